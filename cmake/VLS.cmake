@@ -1,0 +1,124 @@
+# Shared helpers of the build. Every library, tool and test is declared through them so that
+# warnings, sanitizers and output folders stay the same everywhere.
+
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(VLS_WARNINGS -Wall -Wextra)
+if(VLS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct sub-folder of TOP that has a CMakeLists.txt (recursively through folders
+# that have none, so tests/platform/base works).
+function(vls_add_subfolders top)
+  file(GLOB_RECURSE lists RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${top}/*/CMakeLists.txt)
+  list(SORT lists)
+  set(done "")
+  foreach(l IN LISTS lists)
+    get_filename_component(d ${l} DIRECTORY)
+    # skip folders nested inside one already added
+    set(nested FALSE)
+    foreach(p IN LISTS done)
+      string(FIND "${d}/" "${p}/" pos)
+      if(pos EQUAL 0)
+        set(nested TRUE)
+      endif()
+    endforeach()
+    if(NOT nested)
+      add_subdirectory(${PROJECT_SOURCE_DIR}/${d} ${PROJECT_BINARY_DIR}/${d})
+      list(APPEND done ${d})
+    endif()
+  endforeach()
+  set(done "")
+endfunction()
+
+# vls_library(NAME SOURCES... [DEPS libs...] [SYSTEM_DEPS libs...])
+function(vls_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${VLS_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+endfunction()
+
+# vls_tool(NAME SOURCES... [DEPS libs...]): a program in build/bin.
+function(vls_tool name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE ${VLS_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
+endfunction()
+
+# vls_test(NAME SOURCES... [DEPS libs...] [LABELS l...] [TIMEOUT s]): one GoogleTest binary, one ctest.
+# Tests find the build's programs through VLS_BIN_DIR and the readable sources through VLS_SOURCE_DIR.
+function(vls_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE ${VLS_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VLS_HEADLESS=1")
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# vls_fuzz(NAME SOURCES... [DEPS libs...]): a fuzz target. With clang and VLS_FUZZ it is a libFuzzer
+# binary; otherwise it links a small driver that replays the seed files and a fixed number of
+# deterministic mutations, and runs as a ctest so that every build exercises the reader.
+option(VLS_FUZZ "Build fuzz targets with libFuzzer (clang)" OFF)
+function(vls_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  if(VLS_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver/replay_main.cpp)
+    add_test(NAME ${name} COMMAND ${name} --runs 3000 ${A_SEEDS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
+      ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  endif()
+endfunction()
+
+# vls_bench(NAME SOURCES... [DEPS libs...]): a Google Benchmark program in build/bench (not a test).
+function(vls_bench name)
+  if(NOT VLS_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# vls_subsystem(NAME): a subsystem folder made of area sub-folders. Each sub-folder with a
+# CMakeLists.txt declares the library vls_NAME_SUB; vls_NAME links them all, so callers depend on
+# the subsystem as one library while each area builds and tests on its own.
+function(vls_subsystem name)
+  file(GLOB subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT subs)
+  add_library(vls_${name} INTERFACE)
+  foreach(s IN LISTS subs)
+    get_filename_component(d ${s} DIRECTORY)
+    add_subdirectory(${d})
+    if(TARGET vls_${name}_${d})
+      target_link_libraries(vls_${name} INTERFACE vls_${name}_${d})
+    endif()
+  endforeach()
+endfunction()

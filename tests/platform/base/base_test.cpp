@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+#include <atomic>
+
+#include "platform/base/Bytes.h"
+#include "platform/base/Clock.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/File.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Path.h"
+#include "platform/base/Random.h"
+#include "platform/base/Wildcard.h"
+
+namespace fs = std::filesystem;
+using namespace base;
+
+namespace {
+struct TempDir {
+  fs::path p;
+  TempDir() {
+    p = fs::temp_directory_path() / ("vls-base-" + std::to_string(::getpid()) + "-" + std::to_string(Rand()));
+    fs::create_directories(p);
+  }
+  ~TempDir() { fs::remove_all(p); }
+  std::string s() const { return p.string(); }
+};
+void Touch(const fs::path& p, const std::string& content = "x") {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << content;
+}
+}  // namespace
+
+TEST(Path, ResolvesWindowsPathsWithoutRegardToCase) {
+  TempDir t;
+  Touch(t.p / "image" / "001_320.pcx");
+  Touch(t.p / "Sound" / "A.wav");
+  EXPECT_EQ(ResolvePath("Image\\001_320.PCX", t.s()), t.s() + "/image/001_320.pcx");
+  // A drive and a leading separator make the path absolute; the base folder no longer applies.
+  EXPECT_EQ(ResolvePath("C:\\x\\SOUND", t.s()), "/x/SOUND");
+  EXPECT_EQ(ResolvePath(t.s() + "\\SOUND\\a.WAV"), t.s() + "/Sound/A.wav");
+  EXPECT_TRUE(FileExists(t.s() + "/IMAGE/001_320.Pcx"));
+  EXPECT_FALSE(FileExists(t.s() + "/IMAGE"));
+  EXPECT_TRUE(FolderExists(t.s() + "/IMAGE"));
+  // A missing component keeps the rest as given.
+  EXPECT_EQ(ResolvePath("missing/Image", t.s()), t.s() + "/missing/Image");
+}
+
+TEST(Path, ExactMatchWinsOverFoldedOne) {
+  TempDir t;
+  Touch(t.p / "a.txt", "small");
+  Touch(t.p / "A.TXT", "big");
+  EXPECT_EQ(ResolvePath("A.TXT", t.s()), t.s() + "/A.TXT");
+  EXPECT_EQ(ResolvePath("a.txt", t.s()), t.s() + "/a.txt");
+}
+
+TEST(Path, NameParts) {
+  EXPECT_EQ(FolderOf("C:\\P\\x.ece"), "C:\\P\\");
+  EXPECT_EQ(FileNameOf("a/b\\c.WAV"), "c.WAV");
+  EXPECT_EQ(StemOf("a/b.c.WAV"), "b.c");
+  EXPECT_EQ(ExtensionOf("dir.x/file"), "");
+  EXPECT_EQ(JoinPath("a/", "/b"), "a/b");
+  EXPECT_FALSE(IsPlainFileName("../x"));
+  EXPECT_FALSE(IsPlainFileName("a\\b"));
+  EXPECT_FALSE(IsPlainFileName(".."));
+  EXPECT_TRUE(IsPlainFileName("arial.ttf"));
+}
+
+TEST(Wildcard, DosRules) {
+  struct Case { const char* pat; const char* name; bool match; } cases[] = {
+      {"*.*", "noext", true}, {"*.wav", "A.WAV", true}, {"Q?R*.wav", "q1r22.wav", true},
+      {"Q?R*.wav", "qr2.wav", false}, {"*.", "noext", true}, {"*.", "a.b", false},
+      {"UNDO.*", "undo.003", true}, {"a*b*c", "axxbyyc", true}, {"a*b*c", "axxbyy", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(MatchDos(c.pat, c.name), c.match) << c.pat << " " << c.name;
+}
+
+TEST(Wildcard, ListsFilesNotFolders) {
+  TempDir t;
+  Touch(t.p / "b.WAV");
+  Touch(t.p / "a.wav");
+  fs::create_directories(t.p / "c.wav");
+  EXPECT_EQ(ListMatching(t.s(), "*.wav"), (std::vector<std::string>{"a.wav", "b.WAV"}));
+  EXPECT_EQ(ListMatching(t.s(), "*", true), (std::vector<std::string>{"c.wav"}));
+}
+
+TEST(CodePage, LeadBytesAndConversion) {
+  EXPECT_TRUE(IsLeadByte(932, 0x82));
+  EXPECT_FALSE(IsLeadByte(932, 0xA0));
+  EXPECT_FALSE(IsLeadByte(1252, 0x82));
+  std::string sjis = "\x82\xA0" "a";  // HIRAGANA A, then 'a'
+  EXPECT_EQ(NextCharPos(932, sjis, 0), 2u);
+  EXPECT_EQ(CharCount(932, sjis), 2u);
+  EXPECT_EQ(ToUtf16(932, sjis), u"\u3042a");
+  EXPECT_EQ(FromUtf16(932, u"\u3042a"), sjis);
+  EXPECT_EQ(FromUtf16(1252, u"caf\u00e9 \u3042"), "caf\xE9 ?");
+  EXPECT_EQ(ToUtf8(1255, "\xF9"), "\xD7\xA9");  // shin
+  EXPECT_EQ(FromUtf8(1251, "\xD0\x96"), "\xC6");
+  // A lead byte at the very end counts as one character.
+  EXPECT_EQ(NextCharPos(932, "\x82", 0), 1u);
+}
+
+TEST(IniFile, WindowsRules) {
+  auto ini = IniFile::Parse(
+      "; comment\r\n[Main]\r\n Key = value  \r\nkey=second\r\n[other]\nn=12abc\nq=\"quoted\"\n[MAIN]\nlate=1\nnonum=x\n");
+  EXPECT_EQ(ini.GetString("MAIN", "KEY"), "value");
+  EXPECT_EQ(ini.GetString("main", "late"), "1");
+  EXPECT_EQ(ini.GetInt("OTHER", "n", 5), 12);
+  EXPECT_EQ(ini.GetInt("OTHER", "missing", 5), 5);
+  EXPECT_EQ(ini.GetInt("main", "nonum", 5), 0);
+  EXPECT_EQ(ini.GetString("other", "q"), "quoted");
+  EXPECT_EQ(ini.GetString("none", "x", "def"), "def");
+  EXPECT_EQ(ini.Keys("main"), (std::vector<std::string>{"Key", "late", "nonum"}));
+}
+
+TEST(File, AtomicWriteReplacesWholeFileOrNothing) {
+  TempDir t;
+  std::string p = t.s() + "/learner.fup";
+  WriteFileAtomic(p, std::string("first"));
+  WriteFileAtomic(p, std::string("second version"));
+  EXPECT_EQ(ReadFileText(p), "second version");
+  // A write into a missing folder fails and leaves nothing behind.
+  EXPECT_THROW(WriteFileAtomic(t.s() + "/no/such/file", std::string("x")), FileException);
+  size_t n = 0;
+  for (auto& e : fs::directory_iterator(t.p)) n += e.is_regular_file();
+  EXPECT_EQ(n, 1u);
+}
+
+TEST(File, ExceptionsCarryCauseAndName) {
+  try {
+    File f("/nonexistent/vls/file", File::modeRead);
+    FAIL();
+  } catch (const FileException& e) {
+    EXPECT_EQ(e.m_cause, FileException::fileNotFound);
+    EXPECT_EQ(e.m_strFileName, "/nonexistent/vls/file");
+  }
+  TempDir t;
+  std::string p = t.s() + "/f";
+  File w(p, File::modeCreate | File::modeReadWrite);
+  w.Write("abc", 3);
+  w.Seek(0, File::begin);
+  char buf[8];
+  EXPECT_THROW(w.ReadExact(buf, 4), FileException);
+}
+
+TEST(FileLock, SecondExclusiveHolderIsRefused) {
+  TempDir t;
+  std::string p = t.s() + "/x.lock";
+  FileLock a, b;
+  EXPECT_TRUE(a.TryLock(p));
+  EXPECT_FALSE(b.TryLock(p));
+  a.Unlock();
+  EXPECT_TRUE(b.TryLock(p));
+}
+
+TEST(Bytes, ReaderRefusesToReadPastTheEnd) {
+  Bytes b{1, 0, 2, 0, 0, 0};
+  ByteReader r(b, "f.bin");
+  EXPECT_EQ(r.U16(), 1);
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_THROW(r.U8(), FileException);
+  ByteReader r2(b);
+  EXPECT_THROW(r2.Need(7), FileException);
+}
+
+TEST(Random, RepeatsTheRunTimeSequence) {
+  Srand(1);
+  // The first values of the Microsoft C run time's rand() after srand(1).
+  EXPECT_EQ(Rand(), 41);
+  EXPECT_EQ(Rand(), 18467);
+  EXPECT_EQ(Rand(), 6334);
+  for (int i = 0; i < 1000; ++i) {
+    int v = Rand();
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, kRandMax);
+  }
+}
+
+TEST(Clock, ManualClockWakesSleepersWhenAdvanced) {
+  ManualClock c(100);
+  std::atomic<bool> woke{false};
+  std::thread th([&] {
+    c.SleepMs(50);
+    woke = true;
+  });
+  c.WaitForSleepers(1);
+  c.Advance(20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(woke);
+  c.Advance(30);
+  th.join();
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(c.NowMs(), 150);
+}

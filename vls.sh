@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The project's one entry point: installs what is missing, builds, tests and runs.
+#   ./vls.sh run [ARGS]   build and start VLS on the bundled demo course
+#   ./vls.sh test         build with the sanitizers and run every test
+#   ./vls.sh build        configure and build only
+#   ./vls.sh deps         install the Debian packages the build and the tests need
+#   ./vls.sh fuzz [SECS]  build the fuzz targets with clang's libFuzzer and run each for SECS seconds
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+BUILD=${VLS_BUILD:-$ROOT/build}
+JOBS=${VLS_JOBS:-$(nproc)}
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
+  fonts-dejavu-core fonts-liberation2 fonts-noto-cjk
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
+  libpocketsphinx-dev pocketsphinx-en-us antlr libantlr-dev
+  espeak-ng sox lame ffmpeg xvfb xauth x11-apps imagemagick python3 python3-olefile libgsf-bin librsvg2-bin
+)
+
+deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "vls.sh: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+configure() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVLS_SANITIZE="${VLS_SANITIZE:-ON}" "$@" >/dev/null
+}
+
+build() {
+  configure
+  cmake --build "$BUILD" -j "$JOBS"
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  deps) deps ;;
+  build) deps; build ;;
+  test)
+    deps
+    build
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 "$@")
+    ;;
+  run)
+    deps
+    build
+    if [ -x "$BUILD/bin/VLS" ]; then
+      exec "$BUILD/bin/VLS" "$@"
+    else
+      # Until the main program exists, show what the build has: the language texts.
+      "$BUILD/bin/mklan" "$ROOT"/assets/lang/ANG*.txt "$BUILD/ANG45.LAN"
+      exec "$BUILD/bin/lanquery" "$BUILD/ANG45.LAN" "${1:-4055}"
+    fi
+    ;;
+  fuzz)
+    deps
+    secs=${1:-60}
+    FB=$ROOT/build-fuzz
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FB" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVLS_FUZZ=ON -DVLS_SANITIZE=ON -DVLS_BENCH=OFF -DVLS_TSAN=OFF >/dev/null
+    cmake --build "$FB" -j "$JOBS"
+    for f in "$FB"/fuzz/*; do
+      [ -x "$f" ] || continue
+      echo "== $(basename "$f")"
+      mkdir -p "$FB/corpus/$(basename "$f")"
+      "$f" -max_total_time="$secs" "$FB/corpus/$(basename "$f")"
+    done
+    ;;
+  *)
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
