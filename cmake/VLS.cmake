@@ -67,7 +67,7 @@ function(vls_test name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VLS_HEADLESS=1")
+    ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VLS_HEADLESS=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
@@ -90,7 +90,7 @@ function(vls_fuzz name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver/replay_main.cpp)
     add_test(NAME ${name} COMMAND ${name} --runs 3000 ${A_SEEDS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
-      ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR}")
+      ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
 endfunction()
 

@@ -1,0 +1,398 @@
+#include "platform/text/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_GLYPH_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <fribidi.h>
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+
+namespace text {
+
+namespace {
+
+std::mutex g_mutex;  // FreeType library and fontconfig set-up
+FT_Library g_ft = nullptr;
+
+FT_Library Library() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!g_ft) {
+    FcInit();
+    FT_Init_FreeType(&g_ft);
+  }
+  return g_ft;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Code points of a UTF-16 text, with the offset of each one's first unit.
+void Decode(const std::u16string& s, std::vector<FriBidiChar>& cps, std::vector<uint32_t>& offs) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    offs.push_back(uint32_t(i));
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    cps.push_back(c);
+  }
+}
+
+int Round26(long v) { return int((v + 32) >> 6); }
+
+}  // namespace
+
+std::string SubstituteFaceName(const std::string& face) {
+  const std::string f = Lower(face);
+  if (f == "arial" || f == "helvetica" || f == "ms sans serif" || f == "ms shell dlg") return "Liberation Sans";
+  if (f == "times new roman" || f == "times") return "Liberation Serif";
+  if (f == "courier new" || f == "courier") return "Liberation Mono";
+  if (f == "lumephont") return "DejaVu Sans";  // the phonetic face: needs IPA coverage
+  return face;
+}
+
+std::string LanguageOfCharset(uint8_t cs) {
+  switch (cs) {
+    case 128: return "ja";
+    case 129: return "ko";
+    case 134: return "zh-cn";
+    case 136: return "zh-tw";
+    case 161: return "el";
+    case 162: return "tr";
+    case 163: return "vi";
+    case 177: return "he";
+    case 178: return "ar";
+    case 186: return "lt";
+    case 204: return "ru";
+    case 222: return "th";
+    case 238: return "pl";
+    default: return "";
+  }
+}
+
+struct Font::Impl {
+  FT_Face face = nullptr;
+  hb_font_t* hb = nullptr;
+  bool emboldenSynthetic = false;
+  bool slantSynthetic = false;
+  ~Impl() {
+    if (hb) hb_font_destroy(hb);
+    if (face) FT_Done_Face(face);
+  }
+};
+
+namespace {
+
+struct Match {
+  std::string file;
+  int index = 0;
+  std::string family;
+  int weight = 400;
+  bool italic = false;
+};
+
+int OldWeight(int fcWeight) { return int(FcWeightToOpenType(fcWeight)); }
+
+bool MatchFace(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
+  Library();
+  FcPattern* pat = FcPatternCreate();
+  if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, int(FcWeightFromOpenType(weight)));
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  if (!lang.empty()) {
+    FcLangSet* ls = FcLangSetCreate();
+    FcLangSetAdd(ls, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    FcPatternAddLangSet(pat, FC_LANG, ls);
+    FcLangSetDestroy(ls);
+  }
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  if (!m) return false;
+  bool ok = false;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+    out.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(m, FC_INDEX, 0, &out.index);
+    FcChar8* fam = nullptr;
+    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) out.family = reinterpret_cast<const char*>(fam);
+    int w = FC_WEIGHT_REGULAR, sl = FC_SLANT_ROMAN;
+    FcPatternGetInteger(m, FC_WEIGHT, 0, &w);
+    FcPatternGetInteger(m, FC_SLANT, 0, &sl);
+    out.weight = OldWeight(w);
+    out.italic = sl != FC_SLANT_ROMAN;
+    ok = true;
+    if (!lang.empty()) {
+      FcLangSet* have = nullptr;
+      ok = FcPatternGetLangSet(m, FC_LANG, 0, &have) == FcResultMatch &&
+           FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(lang.c_str())) != FcLangDifferentLang;
+    }
+  }
+  FcPatternDestroy(m);
+  return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Create(const FontSpec& spec) {
+  const std::string lang = LanguageOfCharset(spec.charset);
+  const std::string family = SubstituteFaceName(spec.face);
+  Match m;
+  // The old font mapper weighed the character set above the face name: when the named face cannot
+  // show the script, any face that can is taken.
+  if (!MatchFace(family, spec.weight, spec.italic, lang, m) && !MatchFace("", spec.weight, spec.italic, lang, m) &&
+      !MatchFace(family, spec.weight, spec.italic, "", m))
+    return nullptr;
+
+  std::shared_ptr<Font> font(new Font());
+  font->spec_ = spec;
+  font->family_ = m.family;
+  font->file_ = m.file;
+  font->impl_ = std::make_unique<Impl>();
+  FT_Face face = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (FT_New_Face(g_ft, m.file.c_str(), m.index, &face) != 0) return nullptr;
+  }
+  font->impl_->face = face;
+  font->impl_->emboldenSynthetic = spec.weight >= 600 && m.weight < 600;
+  font->impl_->slantSynthetic = spec.italic && !m.italic;
+
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const double upem = face->units_per_EM ? face->units_per_EM : 1000;
+  double winAsc = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
+  double winDesc = os2 && os2->usWinDescent ? os2->usWinDescent : -face->descender;
+  if (winAsc + winDesc <= 0) winAsc = upem, winDesc = 0;
+
+  int h = spec.height == 0 ? -12 : spec.height;
+  double ppem = h < 0 ? -h : h * upem / (winAsc + winDesc);
+  if (ppem < 1) ppem = 1;
+  if (ppem > 2000) ppem = 2000;
+  FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(ppem * 64)), 72, 72);
+
+  Metrics& mt = font->metrics_;
+  const double scale = ppem / upem;
+  mt.ascent = int(std::lround(winAsc * scale));
+  mt.descent = int(std::lround(winDesc * scale));
+  mt.height = mt.ascent + mt.descent;
+  mt.internalLeading = std::max(0, mt.height - int(std::lround(ppem)));
+  if (hhea) {
+    double lineGap = double(hhea->Ascender - hhea->Descender + hhea->Line_Gap) - (winAsc + winDesc);
+    mt.externalLeading = std::max(0, int(std::lround(lineGap * scale)));
+  }
+  mt.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? int(std::lround(os2->xAvgCharWidth * scale)) : int(std::lround(ppem / 2));
+  mt.maxCharWidth = int(std::lround(face->max_advance_width * scale));
+  if (font->impl_->emboldenSynthetic) {
+    mt.aveCharWidth += 1;
+    mt.maxCharWidth += 1;
+  }
+  font->impl_->hb = hb_ft_font_create_referenced(face);
+  return font;
+}
+
+Font::~Font() = default;
+
+bool Font::Covers(const std::u16string& s) const {
+  std::vector<FriBidiChar> cps;
+  std::vector<uint32_t> offs;
+  Decode(s, cps, offs);
+  for (FriBidiChar c : cps)
+    if (c > 0x20 && FT_Get_Char_Index(impl_->face, c) == 0) return false;
+  return true;
+}
+
+ShapedRun Font::Shape(const std::u16string& s, int extra) const {
+  ShapedRun out;
+  if (s.empty()) return out;
+  std::vector<FriBidiChar> cps;
+  std::vector<uint32_t> offs;
+  Decode(s, cps, offs);
+  const int n = int(cps.size());
+
+  std::vector<FriBidiCharType> types(n);
+  std::vector<FriBidiBracketType> brackets(n);
+  std::vector<FriBidiLevel> levels(n);
+  fribidi_get_bidi_types(cps.data(), n, types.data());
+  fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_ON;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data())) {
+    std::fill(levels.begin(), levels.end(), 0);
+    base = FRIBIDI_PAR_LTR;
+  }
+  out.rightToLeft = FRIBIDI_IS_RTL(base);
+
+  // Runs of one level, in logical order.
+  struct Run { int start, end; FriBidiLevel level; std::vector<Glyph> glyphs; long width = 0; };
+  std::vector<Run> runs;
+  for (int i = 0; i < n;) {
+    int j = i;
+    while (j < n && levels[j] == levels[i]) ++j;
+    runs.push_back({i, j, levels[i], {}});
+    i = j;
+  }
+  for (Run& r : runs) {
+    hb_buffer_t* buf = hb_buffer_create();
+    uint32_t startUnit = offs[r.start];
+    uint32_t endUnit = r.end < n ? offs[r.end] : uint32_t(s.size());
+    hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(s.data()), int(s.size()), startUnit, int(endUnit - startUnit));
+    hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(impl_->hb, buf, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    long pen = 0;
+    for (unsigned g = 0; g < count; ++g) {
+      Glyph gl;
+      gl.index = info[g].codepoint;
+      gl.cluster = info[g].cluster;
+      gl.x = int(pen + pos[g].x_offset);
+      gl.y = int(pos[g].y_offset);
+      long adv = pos[g].x_advance;
+      if (impl_->emboldenSynthetic) adv += 64;
+      // Letter spacing goes after each character: after the last glyph of its cluster.
+      bool lastOfCluster = g + 1 == count || info[g + 1].cluster != info[g].cluster;
+      if (lastOfCluster) adv += long(extra) * 64;
+      gl.advance = int(adv);
+      pen += adv;
+      r.glyphs.push_back(gl);
+    }
+    r.width = pen;
+    hb_buffer_destroy(buf);
+  }
+  // Visual order of the runs: reverse every sequence at or above each odd level, highest first.
+  FriBidiLevel maxLevel = 0, minOdd = 255;
+  for (auto& r : runs) {
+    maxLevel = std::max(maxLevel, r.level);
+    if (r.level & 1) minOdd = std::min<FriBidiLevel>(minOdd, r.level);
+  }
+  for (int lvl = maxLevel; lvl >= minOdd && lvl > 0; --lvl) {
+    for (size_t i = 0; i < runs.size();) {
+      if (runs[i].level >= lvl) {
+        size_t j = i;
+        while (j < runs.size() && runs[j].level >= lvl) ++j;
+        std::reverse(runs.begin() + long(i), runs.begin() + long(j));
+        i = j;
+      } else {
+        ++i;
+      }
+    }
+  }
+  long pen = 0;
+  for (auto& r : runs) {
+    for (auto g : r.glyphs) {
+      g.x += int(pen);
+      out.glyphs.push_back(g);
+    }
+    pen += r.width;
+  }
+  out.width = Round26(pen);
+  return out;
+}
+
+int Font::CharWidth(char16_t c) const { return MeasureWidth(std::u16string(1, c)); }
+
+void Font::Render(const std::u16string& s, int x, int y, int extra, RenderMode mode,
+                  const std::function<void(int, int, uint8_t)>& plot) const {
+  ShapedRun run = Shape(s, extra);
+  FT_Face face = impl_->face;
+  const double a = spec_.escapement * M_PI / 1800.0;
+  const double ca = std::cos(a), sa = std::sin(a);
+  // Baseline origin of the rotated text, in screen pixels (y down).
+  const double ox = x + metrics_.ascent * sa, oy = y + metrics_.ascent * ca;
+  FT_Matrix mat;
+  mat.xx = FT_Fixed(std::lround(ca * 65536));
+  mat.xy = FT_Fixed(std::lround(-sa * 65536));
+  mat.yx = FT_Fixed(std::lround(sa * 65536));
+  mat.yy = FT_Fixed(std::lround(ca * 65536));
+  if (impl_->slantSynthetic) {
+    // Shear by about 12 degrees before the rotation.
+    FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
+    FT_Matrix_Multiply(&mat, &shear);
+    mat = shear;
+  }
+  for (const Glyph& g : run.glyphs) {
+    FT_Vector delta;
+    delta.x = FT_Pos(std::lround(g.x * ca - g.y * sa));
+    delta.y = FT_Pos(std::lround(g.x * sa + g.y * ca));
+    FT_Set_Transform(face, &mat, &delta);
+    FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | (mode == RenderMode::Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (FT_Load_Glyph(face, g.index, flags) != 0) continue;
+    if (impl_->emboldenSynthetic) FT_GlyphSlot_Embolden(face->glyph);
+    if (FT_Render_Glyph(face->glyph, mode == RenderMode::Mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int left = int(std::lround(ox)) + face->glyph->bitmap_left;
+    const int top = int(std::lround(oy)) - face->glyph->bitmap_top;
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      const unsigned char* line = bm.buffer + long(row) * bm.pitch;
+      for (unsigned col = 0; col < bm.width; ++col) {
+        uint8_t cov;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+          cov = (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+        else
+          cov = line[col];
+        if (cov) plot(left + int(col), top + int(row), cov);
+      }
+    }
+  }
+  FT_Set_Transform(face, nullptr, nullptr);
+}
+
+bool RegisterApplicationFont(const std::string& path) {
+  Library();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
+std::vector<InstalledFace> FindFaces(const std::string& face, uint8_t charset) {
+  Library();
+  std::vector<InstalledFace> out;
+  const std::string family = SubstituteFaceName(face);
+  const std::string lang = LanguageOfCharset(charset);
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_LANG, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (!set) return out;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    if (!lang.empty()) {
+      FcLangSet* have = nullptr;
+      if (FcPatternGetLangSet(p, FC_LANG, 0, &have) != FcResultMatch ||
+          FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(lang.c_str())) == FcLangDifferentLang)
+        continue;
+    }
+    InstalledFace f;
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch) f.family = reinterpret_cast<const char*>(s);
+    if (FcPatternGetString(p, FC_FILE, 0, &s) == FcResultMatch) f.file = reinterpret_cast<const char*>(s);
+    int w = FC_WEIGHT_REGULAR, sl = FC_SLANT_ROMAN;
+    FcPatternGetInteger(p, FC_WEIGHT, 0, &w);
+    FcPatternGetInteger(p, FC_SLANT, 0, &sl);
+    f.weight = OldWeight(w);
+    f.italic = sl != FC_SLANT_ROMAN;
+    out.push_back(f);
+  }
+  FcFontSetDestroy(set);
+  return out;
+}
+
+}  // namespace text
