@@ -1,0 +1,62 @@
+#pragma once
+// Internal: maps pixel values of one picture to another's, and applies raster operations.
+#include <array>
+#include <cstdint>
+
+#include "platform/gfx/Img.h"
+
+namespace gfx {
+
+inline uint32_t ValueMask(int bpp) { return bpp >= 24 ? 0xFFFFFFu : ((1u << bpp) - 1); }
+
+// The source-destination part of a ternary raster operation on pixel values.
+inline uint32_t ApplyRop(uint32_t rop, uint32_t s, uint32_t d, uint32_t mask) {
+  switch (rop) {
+    case SRCPAINT: return (s | d) & mask;
+    case SRCAND: return s & d;
+    case SRCINVERT: return (s ^ d) & mask;
+    case NOTSRCCOPY: return ~s & mask;
+    default: return s & mask;
+  }
+}
+
+class PixelConvert {
+ public:
+  PixelConvert(const Img& src, const Img& dst, bool useTransparent = true) : src_(src), dst_(dst) {
+    identity_ = src.GetBitsPerPixel() == dst.GetBitsPerPixel() || (src.GetBitsPerPixel() >= 24 && dst.GetBitsPerPixel() >= 24);
+    Color t = src.GetTransparent();
+    hasTransparent_ = useTransparent && t != Img::COPAQUE;
+    if (src.GetBitsPerPixel() <= 8) {
+      int n = src.GetNumOfColors();
+      for (int i = 0; i < n; ++i) {
+        Color c = src.GetPalette()[i].ToColor();
+        map_[i] = identity_ ? uint32_t(i) : dst.ValueOf(c);
+        clear_[i] = hasTransparent_ && (IsPaletteIndex(t) ? (t & 0xFFFF) == unsigned(i) : c == PlainRgb(t));
+      }
+      lookup_ = true;
+    } else if (hasTransparent_) {
+      transparentValue_ = src.ValueOf(PlainRgb(t));
+    }
+  }
+  bool Identity() const { return identity_; }
+  bool HasTransparent() const { return hasTransparent_; }
+  bool IsTransparent(uint32_t v) const {
+    if (!hasTransparent_) return false;
+    return lookup_ ? (v < 256 && clear_[v]) : v == transparentValue_;
+  }
+  uint32_t operator()(uint32_t v) const {
+    if (lookup_) return v < 256 ? map_[v] : 0;
+    if (identity_) return v;
+    return dst_.ValueOf(src_.ColorOf(v));
+  }
+
+ private:
+  const Img& src_;
+  const Img& dst_;
+  bool identity_ = false, hasTransparent_ = false, lookup_ = false;
+  uint32_t transparentValue_ = 0;
+  std::array<uint32_t, 256> map_{};
+  std::array<bool, 256> clear_{};
+};
+
+}  // namespace gfx
