@@ -205,20 +205,23 @@ void Archive::MapStored(const void* p) {
   storeMap_[p] = mapCount_++;
 }
 
+bool Archive::WriteReference(const void* p, uint16_t shortFlag, uint32_t longFlag) {
+  auto it = storeMap_.find(p);
+  if (it == storeMap_.end()) return false;
+  uint32_t idx = it->second;
+  if (idx < kBigObjectTag) {
+    *this << uint16_t(shortFlag | idx);
+  } else {
+    *this << kBigObjectTag << uint32_t(longFlag | idx);
+  }
+  return true;
+}
+
 void Archive::WriteClass(const RuntimeClass* c) {
   if (mode_ != store) ArchiveException::Throw(ArchiveException::readOnly, name_);
   if (!c || !c->name || c->StoredSchema() == kNoSchema)
     ArchiveException::Throw(ArchiveException::badClass, name_);
-  auto it = storeMap_.find(c);
-  if (it != storeMap_.end()) {
-    uint32_t idx = it->second;
-    if (idx < kBigObjectTag) {
-      *this << uint16_t(kClassTag | idx);
-    } else {
-      *this << kBigObjectTag << uint32_t(kBigClassTag | idx);
-    }
-    return;
-  }
+  if (WriteReference(c, kClassTag, kBigClassTag)) return;
   size_t len = std::strlen(c->name);
   if (len > kMaxClassName) ArchiveException::Throw(ArchiveException::badClass, name_);
   *this << kNewClassTag << c->StoredSchema() << uint16_t(len);
@@ -232,16 +235,7 @@ void Archive::WriteObject(const Object* ob) {
     *this << kNullTag;
     return;
   }
-  auto it = storeMap_.find(ob);
-  if (it != storeMap_.end()) {
-    uint32_t idx = it->second;
-    if (idx < kBigObjectTag) {
-      *this << uint16_t(idx);
-    } else {
-      *this << kBigObjectTag << idx;
-    }
-    return;
-  }
+  if (WriteReference(ob, 0, 0)) return;
   WriteClass(ob->GetRuntimeClass());
   MapStored(ob);
   const_cast<Object*>(ob)->Serialize(*this);

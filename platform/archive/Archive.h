@@ -151,6 +151,8 @@ class Archive {
   void FillBuffer(size_t need);
   void CheckCount();
   void MapStored(const void* p);
+  // Writes the tag of a class or object stored earlier; false when it is new to this archive.
+  bool WriteReference(const void* p, uint16_t shortFlag, uint32_t longFlag);
 
   struct LoadEntry {
     const RuntimeClass* cls = nullptr;  // a class entry

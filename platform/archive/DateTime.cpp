@@ -110,26 +110,21 @@ std::time_t DateTime::ToTime() const {
   return std::mktime(&tm);
 }
 
+namespace {
+template <class T>
+Archive& LoadStatusAndDays(Archive& ar, T& v, double T::*field) {
+  int32_t st;
+  double days;
+  ar >> st >> days;
+  v.m_status = DateTime::Status(st);
+  v.*field = days;
+  return ar;
+}
+}  // namespace
+
 Archive& operator<<(Archive& ar, const DateTime& d) { return ar << int32_t(d.m_status) << d.m_dt; }
-
-Archive& operator>>(Archive& ar, DateTime& d) {
-  int32_t st;
-  double v;
-  ar >> st >> v;
-  d.m_status = DateTime::Status(st);
-  d.m_dt = v;
-  return ar;
-}
-
+Archive& operator>>(Archive& ar, DateTime& d) { return LoadStatusAndDays(ar, d, &DateTime::m_dt); }
 Archive& operator<<(Archive& ar, const TimeSpan& s) { return ar << int32_t(s.m_status) << s.m_span; }
-
-Archive& operator>>(Archive& ar, TimeSpan& s) {
-  int32_t st;
-  double v;
-  ar >> st >> v;
-  s.m_status = DateTime::Status(st);
-  s.m_span = v;
-  return ar;
-}
+Archive& operator>>(Archive& ar, TimeSpan& s) { return LoadStatusAndDays(ar, s, &TimeSpan::m_span); }
 
 }  // namespace archive
