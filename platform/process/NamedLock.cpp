@@ -1,0 +1,27 @@
+#include "platform/process/NamedLock.h"
+
+#include "platform/base/Path.h"
+
+namespace process {
+
+std::string RuntimeFileName(const std::string& name) {
+  std::string out;
+  for (char c : name) out += (c == '/' || c == '\\' || c == '\0') ? '_' : c;
+  if (out.empty() || out == "." || out == "..") out = "_" + out;
+  return out;
+}
+
+std::string NamedLock::LockPath(const std::string& name) {
+  return base::RuntimeDir() + RuntimeFileName(name) + ".lock";
+}
+
+bool NamedLock::TryAcquire() {
+  if (lock_.Held()) return true;
+  try {
+    return lock_.TryLock(LockPath(name_));
+  } catch (const base::FileException&) {
+    return false;
+  }
+}
+
+}  // namespace process
