@@ -6,11 +6,14 @@
 // File layout (all numbers little-endian):
 //   offset 0   8 bytes   magic "VLSLAN1\0"
 //   offset 8   u32       number of blocks B
-//   offset 12  B x 12    directory, sorted by block id, ids unique:
-//                          u32 block id (1..4096), u32 offset of the block data, u32 size in bytes
+//   offset 12  B x 16    directory, sorted by block id, ids unique:
+//                          u32 block id (1..4096), u32 offset of the block data, u32 size in bytes,
+//                          u16 mask of the entries the source gave (bit e = entry e), u16 zero
 //   ...                  block data: the entries as stored in a string table (u16 length, then
 //                        that many u16 characters, 16 times), size always even
 // Every directory entry must lie inside the file; `Load` refuses a file that breaks a rule.
+// The mask tells a text given as empty ("" ) from a number that has no text at all ("?"), which
+// the string-table layout alone cannot.
 // The library is immutable once loaded and may be shared between threads.
 #include <cstdint>
 #include <map>
@@ -27,6 +30,7 @@ class LanguageLibrary {
   struct Block {
     const uint16_t* data = nullptr;
     size_t size = 0;  // in 16-bit units
+    uint16_t present = 0;  // bit e: entry e was given
   };
 
   // Parses a library held in memory; throws base::FileException (invalidFile) naming `name`.
@@ -48,5 +52,9 @@ class LanguageLibrary {
  private:
   LanguageLibrary() = default;
   std::string name_;
-  std::map<uint32_t, std::vector<uint16_t>> blocks_;
+  struct Stored {
+    std::vector<uint16_t> units;
+    uint16_t present = 0;
+  };
+  std::map<uint32_t, Stored> blocks_;
 };

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<uint64_t> gEpochs{0};
+constexpr size_t kSlotReserve = 512;
 
 // Each thread has its own ring, tied to one loader and one of its initialisations.
 struct Ring {
@@ -52,6 +53,7 @@ bool ResourceStrings::Charger(unsigned numero, std::string& texte) const {
   if (!s.module || numero > 0xFFFF) return false;
   LanguageLibrary::Block block;
   if (!s.module->FindBlock(numero / 16 + 1, block)) return false;
+  if (!(block.present & (1u << (numero % 16)))) return false;
   // Walk the entries; each one must fit in what is left of the block.
   size_t pos = 0;
   for (unsigned entry = 0;; ++entry) {
@@ -60,7 +62,13 @@ bool ResourceStrings::Charger(unsigned numero, std::string& texte) const {
     if (len > block.size - pos - 1) return false;
     if (entry == numero % 16) {
       std::u16string units(block.data + pos + 1, block.data + pos + 1 + len);
-      texte = units.empty() ? std::string() : base::FromUtf16(s.codePage, units);
+      // Copied into the caller's buffer, not moved: a ring slot keeps its storage, so a pointer
+      // handed out earlier still reads the slot's current text.
+      if (units.empty()) texte.clear();
+      else {
+        std::string converted = base::FromUtf16(s.codePage, units);
+        texte.assign(converted.data(), converted.size());
+      }
       return true;
     }
     pos += 1 + len;
@@ -78,6 +86,7 @@ const char* ResourceStrings::ChargerTexte(unsigned numero) {
     ring.owner = this;
     ring.epoch = epoch;
     ring.dernier = 0;
+    for (std::string& slot : ring.slots) slot.reserve(kSlotReserve);
   }
   ring.dernier = (ring.dernier + 1) % kNbSlots;
   std::string& slot = ring.slots[ring.dernier];

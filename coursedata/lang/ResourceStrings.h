@@ -32,8 +32,8 @@ class ResourceStrings {
   // The same by LanguageTable index.
   void InitialiserTextes(int langue, LanguageModule module);
 
-  // Loads text `numero`: true with the text; false with "?" when there is no module, no block or
-  // the block ends before the entry. An entry of length 0 gives "" and true.
+  // Loads text `numero`: true with the text; false with "?" when there is no module, no block,
+  // no such text in the block or the block ends before the entry. A text given empty gives "".
   bool Charger(unsigned numero, std::string& texte) const;
   // Next ring slot, filled with text `numero`.
   const char* ChargerTexte(unsigned numero);
