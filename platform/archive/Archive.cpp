@@ -303,15 +303,19 @@ Object* Archive::ReadObject(const RuntimeClass* requested, bool* fresh) {
   size_t slot = loadArray_.size();
   loadArray_.push_back({nullptr, ob.get()});
   ++mapCount_;
+  if (depth_ >= kMaxDepth) ArchiveException::Throw(ArchiveException::genericException, name_);
   uint32_t saved = objectSchema_;
   objectSchema_ = c->Versionable() ? schema : 0xFFFFFFFFu;
+  ++depth_;
   try {
     ob->Serialize(*this);
   } catch (...) {
     loadArray_[slot].object = nullptr;  // no later reference may reach the deleted object
     objectSchema_ = saved;
+    --depth_;
     throw;
   }
+  --depth_;
   objectSchema_ = saved;
   if (fresh) *fresh = true;
   return ob.release();

@@ -15,7 +15,8 @@
 // of its buffer back to the stream. Data that ends too early raises base::FileException endOfFile;
 // a count or length larger than what is left in the stream is refused the same way before anything
 // is allocated. Malformed class or object tags raise ArchiveException (a FileException of cause
-// invalidFile, so callers that report file errors report these too).
+// invalidFile, so callers that report file errors report these too), and so do objects nested
+// deeper than kMaxDepth.
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -60,6 +61,9 @@ class Archive {
   static constexpr uint32_t kMaxMapCount = 0x3FFFFFFE;
   // Longest class name a class record may carry.
   static constexpr size_t kMaxClassName = 63;
+  // Deepest nesting of objects read inside objects; deeper data is refused rather than
+  // exhausting the stack.
+  static constexpr int kMaxDepth = 200;
 
   Archive(Stream& stream, Mode mode, size_t bufferSize = kBufferSize);
   // Closes, swallowing errors; call Close to see them.
@@ -168,6 +172,7 @@ class Archive {
   bool closed_ = false;
   uint32_t mapCount_ = 1;
   uint32_t objectSchema_ = 0xFFFFFFFFu;
+  int depth_ = 0;
   std::unordered_map<const void*, uint32_t> storeMap_;
   std::vector<LoadEntry> loadArray_;
 };

@@ -332,6 +332,31 @@ TEST(ArchiveObjects, ObjectFailingInItsDataIsNotReachable) {
   ExpectFileCause([&] { delete ar2.ReadObject(nullptr); }, FileException::endOfFile);
 }
 
+TEST(ArchiveObjects, DeepNestingIsRefused) {
+  // Each CTestBroken reads a byte and then an object inside itself.
+  auto chain = [](int depth) {
+    Bytes b = Hex({0xFF, 0xFF, 1, 0, 11, 0, 'C', 'T', 'e', 's', 't', 'B', 'r', 'o', 'k', 'e', 'n', 0x00});
+    for (int i = 1; i < depth; ++i) b = Concat(b, Hex({0x01, 0x80, 0x00}));
+    return Concat(b, Hex({0x00, 0x00}));
+  };
+  {
+    MemoryStream m(chain(Archive::kMaxDepth));
+    Archive ar(m, Archive::load);
+    std::unique_ptr<archive::Object> top(ar.ReadObject(nullptr));
+    int n = 0;
+    for (auto* p = static_cast<CTestBroken*>(top.get()); p; p = static_cast<CTestBroken*>(p->back_)) ++n;
+    EXPECT_EQ(n, Archive::kMaxDepth);
+    for (auto* p = static_cast<CTestBroken*>(top.get())->back_; p;) {  // the test class owns nothing
+      auto* next = static_cast<CTestBroken*>(p)->back_;
+      delete p;
+      p = next;
+    }
+  }
+  MemoryStream m(chain(Archive::kMaxDepth + 1));
+  Archive ar(m, Archive::load);
+  ExpectArchiveCause([&] { delete ar.ReadObject(nullptr); }, ArchiveException::genericException);
+}
+
 TEST(ArchiveObjects, OwningArrayRefusesBackReference) {
   Bytes b = Concat(Concat(Hex({0x02, 0x00}), PointRecord(1)), Hex({0x02, 0x00}));
   MemoryStream m(b);
