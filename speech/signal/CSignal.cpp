@@ -1,0 +1,507 @@
+#include "speech/signal/CSignal.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.1415927;  // the design's own value of pi
+constexpr int kFft = 256;
+
+int16_t ToSample(double v) {
+  v = std::trunc(v);
+  if (v > 32767.0) return 32767;
+  if (v < -32768.0) return -32768;
+  return int16_t(v);
+}
+
+uint8_t ToByte(long v) { return uint8_t(std::clamp<long>(v, 0, 255)); }
+
+// Columns between values when there are fewer values than columns: column i lies between value j
+// and value j + 1. With `positive`, a column next to a value of 0 or below is 0 (a pitch gap).
+void Interpoler(const int* v, long m, std::vector<long>& col, bool positive) {
+  const long length = long(col.size());
+  const double q = double(length) / m;
+  long j = 0;
+  for (long i = 0; i < length; ++i) {
+    while (j + 1 < m && i >= q * (j + 1)) ++j;
+    const bool last = j + 1 >= m;
+    if (positive && (last || v[j] <= 0 || v[j + 1] <= 0)) continue;
+    const double a = v[j], b = last ? v[j] : v[j + 1];
+    col[size_t(i)] = long(std::trunc(a + (b - a) / q * (double(i) - q * double(j))));
+  }
+}
+
+// Columns scaled so that the largest becomes the height; an all-zero curve stays 0.
+void Echelonner(const std::vector<long>& col, uint8_t* buffer, int height) {
+  long top = 0;
+  for (long c : col) top = std::max(top, std::labs(c));
+  for (size_t i = 0; i < col.size(); ++i)
+    buffer[i] = top ? ToByte(long(int64_t(height) * std::labs(col[i]) / top)) : 0;
+}
+
+// 256-point radix-2 transform with its rotation factors computed once per stage.
+class Fourier {
+ public:
+  Fourier() {
+    for (int s = 0, len = 2; len <= kFft; ++s, len <<= 1)
+      for (int k = 0; k < len / 2; ++k)
+        twiddle_[size_t(s)][size_t(k)] = std::polar(1.0, -2.0 * M_PI * k / len);
+  }
+  void Transform(std::array<std::complex<double>, kFft>& x) const {
+    for (int i = 1, j = 0; i < kFft; ++i) {
+      int bit = kFft >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(x[size_t(i)], x[size_t(j)]);
+    }
+    for (int s = 0, len = 2; len <= kFft; ++s, len <<= 1)
+      for (int i = 0; i < kFft; i += len)
+        for (int k = 0; k < len / 2; ++k) {
+          auto u = x[size_t(i + k)];
+          auto v = x[size_t(i + k + len / 2)] * twiddle_[size_t(s)][size_t(k)];
+          x[size_t(i + k)] = u + v;
+          x[size_t(i + k + len / 2)] = u - v;
+        }
+  }
+
+ private:
+  std::array<std::array<std::complex<double>, kFft / 2>, 8> twiddle_{};
+};
+
+const Fourier& TheFourier() {
+  static const Fourier f;
+  return f;
+}
+
+}  // namespace
+
+double Mediane(std::vector<double> values) {
+  if (values.empty()) return 0;
+  auto mid = values.begin() + long((values.size() - 1) / 2);
+  std::nth_element(values.begin(), mid, values.end());
+  return *mid;
+}
+
+CSignal::CSignal(int rate, const int16_t* samples, long count, bool alignement, int* debut, int* fin)
+    : rate_(rate), alignement_(alignement), debut_(debut), fin_(fin) {
+  d_ = rate / refRate_;
+  if (debut_ && fin_) {
+    modelStart_ = float(*debut_ * 0.01);
+    modelEnd_ = float(*fin_ * 0.01);
+  }
+  // The decimation must be at least 2 (the window fits the 256-point transform) and the decimated
+  // step at least 1.
+  if (!samples || count <= 0 || rate < 4000 || step_ / d_ == 0) return;
+  n_ = count;
+  lw_ = frameLen_ / d_;
+  frames_ = int((n_ / d_) / (step_ / d_));
+  voiced_.assign(size_t(frames_) + 1, 0);
+  samples_.assign(samples, samples + count);
+  work_.assign(size_t(2 * n_), 0);
+  Preparer();
+  DelimiterVoisement(DetecterVoisement());
+}
+
+CSignal::~CSignal() = default;
+
+double CSignal::GetHzParBin() const { return d_ > 0 ? double(rate_) / d_ / kFft : 0; }
+
+double CSignal::GetTempsTrameMs(int frame) const {
+  if (d_ <= 0 || rate_ <= 0) return 0;
+  const double p = std::trunc((frame - 1) * (double(step_) / d_));
+  return p * d_ * 1000.0 / rate_;
+}
+
+void CSignal::Preparer() {
+  int peak = 0;
+  for (int16_t s : samples_) peak = std::max(peak, std::abs(int(s)));
+  if (peak > 0) {
+    int target = 80 * 32768 / 100;
+    if (double(target) / peak > 10) target = 10 * peak;
+    for (int16_t& s : samples_) s = int16_t(int64_t(target) * s / peak);
+    Filtrer(80, 40, n_, samples_.data());
+  }
+  std::copy(samples_.begin(), samples_.end(), work_.begin());
+  current_ = n_;
+}
+
+CSignal::Filtre CSignal::ConcevoirButterworth(double pass, double stop, int rate) {
+  Filtre f;
+  const double nyquist = rate / 2.0;
+  // Equal or impossible edges design nothing: the signal passes unchanged.
+  if (rate <= 0 || pass <= 0 || stop <= 0 || pass >= nyquist || stop >= nyquist || pass == stop) return f;
+  const double wp = 2 * std::tan(kPi * pass / rate);
+  const double ws = 2 * std::tan(kPi * stop / rate);
+  const double b = 1 / (0.8 * 0.8) - 1;
+  const double a = 1 / (0.2 * 0.2) - 1;
+  f.highPass = pass > stop;
+  const double w = f.highPass ? std::log(b / a) / std::log((ws / wp) * (ws / wp))
+                              : std::log(b / a) / std::log((wp / ws) * (wp / ws));
+  f.order = int(std::trunc(w)) + 1;
+  const double wc = f.highPass ? wp * std::pow(b, 1 / (2 * w)) : wp / std::pow(b, 1 / (2 * w));
+  f.cutoff = std::atan(wc / 2) / kPi;
+  return f;
+}
+
+void CSignal::AppliquerButterworth(const Filtre& f, std::vector<double>& x) {
+  if (f.order <= 0 || x.empty()) return;
+  const double e = 2 * std::tan(kPi * f.cutoff);
+  const size_t n = x.size();
+  if (f.order % 2 == 1) {
+    const double fb = (e - 2) / (e + 2);
+    const double g = f.highPass ? 2 / (e + 2) : e / (e + 2);
+    double x1 = 0, y1 = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double x0 = x[i];
+      const double y = g * (f.highPass ? x0 - x1 : x0 + x1) - fb * y1;
+      x1 = x0;
+      y1 = y;
+      x[i] = y;
+    }
+  }
+  for (int k = 0; k < f.order / 2; ++k) {
+    const double s = 4 * e * std::sin((2 * k + 1) * kPi / (2 * f.order));
+    const double v = e * e + 4 + s;
+    const double g = f.highPass ? 4 / v : e * e / v;
+    const double sign = f.highPass ? -2 : 2;
+    const double a1 = (2 * e * e - 8) / v;
+    const double a2 = (e * e + 4 - s) / v;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double x0 = x[i];
+      const double y = g * (x0 + sign * x1 + x2) - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = x0;
+      y2 = y1;
+      y1 = y;
+      x[i] = y;
+    }
+  }
+}
+
+void CSignal::Filtrer(double pass, double stop, long count, int16_t* input, int16_t* output) const {
+  if (count <= 0 || !input) return;
+  std::vector<double> x(input, input + count);
+  AppliquerButterworth(ConcevoirButterworth(pass, stop, rate_), x);
+  int16_t* out = output ? output : input;
+  for (long i = 0; i < count; ++i) out[i] = ToSample(x[size_t(i)]);
+}
+
+int CSignal::DetecterVoisement() {
+  lowPassed_.assign(size_t(n_), 0);
+  Filtrer(800, 960, n_, samples_.data(), lowPassed_.data());
+  // Energies by running sums: each frame adds and drops whole pieces instead of summing 512 again.
+  std::vector<int64_t> energy(size_t(n_) + 1, 0);
+  for (long i = 0; i < n_; ++i) energy[size_t(i + 1)] = energy[size_t(i)] + int64_t(work_[size_t(i)]) * work_[size_t(i)];
+  int analysed = 0;
+  for (int k = 0; k < frames_ && long(step_) * k < n_; ++k, ++analysed) {
+    const long centre = long(step_) * k;
+    const long lo = std::max(0L, centre - frameLen_ / 2);
+    const long hi = std::min(n_, centre + frameLen_ / 2);
+    const double e = double(energy[size_t(hi)] - energy[size_t(lo)]);
+    int z = 0;
+    for (long i = lo + 1; i < hi; ++i)
+      if (int64_t(work_[size_t(i - 1)]) * work_[size_t(i)] < 0) ++z;
+    voiced_[size_t(k)] = (e / frameLen_ >= 300000.0 && z <= 120) ? 1 : 0;
+  }
+  for (int i = 0; i < frames_; ++i)
+    if (i < 5 || i >= frames_ - 5) voiced_[size_t(i)] = 0;
+  // Short voiced stretches are noise: remove runs of 1, 2, 3 (and 4 except at 11025) in turn.
+  const int longest = rate_ == 11025 ? 3 : 4;
+  for (int run = 1; run <= longest; ++run)
+    for (int i = 1; i + run < frames_; ++i) {
+      if (voiced_[size_t(i - 1)] || voiced_[size_t(i + run)]) continue;
+      bool all = true;
+      for (int t = 0; t < run && all; ++t) all = voiced_[size_t(i + t)] != 0;
+      if (all)
+        for (int t = 0; t < run; ++t) voiced_[size_t(i + t)] = 0;
+    }
+  return analysed - 1;
+}
+
+void CSignal::DelimiterVoisement(int c) {
+  if (c <= 0) return;
+  int first = -1, last = -1;
+  for (int i = 0; i < c; ++i)
+    if (voiced_[size_t(i)]) {
+      first = i;
+      break;
+    }
+  for (int i = c - 1; i >= 0; --i)
+    if (voiced_[size_t(i)]) {
+      last = i;
+      break;
+    }
+  if (first < 0 || last < first) return;
+  firstVoiced_ = first;
+  lastVoiced_ = last;
+  if (!alignement_ && debut_ && fin_) {
+    *fin_ = int(int64_t(last) * 10000 / c);
+    *debut_ = int(int64_t(first) * 10000 / c);
+  }
+  frameCount_ = c;
+}
+
+int CSignal::Aligner(bool sampleMode) {
+  if (frameCount_ == 0 || !debut_ || !fin_ || current_ == 0) return 0;
+  const double mS = modelStart_, mE = modelEnd_;
+  // A model without a voiced length (equal or reversed bounds) gives nothing to line up with.
+  if (!(mE > mS)) return 0;
+  const long S = step_;
+  const long fv = firstVoiced_, lv = lastVoiced_;
+  long c = long(std::trunc((lv - fv) * 100 / (mE - mS)));
+  const double r = sampleMode ? double(c) * S / n_ : double(c) / current_;
+  if (std::fabs(r - 1) * 100 > 65) {
+    const double f = r > 1 ? 1.65 : 0.35;
+    c = sampleMode ? long(std::trunc(f * n_)) / S : long(std::trunc(f * current_));
+  }
+  long front, back;
+  if (sampleMode) {
+    front = long(std::trunc(c * S * mS * 0.01 - fv * S));
+    back = c * S - front - n_;
+  } else {
+    front = long(std::trunc(c * mS * 0.01 - fv));
+    back = c - front - current_;
+  }
+  front = std::min(front, 0L);
+  back = std::min(back, 0L);
+  const long g = current_ + front + back;
+  if (g >= 2 * n_ || g <= 0) return 0;
+  *debut_ = int(sampleMode ? -front : -front * S);
+  std::memmove(work_.data(), work_.data() - front, size_t(g) * sizeof(int));
+  *fin_ = int(sampleMode ? g : g * S);
+  current_ = g;
+  return 1;
+}
+
+int CSignal::GetCourbeEnergie(uint8_t* buffer, int length, int height) {
+  if (length <= 0 || current_ == 0 || !buffer) return 0;
+  if (alignement_) Aligner(true);
+  const long m = current_;
+  int* v = work_.data();
+  for (long i = 0; i < m; ++i) v[i] = std::abs(v[i]);
+  std::vector<long> col(size_t(length), 0);
+  if (m < length) {
+    Interpoler(v, m, col, false);
+  } else {
+    const double q = double(m) / length;
+    const long h = long(std::trunc(q / 2));
+    if (h > 0)
+      for (long p = h; p <= m - h - 2; ++p) {
+        long sum = 0;
+        for (long t = p - h; t < p + h; ++t) sum += v[t] / (2 * h);
+        v[p] = int(sum);
+      }
+    for (int i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * i))];
+  }
+  Echelonner(col, buffer, height);
+  return 1;
+}
+
+int CSignal::CalculerHauteur(int height) {
+  if (frameCount_ == 0 || d_ <= 0) return 0;
+  const int s = step_ / d_;
+  if (s == 0) return 0;
+  const long kept = (n_ + d_ - 1) / d_;
+  for (long i = 0; i < kept; ++i) work_[size_t(i)] = lowPassed_[size_t(i * d_)];
+  current_ = kept - 1;
+  if (current_ <= 0) return 0;
+  const double sf = double(step_) / d_;
+  double mean = 0;
+  for (long i = 0; i < current_; ++i) mean += work_[size_t(i)];
+  mean /= double(current_);
+  for (long i = 0; i < current_; ++i) work_[size_t(i)] = int(std::trunc(work_[size_t(i)] - (mean + 0.5)));
+
+  std::vector<double> hamming(static_cast<size_t>(lw_));
+  for (int i = 0; i < lw_; ++i) hamming[size_t(i)] = 0.54 - 0.46 * std::cos(6.28 * i / (lw_ - 1));
+
+  const int F = frames_;
+  std::vector<int> pitch(size_t(F) + 2, 0);
+  std::vector<std::array<int, 4>> cand(size_t(F) + 2, std::array<int, 4>{0, 0, 0, 0});
+  int e = 0;
+  std::array<std::complex<double>, kFft> x;
+  std::vector<double> spec(kFft / 2);
+  const int half = lw_ / 2;
+  for (int j = 1; j < F; ++j) {
+    const long p = long(std::trunc((j - 1) * sf));
+    if (p >= current_) break;
+    ++e;
+    pitch[size_t(j)] = 0;
+    if (!voiced_[size_t(j)] || p - half < 0 || p + half >= current_) continue;
+    x.fill({0, 0});
+    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work_[size_t(p - half + i)] * hamming[size_t(i)], 0};
+    TheFourier().Transform(x);
+    // Plain magnitudes for every bin, the lowest three included.
+    double sum = 0;
+    for (int k = 0; k < kFft / 2; ++k) sum += spec[size_t(k)] = std::abs(x[size_t(k)]);
+    const double floor = std::min(sum / (kFft / 2), Mediane(spec));
+    for (double& m : spec) m = std::max(m, floor);
+    std::array<int, 4> peaks{0, 0, 0, 0};
+    int found = 0;
+    for (int k = 6; k <= 123; ++k) {
+      const double* S = &spec[size_t(k)];
+      if (S[-3] < S[-2] && S[-2] < S[-1] && S[-1] < S[0] && S[0] > S[1] && S[1] > S[2] && S[2] > S[3] &&
+          std::min(std::fabs(S[0] - S[-4]), std::fabs(S[0] - S[4])) > 19968 / 2000) {
+        if (found < 4) peaks[size_t(found)] = k;
+        ++found;
+      }
+    }
+    if (found == 0)
+      voiced_[size_t(j)] = 0;
+    else if (found == 1)
+      pitch[size_t(j)] = peaks[0];
+    cand[size_t(j)] = peaks;
+  }
+  if (e == 0) return 0;
+
+  // Voiced stretches [a, b) from the flag changes.
+  std::vector<int> changes;
+  for (int i = 0; i + 1 < F; ++i)
+    if ((voiced_[size_t(i)] != 0) != (voiced_[size_t(i + 1)] != 0)) changes.push_back(i + 1);
+  auto closest = [&](int k, int ref) {
+    int best = 0;
+    int dist = std::numeric_limits<int>::max();
+    for (int c : cand[size_t(k)])
+      if (c != 0 && std::abs(c - ref) <= dist) {
+        dist = std::abs(c - ref);
+        best = c;
+      }
+    return best;
+  };
+  auto follow = [&](int k, int ref) {
+    const int c = closest(k, ref);
+    pitch[size_t(k)] = std::abs(c - ref) < 9 ? c : ref + (c > ref ? 1 : -1);
+  };
+  for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+    const int a = changes[i], b = changes[i + 1];
+    int anchor = -1;
+    double bestDist = 1e9;
+    for (int k = a + 2; k < b; ++k) {
+      const auto& c = cand[size_t(k)];
+      if (c[0] <= 0) continue;
+      const double r = double(c[1]) / c[0];
+      if (r >= 1.9 && r <= 2.1 && std::fabs(r - 2) <= bestDist) {
+        bestDist = std::fabs(r - 2);
+        anchor = k;
+      }
+    }
+    if (anchor < 0) continue;
+    pitch[size_t(anchor)] = cand[size_t(anchor)][0];
+    for (int k = anchor - 1; k >= a; --k) follow(k, pitch[size_t(k + 1)]);
+    for (int k = anchor + 1; k < b; ++k) follow(k, pitch[size_t(k - 1)]);
+  }
+
+  current_ = e;
+  const int nf = std::min(e, F);
+  auto V = [&](int k) -> int& { return voiced_[size_t(k)]; };
+  auto P = [&](int k) -> int& { return pitch[size_t(k)]; };
+  for (int k = 2; k <= nf - 3; ++k)
+    if (V(k)) {
+      if (!V(k - 1) && !V(k - 2)) P(k - 1) = P(k - 2) = 0;
+      if (!V(k + 1) && !V(k + 2)) P(k + 1) = P(k + 2) = 0;
+    }
+  for (int k = 2; k <= nf - 3; ++k)
+    if (P(k) < 1) V(k) = 0;
+  for (int k = 3; k <= nf - 1; ++k)
+    if (!V(k) && V(k - 1) && V(k + 1)) {
+      V(k) = 1;
+      P(k) = (P(k - 1) + P(k + 1)) / 2;
+    }
+  track_.assign(size_t(nf) + 1, 0);
+  for (int k = 0; k <= nf; ++k) track_[size_t(k)] = V(k) ? P(k) : 0;
+
+  // Scaling over the middle frames. A constant pitch (lo == hi) keeps a unit scale instead of
+  // dividing by zero; no pitch at all there is a failed search.
+  auto scale = [&](int minimum, bool strictly, double span) {
+    int lo = 1000, hi = 0;
+    for (int k = 5; k <= nf - 6; ++k) {
+      if (strictly ? P(k) > minimum : P(k) >= minimum) lo = std::min(lo, P(k));
+      hi = std::max(hi, P(k));
+    }
+    if (hi < lo) return false;
+    const double factor = hi > lo ? span / (hi - lo) : 1.0;
+    for (int k = 0; k < nf; ++k) P(k) = int(std::trunc((P(k) - lo) * factor + 5));
+    return true;
+  };
+  if (!scale(5, true, height)) return 0;
+  for (int k = 5; k <= nf - 6; ++k) {
+    if (!V(k)) {
+      P(k) = 0;
+      continue;
+    }
+    long s5 = 0, s3 = 0;
+    int c5 = 0, c3 = 0;
+    for (int t = k - 2; t <= k + 2; ++t)
+      if (P(t) > 0) {
+        s5 += P(t);
+        ++c5;
+        if (t == k - 1 || t == k + 1) {
+          s3 += P(t);
+          ++c3;
+        }
+      }
+    const double sum = -2.0 * P(k) + 2.0 * s5 - double(s3);
+    const int W = 2 * c5 - c3;
+    P(k) = int(std::trunc(W > 2 ? sum / (W - 2) : sum));
+  }
+  if (!scale(5, false, height - 5)) return 0;
+  for (int k : {0, 1, nf - 2, nf - 1})
+    if (k >= 0 && k < nf && !V(k)) P(k) = 0;
+  for (int k = 2; k <= nf - 3; ++k) {
+    if (!V(k)) {
+      P(k) = 0;
+      continue;
+    }
+    long sum = 0;
+    int cnt = 0;
+    for (int t = k - 2; t <= k + 2; ++t)
+      if (P(t) > 0) {
+        sum += P(t);
+        ++cnt;
+      }
+    P(k) = cnt ? int(sum / cnt) : 0;
+  }
+  for (int k : {0, 1, nf - 2, nf - 1, nf})
+    if (k >= 0 && k <= nf) {
+      P(k) = 0;
+      V(k) = 0;
+    }
+  for (int k = 0; k < e; ++k) work_[size_t(k)] = pitch[size_t(k)];
+  return 1;
+}
+
+int CSignal::GetCourbeHauteur(uint8_t* buffer, int length, int height) {
+  if (length <= 0 || current_ == 0 || !buffer) return 0;
+  if (!CalculerHauteur(height)) {
+    std::memset(buffer, 0, size_t(length));
+    return 0;
+  }
+  if (alignement_) Aligner(false);
+  const long m = current_;
+  const int* v = work_.data();
+  std::vector<long> col(size_t(length), 0);
+  if (m < length) {
+    Interpoler(v, m, col, true);
+  } else {
+    const double q = double(m) / length;
+    for (int i = 0; i < length; ++i) {
+      const long first = long(std::trunc(q * i));
+      if (v[first] <= 0) continue;
+      long sum = 0;
+      int cnt = 0;
+      for (long t = 0; t < q && first + t < m; ++t)
+        if (v[first + t] > 0) {
+          sum += v[first + t];
+          ++cnt;
+        }
+      col[size_t(i)] = cnt ? sum / cnt : 0;
+    }
+  }
+  Echelonner(col, buffer, height);  // pitch columns are never negative
+  return 1;
+}

@@ -1,0 +1,190 @@
+#include "speech/signal/TS.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/FileException.h"
+#include "speech/signal/WaveFile.h"
+
+namespace {
+constexpr size_t kSpare = 512;
+}
+
+TS::TS() { Allouer(); }
+
+TS::TS(double ratio) {
+  SetRatio(ratio);
+  Allouer();
+}
+
+TS::~TS() = default;
+
+void TS::Allouer() {
+  window_.assign(2 * size_t(block_) + kSpare, 0);
+  out_.assign(size_t(block_ * maxRatio_) + kSpare, 0);
+}
+
+bool TS::SetRatio(double ratio) {
+  if (!(ratio > 0.0)) return false;
+  if (ratio > maxRatio_) {
+    ratio_ = maxRatio_;
+    return false;
+  }
+  ratio_ = ratio;
+  return true;
+}
+
+bool TS::SetLongueurFondu(uint16_t l) {
+  if (l > block_) {
+    fade_ = block_;
+    return false;
+  }
+  if (l == 0) {  // the crossfade divides by its length
+    fade_ = 1;
+    return false;
+  }
+  fade_ = l;
+  return true;
+}
+
+bool TS::SetPas(uint16_t m) {
+  if (m == 0) {
+    step_ = 1;
+    return false;
+  }
+  if (m < 32) {
+    step_ = 32;
+    return false;
+  }
+  step_ = m;
+  return true;
+}
+
+void TS::Reinitialiser() {
+  std::fill(window_.begin(), window_.begin() + block_, int16_t(0));
+  std::fill(out_.begin(), out_.begin() + std::min(out_.size(), 2 * size_t(block_)), int16_t(0));
+}
+
+size_t TS::GetTailleSortie(size_t n) const {
+  return 2 * (size_t(std::trunc(double(n) * ratio_)) + 4 * size_t(block_));
+}
+
+int16_t TS::Fenetre(long i) const {
+  // Positions stay inside the window for the lengths this engine accepts; anything else reads silence.
+  return (i >= 0 && size_t(i) < window_.size()) ? window_[size_t(i)] : int16_t(0);
+}
+
+size_t TS::TraiterBloc(const int16_t* source, size_t n) {
+  n = std::min(n, size_t(block_));
+  const size_t outLen = size_t(std::trunc(double(n) * ratio_));
+  if (source) std::memcpy(&window_[n], source, n * sizeof(int16_t));
+  const long L = fade_;
+  const long R = range_;
+  const long M = step_;
+  const long K = 200 / M;
+  for (size_t i = 0; i < outLen; ++i) {
+    int v;
+    if (p0_ == p1_)
+      v = Fenetre(p1_);
+    else
+      v = (L - k_ - 1) * Fenetre(p0_) / L + Fenetre(p1_) * k_ / L;
+    out_[i] = int16_t(v);
+    ++p0_;
+    ++p1_;
+    ++k_;
+    if (k_ >= L) {
+      p0_ = p1_;
+      k_ = 0;
+      double t = std::trunc(double(i) / ratio_ + double(n / 2) - 2.0 * L);
+      t = std::min(t, 2.0 * (double(n) - L));
+      // A long crossfade on a short block would put the candidates before the window.
+      t = std::max(t, double(R + L / 2));
+      const long target = long(t);
+      const long ref = p0_ - L / 2;
+      unsigned best = ~0u;
+      long win = 0;
+      for (long j = 0; j < R && best != 0; ++j) {
+        const long cand = target - R + j - L / 2;
+        unsigned d = 0;
+        for (long q = 0; q < K; ++q) {
+          const int16_t diff = int16_t(Fenetre(cand + q * M) - Fenetre(ref + q * M));
+          d += unsigned(std::abs(int(diff)));
+        }
+        const unsigned e = d * unsigned(M) / 1600u;
+        if (e < best) {
+          best = e;
+          win = j;
+        }
+      }
+      p1_ = target - R + win;
+    }
+  }
+  p0_ -= long(n);
+  p1_ -= long(n);
+  std::memmove(&window_[0], &window_[n], n * sizeof(int16_t));
+  return outLen;
+}
+
+size_t TS::Traiter(const int16_t* input, int16_t* output, size_t n, bool vider) {
+  const size_t N = block_;
+  const size_t bound = GetTailleSortie(n);
+  size_t written = 0;
+  auto append = [&](size_t produced) {
+    produced = std::min(produced, bound - written);
+    std::memcpy(output + written, out_.data(), produced * sizeof(int16_t));
+    written += produced;
+  };
+  size_t consumed = 0;
+  while (consumed + N < n) {
+    std::memcpy(&window_[N], input + consumed, N * sizeof(int16_t));
+    append(TraiterBloc(nullptr, N));
+    consumed += N;
+  }
+  // The remainder (1 to N samples) goes through a full step zero-padded, so the end is heard.
+  if (consumed < n) {
+    const size_t rest = n - consumed;
+    std::memcpy(&window_[N], input + consumed, rest * sizeof(int16_t));
+    std::fill(window_.begin() + long(N + rest), window_.begin() + long(2 * N), int16_t(0));
+    append(TraiterBloc(nullptr, N));
+  }
+  if (vider) {
+    for (int f = 0; f < 2; ++f) {
+      std::fill(window_.begin() + long(N), window_.begin() + long(2 * N), int16_t(0));
+      append(TraiterBloc(nullptr, N));
+    }
+  }
+  return written;
+}
+
+size_t TS::TraiterAvecRatio(const int16_t* input, int16_t* output, size_t n, bool vider, double ratio) {
+  SetRatio(ratio);
+  return Traiter(input, output, n, vider);
+}
+
+std::vector<int16_t> TS::Traiter(const std::vector<int16_t>& input, bool vider) {
+  std::vector<int16_t> out(GetTailleSortie(input.size()));
+  out.resize(Traiter(input.data(), out.data(), input.size(), vider));
+  return out;
+}
+
+int TS::ConvertirFichier(const std::string& entree, const std::string& sortie, std::string* erreur) {
+  Reinitialiser();
+  wave::Pcm16 in;
+  try {
+    in = wave::ReadWavePcm16(entree);
+  } catch (const base::FileException&) {
+    if (erreur) *erreur = "Can't open " + entree + " for reading!";
+    return 0;
+  } catch (const wave::WaveError& e) {
+    if (erreur) *erreur = e.what();
+    return 0;
+  }
+  try {
+    wave::WriteWavePcm16(sortie, in.rate, Traiter(in.samples, true));
+  } catch (const base::FileException&) {
+    if (erreur) *erreur = "Can't open " + sortie + " for writing!";
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The small RIFF/WAVE reader and writer shared by the sound code, its tools and its tests.
+//
+// `FindWaveChunks` walks a file image: the "RIFF" header of form "WAVE", then chunks, skipping the
+// ones it does not know and their pad byte. It reports where the "fmt " and "data" chunks lie; every
+// size read from the file is checked against what the image holds (a "data" chunk that claims more
+// than is there, as streamed files do, is cut to what is there). `ReadWavePcm16` gives 16-bit mono
+// samples, converting 8-bit and multi-channel PCM on the way; `MakeWavePcm16`/`WriteWavePcm16` write
+// the plain 44-byte-header form.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/base/Bytes.h"
+
+namespace wave {
+
+// A file that is not a wave file we can read; the message names the file.
+class WaveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WaveChunks {
+  size_t fmtOffset = 0;   // first byte of the "fmt " chunk's content
+  uint32_t fmtSize = 0;   // its size as the file states it (checked against the file)
+  size_t dataOffset = 0;  // first byte of the sound data
+  uint32_t dataSize = 0;  // bytes of sound data held by the file
+};
+
+// The fields of a format record that the readers use.
+struct WaveFormat {
+  uint16_t formatTag = 0;
+  uint16_t channels = 0;
+  uint32_t samplesPerSec = 0;
+  uint32_t avgBytesPerSec = 0;
+  uint16_t blockAlign = 0;
+  uint16_t bitsPerSample = 0;
+};
+
+// False (with the reason in `error`) when the image is no RIFF/WAVE file or lacks "fmt "/"data".
+bool FindWaveChunks(const uint8_t* data, size_t size, WaveChunks& out, std::string* error = nullptr);
+// Reads the first 16 bytes of a format chunk; false when it is shorter.
+bool ParseWaveFormat(const uint8_t* fmt, size_t size, WaveFormat& out);
+
+struct Pcm16 {
+  uint32_t rate = 0;
+  std::vector<int16_t> samples;  // mono
+};
+
+// Decodes PCM (format tag 1, 8 or 16 bits, any channel count; channels are averaged) from a file
+// image. Throws WaveError naming `name` on anything else or on a rate of 0.
+Pcm16 DecodeWavePcm16(const uint8_t* data, size_t size, const std::string& name);
+// Reads a file; throws base::FileException (file errors) or WaveError (format).
+Pcm16 ReadWavePcm16(const std::string& path);
+
+// 16-bit mono PCM with the 44-byte header.
+base::Bytes MakeWavePcm16(uint32_t rate, const int16_t* samples, size_t count);
+inline base::Bytes MakeWavePcm16(uint32_t rate, const std::vector<int16_t>& s) {
+  return MakeWavePcm16(rate, s.data(), s.size());
+}
+// Written atomically (temporary file, rename); throws base::FileException.
+void WriteWavePcm16(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples);
+
+}  // namespace wave

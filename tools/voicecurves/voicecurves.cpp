@@ -1,0 +1,44 @@
+// voicecurves FILE.wav: prints the voiced part of a recording and, one line per analysis frame,
+// the time in ms, the tracked pitch in Hz (0 when none) and the amplitude (0 to 255).
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "speech/signal/CSignal.h"
+#include "speech/signal/WaveFile.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: voicecurves FILE.wav\n");
+    return 2;
+  }
+  wave::Pcm16 pcm;
+  try {
+    pcm = wave::ReadWavePcm16(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "voicecurves: %s\n", e.what());
+    return 1;
+  }
+  int start = 0, end = 0;
+  CSignal sig(int(pcm.rate), pcm.samples.data(), long(pcm.samples.size()), false, &start, &end);
+  const int frames = sig.GetCapacite();
+  std::printf("# %s: %u Hz, %zu samples, %d frames\n", argv[1], pcm.rate, pcm.samples.size(), frames);
+  if (sig.GetNombreTrames() == 0) {
+    std::printf("# voiced: none\n");
+  } else {
+    std::printf("# voiced: frames %d to %d (%d to %d in ten-thousandths)\n", sig.GetPremierVoise(),
+                sig.GetDernierVoise(), start, end);
+  }
+  if (frames <= 0) return 0;
+  std::vector<uint8_t> amplitude(size_t(frames), 0), pitch(size_t(frames), 0);
+  sig.GetCourbeEnergie(amplitude.data(), frames, 255);
+  sig.GetCourbeHauteur(pitch.data(), frames, 255);
+  const auto& track = sig.GetPisteHauteur();
+  std::printf("# time_ms pitch_hz amplitude pitch_curve\n");
+  for (int j = 0; j < frames; ++j) {
+    const int bin = size_t(j) < track.size() ? track[size_t(j)] : 0;
+    std::printf("%.1f %.1f %d %d\n", sig.GetTempsTrameMs(j), bin * sig.GetHzParBin(), amplitude[size_t(j)],
+                pitch[size_t(j)]);
+  }
+  return 0;
+}
