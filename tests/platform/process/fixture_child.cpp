@@ -2,7 +2,7 @@
 // file named by VLS_FIXTURE_LOG:  name|arg|arg...|cwd=<folder>|fds=<open descriptors above 2>
 // "--exit N" ends with code N, "--sleep MS" sleeps first, "--print" writes "out" and "err" to the
 // standard streams. A file name containing "fail" exits 7,
-// one containing "slow" sleeps 3 s, so copies of it behave differently under fixed arguments.
+// one containing "slow" sleeps 3 s (or VLS_FIXTURE_SLEEP_MS), so copies of it behave differently under fixed arguments.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   if (auto p = name.rfind('/'); p != std::string::npos) name = name.substr(p + 1);
   int code = name.find("fail") != std::string::npos ? 7 : 0;
   int sleepMs = name.find("slow") != std::string::npos ? 3000 : 0;
+  if (const char* e = std::getenv("VLS_FIXTURE_SLEEP_MS")) sleepMs = std::atoi(e);
   std::string line = name;
   for (int i = 1; i < argc; ++i) {
     line += "|";

@@ -1,0 +1,180 @@
+#include "setup/SetupApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/base/Path.h"
+#include "platform/base/Wildcard.h"
+#include "platform/process/Process.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+const char kProduit[] = "Software\\Dovrane\\Velisandro";
+const char kNomProduit[] = "Velisandro";
+const char* const kSections[] = {"ASR", "MAIN", "PRO", "NAVIGATIONS", "EXERCISES"};
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : p.string();
+}
+
+bool FichierExiste(const std::string& p) { return !p.empty() && base::FileExists(p); }
+
+// The real file on disk, absolute, so the file that was checked is the file that runs.
+std::string Absolu(const std::string& p) {
+  std::error_code ec;
+  auto a = std::filesystem::absolute(base::ResolvePath(p), ec);
+  return ec ? base::ResolvePath(p) : a.lexically_normal().string();
+}
+
+}  // namespace
+
+CSetupApp::CSetupApp() = default;
+
+CSetupApp::~CSetupApp() { m_hLangue.reset(); }
+
+std::string CSetupApp::GetVersionFichier(const std::string& path) {
+  auto v = process::ReadVersionMarker(Absolu(path));
+  return v ? v->Text() : ChargerChaine(4696);
+}
+
+std::string CSetupApp::DossierDuChemin(const std::string& path) {
+  if (path.size() < 2) return {};
+  auto pos = path.find_last_of("\\/", path.size() - 2);
+  return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+bool VersionPlusRecente(const std::optional<process::ProductVersion>& support,
+                        const std::optional<process::ProductVersion>& installee) {
+  return support && installee && *support > *installee;
+}
+
+bool CSetupApp::InitInstance(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '/' && argv[i][0] != '-') {
+      m_strEdition = argv[i];
+      break;
+    }
+  }
+  if (!m_mutexSabrovint.TryAcquire()) return false;
+  m_strDossierDepart = m_strDossier = CurrentFolder();
+  if (!m_mutexHostravine.TryAcquire()) return false;
+
+  auto& reg = registry::Registry::Default();
+  std::string cleEdition = std::string(kProduit) + "\\" + m_strEdition;
+  std::optional<std::string> autoBoot = reg.GetString(registry::Root::currentUser, cleEdition + "\\Main", "AutoBoot");
+  if (autoBoot && autoBoot->size() > 260) autoBoot.reset();
+  std::string installeur = base::WithTrailingSeparator(m_strDossierDepart) + "upset.exe";
+
+  if (!autoBoot || autoBoot->empty()) {  // A
+    if (FichierExiste(installeur)) return Lancer(Absolu(installeur), {"-FSetup.ins"}, {}), true;
+    Message(kMessageA);
+    return true;
+  }
+  m_strDossier = *autoBoot;
+  if (!FichierExiste(*autoBoot)) {  // B
+    SupprimerReglages();
+    if (FichierExiste(installeur)) return Lancer(Absolu(installeur), {"-FSetup.ins"}, {}), true;
+    Message(kMessageB);
+    return true;
+  }
+  std::string dossierInstalle = DossierDuChemin(*autoBoot);
+  std::string lanceur = dossierInstalle + "launch\\launch.exe";
+  std::string dossierLanceur = dossierInstalle + "launch";
+  std::string vlsSupport = base::WithTrailingSeparator(m_strDossierDepart) + "VLS.EXE";
+  std::string vlsInstalle = dossierInstalle + "VLS.EXE";
+  if (!FichierExiste(vlsSupport)) {  // C
+    if (FichierExiste(lanceur)) Lancer(Absolu(lanceur), {}, Absolu(dossierLanceur));
+    return true;
+  }
+  if (!FichierExiste(vlsInstalle)) {  // D
+    Message(kMessageD, vlsInstalle);
+    return true;
+  }
+  // Numbers, not texts: "10.00.00" is newer than "9.00.00".
+  if (!VersionPlusRecente(process::ReadVersionMarker(Absolu(vlsSupport)),
+                          process::ReadVersionMarker(Absolu(vlsInstalle)))) {  // E
+    if (FichierExiste(lanceur)) Lancer(Absolu(lanceur), {}, Absolu(dossierLanceur));
+    return true;
+  }
+  Message(kMessageF);
+  return true;
+}
+
+void CSetupApp::SupprimerReglages() {
+  auto& reg = registry::Registry::Default();
+  std::string cle = std::string(kProduit) + "\\" + m_strEdition;
+  if (!reg.KeyExists(registry::Root::currentUser, cle)) return;
+  for (const char* s : kSections) reg.DeleteKey(registry::Root::currentUser, cle + "\\" + s, true);
+  reg.DeleteKey(registry::Root::currentUser, cle, true);
+}
+
+void CSetupApp::Lancer(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+  // The main program refuses to start while these exist.
+  m_mutexSabrovint.Release();
+  m_mutexHostravine.Release();
+  process::SpawnOptions o;
+  o.workingDir = folder;
+  process::RunAndWait(program, args, m_nWaitMs, o);
+}
+
+void CSetupApp::Message(MessageKind kind, const std::string& manquant) {
+  // The texts come from the learner's language library, found through the edition's settings.
+  registry::AppProfile().SetRegistryKey("Dovrane");
+  registry::AppProfile().SetProfileName(kNomProduit);
+  m_strDossier = m_strDossierDepart;
+  ChargerDllLangue();
+  std::string texte;
+  switch (kind) {
+    case kMessageA: texte = FormaterArobase(ChargerChaine(4718) + " upset.exe \n" + ChargerChaine(10509), kNomProduit); break;
+    case kMessageB: texte = FormaterArobase(ChargerChaine(4718) + "upset.exe \n" + ChargerChaine(10509), kNomProduit); break;
+    case kMessageD: texte = ChargerChaine(4718) + manquant; break;
+    case kMessageF: texte = FormaterArobase(ChargerChaine(11199), kNomProduit); break;
+  }
+  AfficherMessage(texte);
+}
+
+void CSetupApp::AfficherMessage(const std::string& texte) {
+  std::fprintf(stderr, "%s\n", texte.c_str());
+  std::fflush(stderr);
+  if (const char* log = std::getenv("VLS_MESSAGE_LOG"); log && *log) {
+    if (FILE* f = std::fopen(log, "ab")) {
+      std::fprintf(f, "0\t%u\t%s\n", 0u, texte.c_str());
+      std::fclose(f);
+    }
+  }
+}
+
+std::string CSetupApp::ChargerDllLangue() {
+  std::string dossier = base::WithTrailingSeparator(m_strDossier);
+  dossier = base::FolderOf(dossier);
+  m_hLangue.reset();
+  std::string code = registry::Registry::Default()
+                         .GetString(registry::Root::currentUser,
+                                    std::string(kProduit) + "\\" + m_strEdition + "\\MAIN", "StudentLang")
+                         .value_or("");
+  if (code.empty()) code = "ANG";
+  std::string voulu = dossier + code + "45.LAN";
+  std::string chemin = FichierExiste(voulu) ? voulu : std::string();
+  if (chemin.empty()) {
+    auto trouves = base::ListMatching(dossier, "???45.LAN");
+    if (!trouves.empty()) chemin = dossier + trouves.front();
+  }
+  if (chemin.empty() || !FichierExiste(chemin)) {
+    AfficherMessage("Cannot find " + voulu);
+    return {};
+  }
+  try {
+    m_hLangue = LanguageLibrary::Load(Absolu(chemin));
+  } catch (const base::FileException&) {
+    AfficherMessage("Error with " + chemin);
+    return {};
+  }
+  std::string nom = base::FileNameOf(chemin);
+  std::string texte = nom.size() >= 5 ? nom.substr(0, 5) : std::string();
+  InitialiserTextesCode(texte, m_hLangue);
+  return texte;
+}
