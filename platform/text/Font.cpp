@@ -155,14 +155,14 @@ std::shared_ptr<Font> Font::Create(const FontSpec& spec) {
   Match m;
   // The old font mapper weighed the character set above the face name: when the named face cannot
   // show the script, any face that can is taken.
-  if (!MatchFace(family, spec.weight, spec.italic, lang, m) && !MatchFace("", spec.weight, spec.italic, lang, m) &&
-      !MatchFace(family, spec.weight, spec.italic, "", m))
-    return nullptr;
+  bool scriptOk = MatchFace(family, spec.weight, spec.italic, lang, m) || MatchFace("", spec.weight, spec.italic, lang, m);
+  if (!scriptOk && !MatchFace(family, spec.weight, spec.italic, "", m)) return nullptr;
 
   std::shared_ptr<Font> font(new Font());
   font->spec_ = spec;
   font->family_ = m.family;
   font->file_ = m.file;
+  font->obtainedCharset_ = scriptOk ? spec.charset : 0;
   font->impl_ = std::make_unique<Impl>();
   FT_Face face = nullptr;
   {

@@ -68,6 +68,9 @@ class Font {
   // The family that was actually opened ("Liberation Sans" for "Arial").
   const std::string& FamilyName() const { return family_; }
   const std::string& FilePath() const { return file_; }
+  // The character set the opened face can show: the requested one, or 0 (ANSI) when no face for
+  // that script was found and a Latin face stands in.
+  uint8_t ObtainedCharset() const { return obtainedCharset_; }
   // True when the face has a glyph for every character of `s`.
   bool Covers(const std::u16string& s) const;
 
@@ -91,6 +94,7 @@ class Font {
   Metrics metrics_;
   std::string family_;
   std::string file_;
+  uint8_t obtainedCharset_ = 0;
 };
 
 // The face name that stands in for a Windows face name (the name itself when none is known).
