@@ -18,7 +18,14 @@ std::string ProductVersion::Text() const {
 namespace {
 
 // Copies `n` bytes at `off` when they lie inside `data`.
-bool At(const base::Bytes& data, uint64_t off, void* out, uint64_t n) {
+struct Span {
+  const uint8_t* p;
+  size_t n;
+  size_t size() const { return n; }
+  const uint8_t* data() const { return p; }
+};
+
+bool At(const Span& data, uint64_t off, void* out, uint64_t n) {
   if (off > data.size() || n > data.size() - off) return false;
   std::memcpy(out, data.data() + off, n);
   return true;
@@ -27,12 +34,17 @@ bool At(const base::Bytes& data, uint64_t off, void* out, uint64_t n) {
 }  // namespace
 
 std::optional<ProductVersion> ReadVersionMarker(const std::string& path) {
-  base::Bytes data;
+  base::Bytes bytes;
   try {
-    data = base::ReadFile(path);
+    bytes = base::ReadFile(path);
   } catch (const base::FileException&) {
     return std::nullopt;
   }
+  return ParseVersionMarker(bytes.data(), bytes.size());
+}
+
+std::optional<ProductVersion> ParseVersionMarker(const uint8_t* bytes, size_t size) {
+  const Span data{bytes, size};
   Elf64_Ehdr eh;
   if (!At(data, 0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
       eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_ident[EI_DATA] != ELFDATA2LSB)

@@ -4,6 +4,7 @@
 // ".vls.version": the magic "VLSVER1\0", then the product version as two little-endian u32, the
 // high word (major, taken whole) and the low word (minor << 16 | patch). `ReadVersionMarker` finds
 // that section through the ELF section headers, every offset and size checked against the file.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct VersionRecord {
 // The marker of the ELF file `path`; nothing when the file cannot be read, is no ELF file or
 // carries no well-formed marker.
 std::optional<ProductVersion> ReadVersionMarker(const std::string& path);
+// The same over a file's bytes.
+std::optional<ProductVersion> ParseVersionMarker(const uint8_t* data, size_t size);
 
 }  // namespace process
 

@@ -81,6 +81,10 @@ const Case kCases[] = {
      "symbol: DllUnregisterServer\n\n"
      "RegisterDllCom(text.so) : LoadLibrary failed : @D@/text.so: file too short\n\n",
      ""},
+    // The base folder of a script named without a folder is the current one, not the root, so
+    // "usr/bin/true" is not taken for "/usr/bin/true".
+    {"a script named without a folder", {"setup.txt", "Install"}, "Install { RegisterExeCom(\"usr/bin/true\"); }", 1, "",
+     "RegisterExeCom(usr/bin/true) : Invalid path\n\n", ""},
     {"a path found under the script's folder", {"sub/setup2.txt", "Install"}, nullptr, 0,
      "only.exe|/RegServer\nonly.so|DllRegisterServer\n", "", ""},
 };
