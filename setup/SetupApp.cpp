@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "coursedata/config/Configuration.h"
+#include "coursedata/config/Preferences.h"
 #include "platform/base/Path.h"
 #include "platform/base/Wildcard.h"
 #include "platform/process/Process.h"
@@ -125,6 +127,12 @@ void CSetupApp::Message(MessageKind kind, const std::string& manquant) {
   // The texts come from the learner's language library, found through the edition's settings.
   registry::AppProfile().SetRegistryKey("Dovrane");
   registry::AppProfile().SetProfileName(kNomProduit);
+  // Reads the edition's profile and writes its values back, so its keys exist afterwards.
+  ThePreferences().Initialiser(m_strEdition, false, false, false, false);
+  // The version macros give Setup's own version.
+  std::optional<VersionProduit> propre;
+  if (auto v = process::ReadVersionMarker("/proc/self/exe")) propre = VersionProduit{v->high, v->low};
+  TheConfiguration().SetVersionProgramme(propre);
   m_strDossier = m_strDossierDepart;
   ChargerDllLangue();
   std::string texte;
@@ -152,10 +160,8 @@ std::string CSetupApp::ChargerDllLangue() {
   std::string dossier = base::WithTrailingSeparator(m_strDossier);
   dossier = base::FolderOf(dossier);
   m_hLangue.reset();
-  std::string code = registry::Registry::Default()
-                         .GetString(registry::Root::currentUser,
-                                    std::string(kProduit) + "\\" + m_strEdition + "\\MAIN", "StudentLang")
-                         .value_or("");
+  TheConfiguration().Charger(dossier);
+  std::string code = ThePreferences().GetStudentLang();
   if (code.empty()) code = "ANG";
   std::string voulu = dossier + code + "45.LAN";
   std::string chemin = FichierExiste(voulu) ? voulu : std::string();

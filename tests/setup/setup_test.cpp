@@ -77,7 +77,7 @@ struct Case {
   const char* installedVls;  // version of the installed VLS.EXE, null: none
   const char* log;
   const char* message;
-  bool settingsKept;
+  bool settingsKept;  // the edition's old settings survive
 };
 
 const char kStartInstaller[] = "upset.exe|-FSetup.ins|cwd=@D@/medium|fds=\n";
@@ -138,8 +138,16 @@ TEST(Setup, DecidesEachCaseAsTheTableSays) {
     }
     EXPECT_EQ(s.Read(s.dir / "messages.txt"), s.Expand(message)) << c.what;
     registry::Registry after((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
-    EXPECT_EQ(after.KeyExists(registry::Root::currentUser, std::string(kKey) + "\\PRO"), c.settingsKept) << c.what;
-    EXPECT_EQ(after.KeyExists(registry::Root::currentUser, kKey), c.settingsKept) << c.what;
+    for (const char* sec : {"ASR", "MAIN", "PRO", "NAVIGATIONS", "EXERCISES"})
+      EXPECT_EQ(after.GetString(registry::Root::currentUser, std::string(kKey) + "\\" + sec, "Mark").has_value(),
+                c.settingsKept) << c.what << " " << sec;
+    // Before a message the settings are initialised, which writes the edition's profile back.
+    bool shown = !message.empty();
+    EXPECT_EQ(after.GetDword(registry::Root::currentUser, std::string(kKey) + "\\MAIN", "AcceptLevel").has_value(),
+              shown) << c.what;
+    if (!shown && !c.settingsKept) {
+      EXPECT_FALSE(after.KeyExists(registry::Root::currentUser, kKey)) << c.what;
+    }
   }
 }
 
@@ -155,6 +163,37 @@ TEST(Setup, TheEditionComesFromTheFirstPlainArgument) {
   registry::Registry after((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
   EXPECT_FALSE(after.KeyExists(registry::Root::currentUser, "Software\\Dovrane\\Velisandro\\Ver35"));
   EXPECT_EQ(s.Read(s.dir / "log.txt"), s.Expand(kStartInstaller));
+}
+
+TEST(Setup, FindsALanguageLibraryOrSaysWhichIsMissing) {
+  // The learner's language has no library: the first "???45.LAN" of the folder serves.
+  {
+    Sandbox s;
+    {
+      registry::Registry reg((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
+      reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\MAIN", "StudentLang", "FRA");
+    }
+    fs::rename(s.medium / "ANG45.LAN", s.medium / "XYZ45.LAN");
+    ASSERT_TRUE(s.Run({}).Succeeded());
+    EXPECT_NE(s.Read(s.dir / "messages.txt").find("Insert the installation disc of Velisandro"), std::string::npos)
+        << s.Read(s.dir / "messages.txt");
+  }
+  // None at all: that is said first, and the texts then read "?".
+  {
+    Sandbox s;
+    fs::remove(s.medium / "ANG45.LAN");
+    ASSERT_TRUE(s.Run({}).Succeeded());
+    EXPECT_EQ(s.Read(s.dir / "messages.txt"),
+              s.Expand("0\t0\tCannot find @D@/medium/ANG45.LAN\n0\t0\t? upset.exe \n?\n"));
+  }
+  // A file of that name that is no library.
+  {
+    Sandbox s;
+    std::ofstream(s.medium / "ANG45.LAN", std::ios::trunc) << "damaged";
+    ASSERT_TRUE(s.Run({}).Succeeded());
+    EXPECT_EQ(s.Read(s.dir / "messages.txt"),
+              s.Expand("0\t0\tError with @D@/medium/ANG45.LAN\n0\t0\t? upset.exe \n?\n"));
+  }
 }
 
 TEST(Setup, AHeldLockStartsNothingAndShowsNothing) {
