@@ -76,7 +76,7 @@ bool CourseIndex::GetGroupe(int q, int n, Groupe* g) const {
 }
 
 int CourseIndex::GetPremiereLocution(int q) const {
-  if (q < 1 || size_t(q) >= m_premiere.size()) return 0;
+  if (q < 1 || size_t(q) > m_premiere.size()) return 0;
   return m_premiere[size_t(q - 1)];
 }
 

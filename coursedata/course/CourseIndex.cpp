@@ -217,11 +217,16 @@ size_t CourseIndex::Charger() {
     Reinitialiser(false);
     return 0;
   }
-  if (!Decoder(data.data(), data.size())) {
+  return ChargerDonnees(data.data(), data.size());
+}
+
+size_t CourseIndex::ChargerDonnees(const uint8_t* donnees, size_t taille) {
+  Reinitialiser(false);
+  if (taille > kTailleMaxFichier || !Decoder(donnees, taille)) {
     Reinitialiser(false);
     return 0;
   }
-  return data.size();
+  return taille;
 }
 
 bool CourseIndex::Decoder(const uint8_t* fichier, size_t taille) {

@@ -56,6 +56,8 @@ class CourseIndex {
   const std::string& GetChemin() const { return m_chemin; }
   // Loads the whole file; the number of bytes read, 0 on any failure (the course is then empty).
   size_t Charger();
+  // Loads a course file image already in memory (the path stays as set); as Charger.
+  size_t ChargerDonnees(const uint8_t* donnees, size_t taille);
   // Reads only the header of `chemin`; no tables are loaded and the question count reads 0.
   bool LireEntete(const std::string& chemin);
   void Reinitialiser(bool garderConteneurs = false);

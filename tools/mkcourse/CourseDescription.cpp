@@ -269,7 +269,9 @@ std::string EchapperTexte(const std::string& s, unsigned cp) {
     std::string ch = s.substr(pos, next - pos);
     unsigned char c0 = static_cast<unsigned char>(ch[0]);
     bool bord = pos == 0 || next == s.size();
-    if (ch.size() == 1 && (c0 < 0x20 || c0 == 0x7F || c0 == '\\' || (c0 == ' ' && bord))) {
+    if (ch.size() == 1 && c0 == '\\') {
+      out += "\\\\";
+    } else if (ch.size() == 1 && (c0 < 0x20 || c0 == 0x7F || (c0 == ' ' && bord))) {
       out += Octet(c0);
     } else if (ch.size() == 1 && c0 < 0x80) {
       out += ch;

@@ -1,0 +1,42 @@
+// Fuzz target of the course-file reader: any bytes go through the loader, and whatever loads is
+// read through every dialogue and word operation.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coursedata/course/CourseIndex.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CourseIndex c;
+  if (c.ChargerDonnees(data, size) == 0) return 0;
+  const int Q = c.GetNbQuestionsEntete();
+  const int L = c.GetNbLocutionsTotal();
+  volatile size_t sink = c.GetTitreLong().size() + c.GetLocutionsDistinctes().size() + size_t(c.GetNbReponsesMax());
+  for (int q = 0; q <= Q + 1; ++q) {
+    sink = sink + c.GetTexteQuestion(q).size() + size_t(c.GetNbReponses(q)) + size_t(c.GetQuestionPrecedente(q));
+    for (int n = 0; n <= 16; ++n) {
+      sink = sink + size_t(c.GetNbLocutionsReponse(q, n)) + size_t(c.GetQuestionSuivante(q, n)) +
+             c.GetTexteMessage(q, n).size();
+      for (int k = 0; k <= 3; ++k) sink = sink + c.GetTexteLocutionReponse(q, n, k).size();
+    }
+    for (int i = 0; i <= 16; ++i) sink = sink + c.GetTexteMessageLocutionQuestion(q, i).size();
+  }
+  std::vector<std::string> mots;
+  std::vector<int> positions;
+  for (int l = 0; l <= L + 1; ++l) {
+    int q = 0, n = 0, k = 0;
+    sink = sink + size_t(c.GetPositionLocution(l, &q, &n, &k)) + size_t(c.GetNumeroMessage(l));
+    int w = c.DecouperMots(l, &mots, &positions);
+    for (int i = -1; i <= w; ++i) sink = sink + size_t(c.GetDebutMot(1024, l, i)) + size_t(c.GetDureeMot(1024, l, i));
+    std::string mot;
+    for (long p : {0L, 1L, 250L, 500L, 999L, 1000L}) sink = sink + size_t(c.GetMotAuTemps(l, p, 1000, &mot) + 1);
+    sink = sink + size_t(c.GetMotAuTemps(l, 5, 0) + 1);
+  }
+  for (int m = 0; m <= c.GetNbMessages() + 1; ++m) {
+    int q = 0;
+    sink = sink + size_t(c.GetPositionMessage(m, &q));
+  }
+  (void)sink;
+  return 0;
+}
