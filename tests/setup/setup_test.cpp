@@ -71,7 +71,7 @@ const char kKey[] = "Software\\Dovrane\\Velisandro\\Ver35w";
 
 struct Case {
   const char* what;
-  enum { none, missing, installed } autoBoot;
+  enum { none, tooLong, missing, installed } autoBoot;
   bool upset;
   const char* mediumVls;     // version of the medium's VLS.EXE, null: none
   const char* installedVls;  // version of the installed VLS.EXE, null: none
@@ -84,9 +84,14 @@ const char kStartInstaller[] = "upset.exe|-FSetup.ins|cwd=@D@/medium|fds=\n";
 const char kStartLauncher[] = "launch.exe|cwd=@D@/Program Files/VLS/launch|fds=\n";
 const char kMissingInstaller[] = "The following file cannot be found:%supset.exe \nInsert the installation disc of Velisandro and start Setup from it.";
 
+const char kMessageF[] =
+    "0\t0\tThis disc holds a newer version of Velisandro than the one installed. Uninstall the installed version "
+    "first, then start Setup again.\n";
+
 const Case kCases[] = {
     {"A: not installed, installer present", Case::none, true, nullptr, nullptr, kStartInstaller, "", true},
     {"A: not installed, no installer", Case::none, false, nullptr, nullptr, "", "A", true},
+    {"A: a value longer than 260 bytes counts as none", Case::tooLong, true, nullptr, nullptr, kStartInstaller, "", true},
     {"B: installation gone, installer present", Case::missing, true, nullptr, nullptr, kStartInstaller, "", false},
     {"B: installation gone, no installer", Case::missing, false, nullptr, nullptr, "", "B", false},
     {"C: medium without VLS.EXE", Case::installed, true, nullptr, "3.5.5", kStartLauncher, "", true},
@@ -95,9 +100,7 @@ const Case kCases[] = {
     {"E: same version", Case::installed, true, "3.5.5", "3.5.5", kStartLauncher, "", true},
     {"E: older medium", Case::installed, true, "3.5.5", "3.5.6", kStartLauncher, "", true},
     {"E: 9 is older than 10", Case::installed, true, "9.0.0", "10.0.0", kStartLauncher, "", true},
-    {"F: newer medium", Case::installed, true, "3.5.6", "3.5.5", "",
-     "0\t0\tThis disc holds a newer version of Velisandro than the one installed. Uninstall the installed version "
-     "first, then start Setup again.\n", true},
+    {"F: newer medium", Case::installed, true, "3.5.6", "3.5.5", "", kMessageF, true},
     {"F: 10 is newer than 9", Case::installed, true, "10.0.0", "9.0.0", "", "F", true},
 };
 
@@ -110,6 +113,9 @@ TEST(Setup, DecidesEachCaseAsTheTableSays) {
       registry::Registry reg((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
       for (const char* sec : {"ASR", "MAIN", "PRO", "NAVIGATIONS", "EXERCISES"})
         reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\" + sec, "Mark", "1");
+      if (c.autoBoot == Case::tooLong)
+        reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\Main", "AutoBoot",
+                      "/" + std::string(300, 'x'));
       if (c.autoBoot == Case::missing)
         reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\Main", "AutoBoot",
                       (s.inst / "gone.exe").string());
@@ -134,7 +140,7 @@ TEST(Setup, DecidesEachCaseAsTheTableSays) {
       std::snprintf(buf, sizeof buf, kMissingInstaller, message == "A" ? " " : "");
       message = std::string("0\t0\t") + buf + "\n";
     } else if (message == "F") {
-      message = kCases[9].message;
+      message = kMessageF;
     }
     EXPECT_EQ(s.Read(s.dir / "messages.txt"), s.Expand(message)) << c.what;
     registry::Registry after((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
@@ -226,6 +232,27 @@ TEST(Setup, LocksAreFreeWhileTheStartedProgramRuns) {
   EXPECT_TRUE(b.TryAcquire());
   EXPECT_TRUE(setup.Wait(60000).Succeeded());
   ::unsetenv("VLS_FIXTURE_SLEEP_MS");
+}
+
+TEST(Setup, EndsWhileAProgramThatOutlivesTheWaitRuns) {
+  Sandbox s;
+  s.Program(s.medium / "upset.exe");
+  ::setenv("VLS_FIXTURE_SLEEP_MS", "2000", 1);
+  fs::path saved = fs::current_path();
+  fs::current_path(s.medium);
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    CSetupApp app;
+    app.m_nWaitMs = 100;
+    const char* argv[] = {"Setup"};
+    EXPECT_TRUE(app.InitInstance(1, argv));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  fs::current_path(saved);
+  ::unsetenv("VLS_FIXTURE_SLEEP_MS");
+  // It was started and went on running after Setup ended.
+  for (int i = 0; i < 300 && s.Read(s.dir / "log.txt").empty(); ++i) ::usleep(10000);
+  EXPECT_EQ(s.Read(s.dir / "log.txt"), s.Expand(kStartInstaller));
 }
 
 TEST(Setup, VersionsCompareAsNumbers) {
