@@ -15,28 +15,30 @@ bool Fail(std::string* error, const char* why) {
 
 }  // namespace
 
-bool FindWaveChunks(const uint8_t* data, size_t size, WaveChunks& out, std::string* error) {
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+bool FindWaveChunks(const ReadAt& read, uint64_t size, WaveChunks& out, std::string* error) {
+  uint8_t head[12];
+  if (size < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
     return Fail(error, "not a RIFF/WAVE file");
   // The RIFF size may be wrong in files written by streaming tools: the file's own size bounds it.
-  size_t end = size;
-  uint64_t riffEnd = uint64_t(base::GetU32(data + 4)) + 8;
-  if (riffEnd >= 12 && riffEnd < end) end = size_t(riffEnd);
+  uint64_t end = size;
+  const uint64_t riffEnd = uint64_t(base::GetU32(head + 4)) + 8;
+  if (riffEnd >= 12 && riffEnd < end) end = riffEnd;
   bool haveFmt = false;
-  size_t pos = 12;
+  uint64_t pos = 12;
   while (pos + 8 <= end) {
-    const uint8_t* id = data + pos;
-    uint32_t len = base::GetU32(data + pos + 4);
-    size_t body = pos + 8;
-    size_t left = end - body;
-    if (std::memcmp(id, "fmt ", 4) == 0) {
+    uint8_t h[8];
+    if (!read(pos, h, 8)) return Fail(error, "cannot read a chunk header");
+    const uint32_t len = base::GetU32(h + 4);
+    const uint64_t body = pos + 8;
+    const uint64_t left = end - body;
+    if (std::memcmp(h, "fmt ", 4) == 0) {
       if (len > left) return Fail(error, "format chunk runs past the end of the file");
-      out.fmtOffset = body;
+      out.fmtOffset = size_t(body);
       out.fmtSize = len;
       haveFmt = true;
-    } else if (std::memcmp(id, "data", 4) == 0) {
+    } else if (std::memcmp(h, "data", 4) == 0) {
       if (!haveFmt) return Fail(error, "data chunk before the format chunk");
-      out.dataOffset = body;
+      out.dataOffset = size_t(body);
       out.dataSize = uint32_t(len > left ? left : len);
       return true;
     }
@@ -44,6 +46,15 @@ bool FindWaveChunks(const uint8_t* data, size_t size, WaveChunks& out, std::stri
     pos = body + len + (len & 1);  // chunks are padded to an even size
   }
   return Fail(error, haveFmt ? "no data chunk" : "no format chunk");
+}
+
+bool FindWaveChunks(const uint8_t* data, size_t size, WaveChunks& out, std::string* error) {
+  auto read = [&](uint64_t off, void* buf, size_t n) {
+    if (off > size || n > size - off) return false;
+    std::memcpy(buf, data + off, n);
+    return true;
+  };
+  return FindWaveChunks(ReadAt(read), size, out, error);
 }
 
 bool ParseWaveFormat(const uint8_t* fmt, size_t size, WaveFormat& out) {

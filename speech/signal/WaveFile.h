@@ -9,6 +9,7 @@
 // the plain 44-byte-header form.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct WaveFormat {
 
 // False (with the reason in `error`) when the image is no RIFF/WAVE file or lacks "fmt "/"data".
 bool FindWaveChunks(const uint8_t* data, size_t size, WaveChunks& out, std::string* error = nullptr);
+// The same on a file of `size` bytes read piecewise: `read` fills `n` bytes at `offset` (false when
+// they cannot be read). Only the chunk headers are read.
+using ReadAt = std::function<bool(uint64_t offset, void* buf, size_t n)>;
+bool FindWaveChunks(const ReadAt& read, uint64_t size, WaveChunks& out, std::string* error = nullptr);
 // Reads the first 16 bytes of a format chunk; false when it is shorter.
 bool ParseWaveFormat(const uint8_t* fmt, size_t size, WaveFormat& out);
 
