@@ -61,6 +61,9 @@ bool CSetupApp::InitInstance(int argc, const char* const* argv) {
       break;
     }
   }
+  // The edition names one registry key below the product's; a separator would reach others,
+  // whose settings case B deletes.
+  if (m_strEdition.empty() || m_strEdition.find_first_of("\\/") != std::string::npos) return false;
   if (!m_mutexSabrovint.TryAcquire()) return false;
   m_strDossierDepart = m_strDossier = CurrentFolder();
   if (!m_mutexHostravine.TryAcquire()) return false;
@@ -72,15 +75,21 @@ bool CSetupApp::InitInstance(int argc, const char* const* argv) {
   std::string installeur = base::WithTrailingSeparator(m_strDossierDepart) + "upset.exe";
 
   if (!autoBoot || autoBoot->empty()) {  // A
-    if (FichierExiste(installeur)) return Lancer(Absolu(installeur), {"-FSetup.ins"}, {}), true;
-    Message(kMessageA);
+    if (FichierExiste(installeur)) {
+      Lancer(Absolu(installeur), {"-FSetup.ins"}, {});
+    } else {
+      Message(kMessageA);
+    }
     return true;
   }
   m_strDossier = *autoBoot;
   if (!FichierExiste(*autoBoot)) {  // B
     SupprimerReglages();
-    if (FichierExiste(installeur)) return Lancer(Absolu(installeur), {"-FSetup.ins"}, {}), true;
-    Message(kMessageB);
+    if (FichierExiste(installeur)) {
+      Lancer(Absolu(installeur), {"-FSetup.ins"}, {});
+    } else {
+      Message(kMessageB);
+    }
     return true;
   }
   std::string dossierInstalle = DossierDuChemin(*autoBoot);

@@ -202,6 +202,22 @@ TEST(Setup, FindsALanguageLibraryOrSaysWhichIsMissing) {
   }
 }
 
+TEST(Setup, AnEditionWithASeparatorTouchesNothing) {
+  for (const char* edition : {"..\\Other", "Ver35w/MAIN", ""}) {
+    Sandbox s;
+    s.Program(s.medium / "upset.exe");
+    {
+      registry::Registry reg((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
+      reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\MAIN", "Mark", "1");
+    }
+    EXPECT_TRUE(s.Run({edition}).Succeeded());
+    EXPECT_EQ(s.Read(s.dir / "log.txt"), "") << edition;
+    EXPECT_EQ(s.Read(s.dir / "messages.txt"), "") << edition;
+    registry::Registry after((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
+    EXPECT_TRUE(after.GetString(registry::Root::currentUser, std::string(kKey) + "\\MAIN", "Mark")) << edition;
+  }
+}
+
 TEST(Setup, AHeldLockStartsNothingAndShowsNothing) {
   for (const char* name : {"Sabrovint", "Hostravine"}) {
     Sandbox s;
