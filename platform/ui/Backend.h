@@ -1,0 +1,48 @@
+#pragma once
+// What a display backend gives the window kit: input events, a wait that other threads can
+// interrupt, and a way to show a finished RGB frame. Two exist: `sdl/` (a real window) and
+// `headless/` (scripted input, virtual time, frames kept in memory). The kit composes the frame
+// itself, so both show exactly the same pixels.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Img.h"
+
+namespace ui {
+
+class Cursor;
+
+struct InputEvent {
+  enum Kind { mouseMove, mouseDown, mouseUp, wheel, keyDown, keyUp, text, quit };
+  Kind kind = mouseMove;
+  gfx::Point pos;    // logical display coordinates (mouse kinds)
+  int button = 1;    // 1 left, 2 right, 3 middle
+  int wheelDelta = 0;
+  int vk = 0;        // virtual key (key kinds)
+  unsigned modifiers = 0;  // MK_SHIFT | MK_CONTROL
+  std::string utf8;  // text kind
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called once by the desktop with the logical size.
+  virtual bool Open(gfx::Size logical) = 0;
+  // Next input event, if one is there now.
+  virtual std::optional<InputEvent> PollInput() = 0;
+  // Waits until input may be there, `Wake` is called, or `deadlineMs` (base::clock() time; -1 for
+  // none) is reached. May return early.
+  virtual void Wait(int64_t deadlineMs) = 0;
+  // Any thread: ends a Wait.
+  virtual void Wake() = 0;
+  // Shows a frame: `rgb` is width * height * 3 bytes, top row first; `dirty` the changed part.
+  virtual void Present(const std::vector<uint8_t>& rgb, gfx::Size size, const gfx::Rect& dirty) = 0;
+  virtual void ShowCursor(const Cursor* c) = 0;
+  virtual gfx::Point MousePosition() const = 0;
+  virtual const char* Name() const = 0;
+};
+
+}  // namespace ui

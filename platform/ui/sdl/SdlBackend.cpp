@@ -1,0 +1,208 @@
+#include "platform/ui/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Messages.h"
+
+namespace ui {
+
+namespace {
+
+int VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+  switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+  }
+}
+
+unsigned Modifiers() {
+  SDL_Keymod m = SDL_GetModState();
+  return ((m & KMOD_SHIFT) ? unsigned(MK_SHIFT) : 0u) | ((m & KMOD_CTRL) ? unsigned(MK_CONTROL) : 0u);
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [k, c] : cursors_) SDL_FreeCursor(c);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(gfx::Size logical) override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "display: %s\n", SDL_GetError());
+      return false;
+    }
+    inited_ = true;
+    size_ = logical;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    window_ = SDL_CreateWindow("VLS", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical.cx, logical.cy,
+                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    if (!window_) {
+      std::fprintf(stderr, "display: %s\n", SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      std::fprintf(stderr, "display: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(renderer_, logical.cx, logical.cy);  // letterboxed, mouse in logical units
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, logical.cx, logical.cy);
+    if (!texture_) {
+      std::fprintf(stderr, "display: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  std::optional<InputEvent> PollInput() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      InputEvent in;
+      in.modifiers = Modifiers();
+      switch (e.type) {
+        case SDL_QUIT: in.kind = InputEvent::quit; return in;
+        case SDL_MOUSEMOTION:
+          in.kind = InputEvent::mouseMove;
+          in.pos = Clamp(e.motion.x, e.motion.y);
+          mouse_ = in.pos;
+          return in;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::mouseDown : InputEvent::mouseUp;
+          in.pos = Clamp(e.button.x, e.button.y);
+          in.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
+          mouse_ = in.pos;
+          return in;
+        case SDL_MOUSEWHEEL:
+          in.kind = InputEvent::wheel;
+          in.wheelDelta = e.wheel.y * 120;
+          return in;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          in.kind = e.type == SDL_KEYDOWN ? InputEvent::keyDown : InputEvent::keyUp;
+          in.vk = VirtualKey(e.key.keysym.sym);
+          if (in.vk) return in;
+          break;
+        case SDL_TEXTINPUT:
+          in.kind = InputEvent::text;
+          in.utf8 = e.text.text;
+          return in;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Show();
+          break;
+        default: break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void Wait(int64_t deadline) override {
+    int64_t now = base::clock().NowMs();
+    int timeout = deadline < 0 ? 100 : int(std::clamp<int64_t>(deadline - now, 0, 100));
+    SDL_WaitEventTimeout(nullptr, timeout);
+  }
+
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
+
+  void Present(const std::vector<uint8_t>& rgb, gfx::Size size, const gfx::Rect& dirty) override {
+    if (dirty.IsEmpty()) return;
+    SDL_Rect r{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
+    SDL_UpdateTexture(texture_, &r, rgb.data() + (size_t(dirty.top) * size.cx + dirty.left) * 3, size.cx * 3);
+    Show();
+  }
+
+  void ShowCursor(const Cursor* c) override {
+    if (!c || c->IsEmpty()) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    auto it = cursors_.find(c);
+    if (it == cursors_.end()) {
+      const gfx::Img& img = c->Image();
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.GetWidth(), img.GetHeight(), 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!s) return;
+      gfx::Color key = img.GetTransparent();
+      for (int y = 0; y < img.GetHeight(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < img.GetWidth(); ++x) {
+          gfx::Color col = img.GetColor(x, y);
+          bool clear = key != gfx::Img::COPAQUE && col == gfx::PlainRgb(key);
+          row[x] = clear ? 0u
+                         : 0xFF000000u | (uint32_t(gfx::GetRValue(col)) << 16) | (uint32_t(gfx::GetGValue(col)) << 8) |
+                               gfx::GetBValue(col);
+        }
+      }
+      SDL_Cursor* sc = SDL_CreateColorCursor(s, c->Hotspot().x, c->Hotspot().y);
+      SDL_FreeSurface(s);
+      if (!sc) return;
+      it = cursors_.emplace(c, sc).first;
+    }
+    SDL_SetCursor(it->second);
+  }
+
+  gfx::Point MousePosition() const override { return mouse_; }
+  const char* Name() const override { return "sdl"; }
+
+ private:
+  void Show() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+  gfx::Point Clamp(int x, int y) const {
+    return {std::clamp(x, 0, size_.cx - 1), std::clamp(y, 0, size_.cy - 1)};
+  }
+
+  bool inited_ = false;
+  gfx::Size size_;
+  Uint32 wakeEvent_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::map<const Cursor*, SDL_Cursor*> cursors_;
+  gfx::Point mouse_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace ui
