@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -204,6 +205,24 @@ TEST(SingleInstance, SecondInstanceWakesTheFirst) {
   first.Release();
   EXPECT_FALSE(SingleInstance::SignalFirstInstance("VLS"));
   EXPECT_TRUE(second.Acquire("VLS"));
+}
+
+TEST(SingleInstance, AnotherProcessIsTheSecondInstance) {
+  Sandbox s;
+  SingleInstance first;
+  ASSERT_TRUE(first.Acquire("VLS"));
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SingleInstance second;
+    if (second.Acquire("VLS")) ::_exit(2);
+    ::_exit(SingleInstance::SignalFirstInstance("VLS") ? 0 : 3);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_TRUE(first.PollActivation());
 }
 
 TEST(SingleInstance, AStaleSocketFileIsReplaced) {
