@@ -10,6 +10,7 @@
 #include "ScriptLexer.hpp"
 #include "ScriptParser.hpp"
 #include "platform/base/File.h"
+#include "platform/base/Path.h"
 
 void CScriptRunnerApp::Listener::Notifier(const CommandReport& report) {
   if (report.m_strMessage.empty()) return;
@@ -29,7 +30,7 @@ bool CScriptRunnerApp::InitInstance(int argc, const char* const* argv) {
   // Read whole, so no script descriptor is open while commands start programs.
   std::string text;
   try {
-    text = base::ReadFileText(scriptPath);
+    text = base::ReadFileText(base::ResolvePath(scriptPath));
   } catch (const base::FileException& e) {
     // An unreadable script must not pass for an empty one that succeeded.
     std::fprintf(stderr, "Zentrask: cannot read script file %s: %s\n", scriptPath.c_str(),
