@@ -5,11 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "coursedata/course/CourseFormat.h"
 #include "coursedata/course/CourseIndex.h"
+#include "platform/base/Bytes.h"
+
+namespace {
+
+void Lire(CourseIndex& c);
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CourseIndex c;
-  if (c.ChargerDonnees(data, size) == 0) return 0;
+  if (c.ChargerDonnees(data, size) != 0) Lire(c);
+  // Most mutations break the checksum and the stored size; mend both so that the tables behind
+  // them are reached too.
+  if (size >= coursefmt::kHeaderSize) {
+    std::vector<uint8_t> d(data, data + size);
+    base::PutU32(d.data() + coursefmt::kOffTailleFichier, uint32_t(size));
+    base::PutU32(d.data() + coursefmt::kOffChecksum, coursefmt::ChecksumFichier(d.data(), d.size()));
+    if (c.ChargerDonnees(d.data(), d.size()) != 0) Lire(c);
+  }
+  return 0;
+}
+
+namespace {
+
+void Lire(CourseIndex& c) {
   const int Q = c.GetNbQuestionsEntete();
   const int L = c.GetNbLocutionsTotal();
   volatile size_t sink = c.GetTitreLong().size() + c.GetLocutionsDistinctes().size() + size_t(c.GetNbReponsesMax());
@@ -38,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sink = sink + size_t(c.GetPositionMessage(m, &q));
   }
   (void)sink;
-  return 0;
 }
+
+}  // namespace

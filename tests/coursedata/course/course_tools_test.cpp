@@ -154,3 +154,24 @@ TEST_F(CourseTools, DumpRefusesADamagedFile) {
   EXPECT_NE(r.out.find("not a readable course file"), std::string::npos);
   EXPECT_EQ(RunCommand(Tool("zqdump")).code, 2);
 }
+
+TEST(DemoCourse, DescriptionMakesAValidCourse) {
+  mkcourse::CourseImage im = mkcourse::LireDescription(base::ReadFileText(COURSE_DEMO_DESCRIPTION), "demo");
+  ASSERT_EQ(mkcourse::Verifier(im), "");
+  CourseIndex c;
+  ASSERT_TRUE(Load(c, mkcourse::Encode(im)));
+  c.SetChemin("/demo/ANG10001/cours.zq");
+  EXPECT_EQ(c.GetIdentifiant(), "ANG10001");
+  EXPECT_GE(c.GetNbQuestions(), 3);
+  EXPECT_LE(c.GetNbQuestions(), 4);
+  for (int q = 1; q <= c.GetNbQuestions(); ++q) {
+    EXPECT_GE(c.GetNbReponses(q), 1) << q;
+    for (int n = 1; n <= c.GetNbReponses(q); ++n) {
+      EXPECT_GE(c.GetNbLocutionsReponse(q, n), 1) << q << "," << n;
+      EXPECT_LE(c.GetNbLocutionsReponse(q, n), 3) << q << "," << n;
+      EXPECT_NE(c.GetQuestionSuivante(q, n), 0) << q << "," << n;
+    }
+  }
+  // The dialogue ends: the last question leads past the end.
+  EXPECT_GT(c.GetQuestionSuivante(c.GetNbQuestions(), 1), c.GetNbQuestions());
+}
