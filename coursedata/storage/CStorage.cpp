@@ -162,14 +162,14 @@ bool CStorage::Commit(bool lancer) {
   return true;
 }
 
-StorageRect CStorage::LireRectDe(const std::string& nomFlux, bool octetInitial) {
+gfx::Rect CStorage::LireRectDe(const std::string& nomFlux, bool octetInitial) {
   CStream flux;
   flux.Ouvrir(m_pStorage, nomFlux, false);
   uint8_t octets[17];
   const size_t n = octetInitial ? 17 : 16;
   flux.ReadExact(octets, n);  // a short stream is end-of-file, not a made-up rectangle
   base::ByteReader r(octets + (octetInitial ? 1 : 0), 16, nomFlux);
-  StorageRect rc;
+  gfx::Rect rc;
   rc.left = r.I32();
   rc.top = r.I32();
   rc.right = r.I32();
@@ -178,9 +178,9 @@ StorageRect CStorage::LireRectDe(const std::string& nomFlux, bool octetInitial) 
   return rc;
 }
 
-StorageRect CStorage::LireRect(const std::string& nomFlux) { return LireRectDe(nomFlux, true); }
-StorageRect CStorage::LireRectBrut(const std::string& nomFlux) { return LireRectDe(nomFlux, false); }
-StorageRect CStorage::LireRectElement(int numero) { return LireRect(std::to_string(numero)); }
+gfx::Rect CStorage::LireRect(const std::string& nomFlux) { return LireRectDe(nomFlux, true); }
+gfx::Rect CStorage::LireRectBrut(const std::string& nomFlux) { return LireRectDe(nomFlux, false); }
+gfx::Rect CStorage::LireRectElement(int numero) { return LireRect(std::to_string(numero)); }
 
 bool CStorage::SupprimerElement(const std::string& nom) {
   return m_pStorage && cfb::Succeeded(m_pStorage->DestroyElement(cfb::NameFromAnsi(nom)));

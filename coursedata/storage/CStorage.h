@@ -13,15 +13,7 @@
 #include <string>
 
 #include "platform/cfb/Storage.h"
-
-// A rectangle as the skin files store it: four signed 32-bit values.
-struct StorageRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const StorageRect&) const = default;
-};
+#include "platform/gfx/Geometry.h"
 
 class CStorage {
  public:
@@ -43,13 +35,14 @@ class CStorage {
   bool Commit(bool lancer = false);
   void Fermer();
 
-  // The rectangle of stream `nomFlux` after its leading byte; raises base::FileException when the
+  // The rectangle of stream `nomFlux` after its leading byte (four signed 32-bit values: left,
+  // top, right, bottom); raises base::FileException when the
   // stream cannot be opened or is too short (end-of-file).
-  StorageRect LireRect(const std::string& nomFlux);
+  gfx::Rect LireRect(const std::string& nomFlux);
   // The same without the leading byte.
-  StorageRect LireRectBrut(const std::string& nomFlux);
+  gfx::Rect LireRectBrut(const std::string& nomFlux);
   // `LireRect` of the stream named by the element number in decimal.
-  StorageRect LireRectElement(int numero);
+  gfx::Rect LireRectElement(int numero);
   // Destroys the sub-storage or stream `nom`; fails while it is open.
   bool SupprimerElement(const std::string& nom);
   // Names of the sub-storages and streams directly inside, in the ANSI code page.
@@ -59,7 +52,7 @@ class CStorage {
   bool IsOpen() const { return m_pStorage != nullptr; }
 
  private:
-  StorageRect LireRectDe(const std::string& nomFlux, bool octetInitial);
+  gfx::Rect LireRectDe(const std::string& nomFlux, bool octetInitial);
   bool Echec(cfb::Status s, const std::string& nom, bool lancer);
 
   cfb::Storage* m_pStorage = nullptr;

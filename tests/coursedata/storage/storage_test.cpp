@@ -257,9 +257,9 @@ TEST_F(StorageTest, ReplacingOrDestroyingAnOpenElementFails) {
 TEST_F(StorageTest, RectanglesAreReadWholeOrNotAtAll) {
   CStorage racine;
   ASSERT_TRUE(racine.OuvrirFichier(file_, false, true));
-  EXPECT_EQ(racine.LireRect("1"), (StorageRect{10, 20, 30, 40}));
-  EXPECT_EQ(racine.LireRectElement(1), (StorageRect{10, 20, 30, 40}));
-  EXPECT_EQ(racine.LireRectBrut("Brut"), (StorageRect{-1, -2, 3, 4}));
+  EXPECT_EQ(racine.LireRect("1"), (gfx::Rect{10, 20, 30, 40}));
+  EXPECT_EQ(racine.LireRectElement(1), (gfx::Rect{10, 20, 30, 40}));
+  EXPECT_EQ(racine.LireRectBrut("Brut"), (gfx::Rect{-1, -2, 3, 4}));
   struct Case {
     const char* nom;
     FileException::Cause cause;
