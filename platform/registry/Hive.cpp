@@ -18,9 +18,11 @@ bool NameLess(std::string_view a, std::string_view b) {
                                       [](char x, char y) { return (unsigned char)Fold(x) < (unsigned char)Fold(y); });
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 std::string_view StripBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -365,6 +367,8 @@ Hive Hive::Parse(std::string_view text, ParseReport* report) {
         if (!nextLine(more)) break;
         data += StripBlanks(more);
       }
+      // What is kept must read back the same: no trailing blank or continuation mark.
+      while (!data.empty() && (IsBlank(data.back()) || data.back() == '\\')) data.pop_back();
       Value v;
       v.name = std::move(name);
       v.type = Value::raw;

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"deleted", "\"A\"=\"1\"\n\"A\"=-\n", "A", Value::string, nullptr, 0, 0},
         ParseCase{"blanks around =", "\"A\" = dword:1\n", "A", Value::dword, "", 1, 0},
         ParseCase{"hex kept with continuation", "\"B\"=hex:01,02,\\\n  03\n", "B", Value::raw, "hex:01,02,03", 0, 0},
+        ParseCase{"hex, blanks and a continuation at the end", "\"B\"=hex:01,\\\r\n 02 \r\r\n", "B", Value::raw, "hex:01,02", 0, 0},
         ParseCase{"nine hex digits", "\"A\"=dword:123456789\n", "A", Value::string, nullptr, 0, 1},
         ParseCase{"unclosed text", "\"A\"=\"abc\n", "A", Value::string, nullptr, 0, 1},
         ParseCase{"unclosed name", "\"A=\"abc\"\n", "A", Value::string, nullptr, 0, 1},
