@@ -16,7 +16,7 @@ inline int Run(const std::string& command) { return std::system((command + " >/d
 // Layer III frames (MPEG-2, 24000 Hz mono, 64 kbit/s, no tag) of `seconds` of a gliding tone with
 // harmonics; empty when sox or lame fail.
 inline base::Bytes MakeLayer3(const std::string& dir, double seconds, const std::string& name = "speech") {
-  const std::string wav = dir + "/" + name + ".wav", mp3 = dir + "/" + name + ".mp3";
+  const std::string wav = dir + "/" + name + "_source.wav", mp3 = dir + "/" + name + "_frames.mp3";
   if (Run("sox -n -r 24000 -b 16 -c 1 '" + wav + "' synth " + std::to_string(seconds) +
           " sine 180-320 sine 360-640 sine 540-960 vol 0.3") != 0)
     return {};

@@ -3,52 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/File.h"
+#include "tests/speech/signal/WaveImage.h"
 
 namespace {
 
 using base::Bytes;
 
-// A wave image made chunk by chunk, so tests can add odd chunks and damage sizes.
-struct Image {
-  base::ByteWriter w;
-  explicit Image(uint32_t riffSize = 0) {
-    w.Raw("RIFF");
-    w.U32(riffSize);
-    w.Raw("WAVE");
-  }
-  Image& Chunk(const char* id, const Bytes& body, int64_t claimed = -1) {
-    w.Raw(id);
-    w.U32(uint32_t(claimed < 0 ? int64_t(body.size()) : claimed));
-    w.Raw(body.data(), body.size());
-    if (body.size() & 1) w.U8(0);
-    return *this;
-  }
-  static Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t size = 16) {
-    base::ByteWriter f;
-    f.U16(tag);
-    f.U16(channels);
-    f.U32(rate * channels * bits / 8);
-    f.U32(0);
-    f.U16(uint16_t(channels * bits / 8));
-    f.U16(bits);
-    Bytes b = f.Data();
-    base::PutU32(b.data() + 4, rate);
-    base::PutU32(b.data() + 8, rate * channels * bits / 8);
-    b.resize(size, 0);
-    return b;
-  }
-  Bytes Done() {
-    Bytes b = w.Data();
-    base::PutU32(b.data() + 4, uint32_t(b.size() - 8));
-    return b;
-  }
-};
-
-Bytes Le16(std::initializer_list<int> v) {
-  base::ByteWriter w;
-  for (int s : v) w.I16(int16_t(s));
-  return w.Data();
-}
+using wavetest::Image;
+using wavetest::Le16;
 
 TEST(WaveFile, RoundTrip) {
   std::vector<int16_t> s{0, 1, -1, 32767, -32768, 1234};
