@@ -26,7 +26,7 @@ int StderrMessageSink::Afficher(unsigned idTexte, unsigned style, const std::opt
       std::fclose(f);
     }
   }
-  return IDOK;
+  return msgbox::IDOK;
 }
 
 void SetMessageSink(MessageSink* sink) { gSink.store(sink); }

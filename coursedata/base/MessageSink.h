@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
-// Message-box styles: low four bits the buttons, bits 4-7 the icon.
+// Message-box styles and answers, with the values of the window kit's (ui::MB_OK...): kept in their
+// own namespace so that code using both never meets two unqualified MB_OK.
+namespace msgbox {
+
+// Styles: low four bits the buttons, bits 4-7 the icon.
 enum : unsigned {
   MB_OK = 0x00,
   MB_OKCANCEL = 0x01,
@@ -21,6 +25,8 @@ enum : unsigned {
 };
 // Answers.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+}  // namespace msgbox
 
 class MessageSink {
  public:
@@ -40,5 +46,5 @@ void SetMessageSink(MessageSink* sink);
 MessageSink& GetMessageSink();
 
 // Shorthand: GetMessageSink().Afficher(...).
-int AfficherMessage(unsigned idTexte, unsigned style = MB_OK,
+int AfficherMessage(unsigned idTexte, unsigned style = msgbox::MB_OK,
                     const std::optional<std::string>& complement = std::nullopt);

@@ -12,6 +12,8 @@
 #include "coursedata/lang/LanguageLibrary.h"
 #include "coursedata/lang/ResourceStrings.h"
 
+using namespace msgbox;
+
 namespace {
 
 struct Recorder : MessageSink {

@@ -49,6 +49,6 @@ struct RecordingSink : MessageSink {
   ~RecordingSink() override { SetMessageSink(nullptr); }
   int Afficher(unsigned id, unsigned, const std::optional<std::string>& c) override {
     shown.emplace_back(id, c.value_or(""));
-    return IDOK;
+    return msgbox::IDOK;
   }
 };
