@@ -59,7 +59,7 @@ enum class RenderMode { Mono, Gray };
 
 class Font {
  public:
-  // Opens the face that best matches the spec; nullptr only when fontconfig finds no face at all.
+  // Opens the face that best matches `spec`; nullptr only when fontconfig finds no face at all.
   static std::shared_ptr<Font> Create(const FontSpec& spec);
   ~Font();
 
