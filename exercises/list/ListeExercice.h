@@ -103,6 +103,9 @@ class CListeExercice {
   // the course resets that set (only that one) and its video counters.
   void EcrireResultats(archive::Stream& fichier, int set) const;
   void LireResultats(archive::Stream& fichier, int set);
+  // A results stream read without a course, as readable lines; raises base::FileException when
+  // the stream is damaged (counts are checked against what the stream holds).
+  static std::string DecrireResultats(archive::Stream& fichier);
 
   void SetQuestionsVideo(int n);
   void SetResultatsVideo(int justes, int repondues);

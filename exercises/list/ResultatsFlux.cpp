@@ -1,4 +1,6 @@
 // The results stream of one result set, as the tracking file keeps it.
+#include <cstdio>
+
 #include "exercises/list/ListeExercice.h"
 #include "platform/archive/Archive.h"
 
@@ -58,4 +60,58 @@ void CListeExercice::LireResultats(archive::Stream& fichier, int set) {
     ZeroVideo(int(s));
     m_nQuestionsVideo[s] = 0;
   }
+}
+
+namespace {
+
+int32_t Compte(archive::Archive& ar, size_t octetsChacun) {
+  int32_t n;
+  ar >> n;
+  if (n < 0) base::FileException::Throw(base::FileException::invalidFile, ar.FileName());
+  ar.Need(uint64_t(n) * octetsChacun);
+  return n;
+}
+
+std::string Duree(const COleDateTimeSpan& d) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.0fs", d.TotalSeconds());
+  return d.m_status == COleDateTime::valid ? std::string(buf) : std::string(buf) + "(status " + std::to_string(int(d.m_status)) + ")";
+}
+
+}  // namespace
+
+std::string CListeExercice::DecrireResultats(archive::Stream& fichier) {
+  archive::Archive ar(fichier, archive::Archive::load);
+  std::string out;
+  int32_t nbTypes = Compte(ar, 20);  // a type entry takes at least 20 bytes
+  for (int32_t t = 1; t <= nbTypes; ++t) {
+    int32_t courant;
+    COleDateTimeSpan temps;
+    ar >> courant >> temps;
+    int32_t nb = Compte(ar, 12);  // an exercise takes at least 12 bytes
+    out += "type " + std::to_string(t) + ": current " + std::to_string(courant) + ", time " + Duree(temps) + ", " +
+           std::to_string(nb) + " exercises\n";
+    for (int32_t i = 0; i < nb; ++i) {
+      int32_t n1;
+      float best;
+      ar >> n1 >> best;
+      int32_t n2 = Compte(ar, 2);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "  %d: best %.3f, parts %d/%d:", int(i + 1), double(best), int(n1), int(n2));
+      out += buf;
+      for (int32_t p = 0; p < n2; ++p) {
+        uint8_t etat, meilleur;
+        ar >> etat >> meilleur;
+        out += " " + std::to_string(etat) + "/" + std::to_string(meilleur);
+      }
+      out += "\n";
+    }
+  }
+  int32_t justes, questions, repondues;
+  COleDateTimeSpan temps;
+  ar >> justes >> questions >> repondues >> temps;
+  out += "video: right " + std::to_string(justes) + ", questions " + std::to_string(questions) + ", answered " +
+         std::to_string(repondues) + ", time " + Duree(temps) + "\n";
+  ar.Close();
+  return out;
 }

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/File.h"
+#include "tests/exercises/list/CoursFixture.h"
+
+namespace {
+
+struct Sortie {
+  int code = -1;
+  std::string texte;
+};
+
+Sortie Exolist(const std::string& args) {
+  const char* bin = std::getenv("VLS_BIN_DIR");
+  Sortie s;
+  FILE* p = popen((std::string(bin ? bin : ".") + "/exolist " + args + " 2>&1").c_str(), "r");
+  if (!p) return s;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.texte.append(buf, n);
+  int st = pclose(p);
+  s.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return s;
+}
+
+using ExolistTool = CoursFixture;
+
+TEST_F(ExolistTool, ListsTheCourseExercises) {
+  Charger({{"EXERCICE.INI", "[Type2]\nNb=2\nQ3=1\n[Type5]\nNb=1\n"},
+           {"Type2.enf", Enf(2, 2, {2})},
+           {"Type5.enf", Enf(5, 1, {}, 2)}});
+  Sortie s = Exolist(dir_.string());
+  EXPECT_EQ(s.code, 0);
+  const char* placeholder = "  1: reco 0, states (none)\n";
+  EXPECT_EQ(s.texte, std::string("type 2: 2 exercises, current 2, recognition 1\n"
+                                 "  1: reco 0, states 1/1, questions 3\n"
+                                 "  2: reco 1, states 1/1\n"
+                                 "type 5: 1 exercises, current 1, recognition 0\n"
+                                 "  1: reco 0, states 1/1 1/1\n"
+                                 "type 7: 1 exercises, current 1, recognition 0\n") +
+                         placeholder + "type 9: 1 exercises, current 1, recognition 0\n" + placeholder +
+                         "type 10: 1 exercises, current 1, recognition 0 (not offered)\n" + placeholder);
+  EXPECT_EQ(Exolist((dir_ / "nothing").string()).code, 1);
+  EXPECT_EQ(Exolist("").code, 2);
+}
+
+TEST_F(ExolistTool, DecodesAResultsStream) {
+  Charger({{"EXERCICE.INI", "[Type2]\nNb=1\n"}});
+  Set0(2).exercices[0].meilleurScore = 0.5f;
+  Set0(2).exercices[0].parties[0] = {5, 6};
+  liste_.SetQuestionsVideo(2);
+  archive::MemoryStream m;
+  liste_.EcrireResultats(m, 0);
+  std::string p = (dir_ / "results").string();
+  base::WriteFileAtomic(p, m.Data());
+  Sortie s = Exolist("--results " + p);
+  EXPECT_EQ(s.code, 0);
+  EXPECT_NE(s.texte.find("type 2: current 0, time 0s, 1 exercises\n  1: best 0.500, parts 1/1: 5/6\n"),
+            std::string::npos)
+      << s.texte;
+  EXPECT_NE(s.texte.find("type 11: current 0, time 0s, 0 exercises\nvideo: right 0, questions 2, answered 0, time 0s\n"),
+            std::string::npos)
+      << s.texte;
+  base::Bytes cut(m.Data().begin(), m.Data().end() - 3);
+  base::WriteFileAtomic(p, cut);
+  s = Exolist("--results " + p);
+  EXPECT_EQ(s.code, 1);
+  EXPECT_NE(s.texte.find("endOfFile"), std::string::npos) << s.texte;
+}
+
+}  // namespace
