@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the sound tests: compressed speech made with sox and lame, FFmpeg's decoding of it,
 // and a clock on which sleeping passes virtual time at once.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,14 @@ inline std::vector<int16_t> FfmpegDecode(const std::string& dir, const base::Byt
   std::vector<int16_t> s(raw.size() / 2);
   for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(base::GetU16(&raw[2 * i]));
   return s;
+}
+
+// True when what a device wrote holds `pcm` (16-bit) in one piece; SDL writes silence while a
+// device waits paused, so it need not come first.
+inline bool HoldsPcm(const base::Bytes& played, const std::vector<int16_t>& pcm) {
+  base::Bytes want(pcm.size() * 2);
+  for (size_t i = 0; i < pcm.size(); ++i) base::PutU16(&want[2 * i], uint16_t(pcm[i]));
+  return std::search(played.begin(), played.end(), want.begin(), want.end()) != played.end();
 }
 
 // Sleeping moves this clock's time forward at once: a waiting caller runs without another thread.

@@ -8,6 +8,7 @@
 
 #include "platform/audio/SdlDevice.h"
 #include "platform/base/File.h"
+#include "tests/platform/audio/AudioTestUtil.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TEST(SdlDevice, PlaysAWholeBufferOnTheDiskDriver) {
   EXPECT_EQ(held, pos);
   EXPECT_LT(held, 24000u);
   dev.Close();
-  const base::Bytes disk = base::ReadFile(DiskFile());
-  ASSERT_GE(disk.size(), pcm.size());
-  EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), disk.begin()));
+  std::vector<int16_t> samples(pcm.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(base::GetU16(&pcm[2 * i]));
+  EXPECT_TRUE(audiotest::HoldsPcm(base::ReadFile(DiskFile()), samples));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "tests/platform/audio/AudioTestUtil.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ std::vector<int16_t> Tone(int rate, double seconds) {
   std::vector<int16_t> s(size_t(rate * seconds));
   for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(7000 * std::sin(2 * M_PI * 330 * double(i) / rate));
   return s;
-}
-
-// True when `played` holds `pcm` from its start.
-bool Holds(const base::Bytes& played, const std::vector<int16_t>& pcm) {
-  if (played.size() < pcm.size() * 2) return false;
-  for (size_t i = 0; i < pcm.size(); ++i)
-    if (int16_t(base::GetU16(&played[2 * i])) != pcm[i]) return false;
-  return true;
 }
 
 TEST(SoundOnDisk, WaitingPlayOfOneSecond) {
@@ -50,7 +43,7 @@ TEST(SoundOnDisk, WaitingPlayOfOneSecond) {
     EXPECT_LE(took, 1.4);
     EXPECT_FALSE(s.IsJoue());
   }
-  EXPECT_TRUE(Holds(base::ReadFile(DiskFile()), pcm));
+  EXPECT_TRUE(audiotest::HoldsPcm(base::ReadFile(DiskFile()), pcm));
 }
 
 TEST(SoundOnDisk, PlaysoundWritesWhatItPlayed) {
@@ -65,7 +58,7 @@ TEST(SoundOnDisk, PlaysoundWritesWhatItPlayed) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // 200 to 500 ms: bytes 8820 to 22050 of the data, on even bytes.
   const std::vector<int16_t> range(pcm.begin() + 4410, pcm.begin() + 4410 + 6615);
-  EXPECT_TRUE(Holds(base::ReadFile(out), range));
+  EXPECT_TRUE(audiotest::HoldsPcm(base::ReadFile(out), range));
   EXPECT_NE(std::system(("'" + std::string(bin) + "/playsound' '" + dir + "/missing.wav' >/dev/null 2>&1").c_str()), 0);
   EXPECT_NE(std::system(("'" + std::string(bin) + "/playsound' '" + wav + "' --speed 9 >/dev/null 2>&1").c_str()), 0);
 }
