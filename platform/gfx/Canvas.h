@@ -49,8 +49,13 @@ enum Rop2 {
 class Canvas {
  public:
   explicit Canvas(Img& target);
+  virtual ~Canvas() = default;
+  Canvas(const Canvas&) = default;
+  Canvas& operator=(const Canvas&) = default;
 
   Img& Target() const { return *img_; }
+  // Points the canvas at another picture (clip back to the whole picture).
+  void Retarget(Img& target) { img_ = &target; clip_ = target.GetRect(); }
 
   Point SetOrigin(Point deviceOrigin);  // returns the previous one
   Point GetOrigin() const { return origin_; }

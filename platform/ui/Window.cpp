@@ -353,6 +353,7 @@ ClientDC::ClientDC(Window* w) : w_(w), canvas_(Surface()) {
   }
   canvas_.SetOrigin(w->GetWindowRect().TopLeft());
   canvas_.SetClip(w->IsWindowVisible() ? VisibleScreenRect(w) : Rect{});
+  if (Desk()) Desk()->MarkDirty(canvas_.GetClipBox().Offset(canvas_.GetOrigin()));
 }
 
 ClientDC::~ClientDC() {
