@@ -25,6 +25,20 @@ bool LireRecords(const std::string& chemin, size_t taille, std::vector<T>* out, 
   return true;
 }
 
+// `longueur` bytes at `offset` of a file; "" when it does not open or is too short.
+std::string LireOctets(const std::string& chemin, uint32_t offset, uint32_t longueur) {
+  try {
+    base::File f(chemin, base::File::modeRead);
+    if (uint64_t(offset) + longueur > f.GetLength()) return "";
+    f.Seek(offset, base::File::begin);
+    std::string s(longueur, '\0');
+    f.ReadExact(s.data(), s.size());
+    return s;
+  } catch (const base::FileException&) {
+    return "";
+  }
+}
+
 bool IEqualsLatin1(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -148,16 +162,7 @@ std::string CGlossaire::LireTexte(uint32_t offset, uint32_t longueur) const {
     if (uint64_t(offset) + longueur > m_texte->size()) return "";
     return m_texte->substr(offset, longueur);
   }
-  try {
-    base::File f(m_fichierTexte, base::File::modeRead);
-    if (uint64_t(offset) + longueur > f.GetLength()) return "";
-    f.Seek(offset, base::File::begin);
-    std::string s(longueur, '\0');
-    f.ReadExact(s.data(), s.size());
-    return s;
-  } catch (const base::FileException&) {
-    return "";
-  }
+  return LireOctets(m_fichierTexte, offset, longueur);
 }
 
 std::string CGlossaire::GetTexteMot(int mot) const {
@@ -201,16 +206,7 @@ uint32_t CGlossaire::GetCaractereLettre(int lettre) const {
 std::string CGlossaire::LireContexte(int mot) const {
   if (!MotValide(mot) || m_mots[size_t(mot)].longueurContexte == 0) return "";
   const CMot& m = m_mots[size_t(mot)];
-  try {
-    base::File f(m_fichierContexte, base::File::modeRead);
-    if (uint64_t(m.offsetContexte) + m.longueurContexte > f.GetLength()) return "";
-    f.Seek(m.offsetContexte, base::File::begin);
-    std::string s(m.longueurContexte, '\0');
-    f.ReadExact(s.data(), s.size());
-    return s;
-  } catch (const base::FileException&) {
-    return "";
-  }
+  return LireOctets(m_fichierContexte, m.offsetContexte, m.longueurContexte);
 }
 
 bool CGlossaire::GetPlageSon(int mot, uint32_t* debutMs, uint32_t* finMs) const {
