@@ -54,6 +54,8 @@ CListeExercice::CListeExercice() { Vider(); }
 
 void CListeExercice::Vider() {
   m_strDossier.clear();
+  // A course without exercises must not inherit the previous course's flag.
+  m_bAExercices = false;
   for (auto& s : m_resultats) s.clear();
   for (int s = 0; s < 2; ++s) {
     ZeroVideo(s);

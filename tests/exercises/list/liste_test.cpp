@@ -62,6 +62,9 @@ TEST_F(Liste, PlaceholdersRecognitionAndParts) {
 }
 
 TEST_F(Liste, MissingIndexGivesPlaceholdersOnly) {
+  Charger({{"EXERCICE.INI", "[Type2]\nNb=1\n"}});
+  EXPECT_TRUE(liste_.GetAExercices());
+  std::filesystem::remove(Ini());
   ASSERT_TRUE(liste_.Charger(Ini()));
   EXPECT_FALSE(liste_.GetAExercices());
   EXPECT_EQ(liste_.CompterResultats(0, 0, nullptr, false, 0), 0);
