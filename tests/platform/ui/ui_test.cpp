@@ -42,9 +42,11 @@ TEST_F(UiTest, PostFromAnotherThreadWakesTheLoopAndSendWaitsForTheAnswer) {
   while (w.log.size() < 3) ASSERT_TRUE(desk->PumpMessage());
   t.join();
   EXPECT_EQ(answer, 16);
-  EXPECT_EQ(w.log[0], "user5:7");
-  EXPECT_EQ(w.log[1], "user6:8");
-  EXPECT_EQ(w.log[2], "user7:9");
+  // Posts keep their order; a sent message may overtake posts still queued (it is served first).
+  auto at = [&](const std::string& s) { return std::find(w.log.begin(), w.log.end(), s) - w.log.begin(); };
+  EXPECT_LT(at("user5:7"), at("user7:9"));
+  EXPECT_LT(at("user6:8"), at("user7:9"));
+  EXPECT_EQ(w.log.size(), 3u);
 }
 
 TEST_F(UiTest, PostToADestroyedWindowIsDropped) {
