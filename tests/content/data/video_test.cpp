@@ -60,3 +60,18 @@ TEST(CourseVideo, FindingTheVideoRaisesTheFrameworkCauses) {
     EXPECT_EQ(e.m_cause, base::FileException::badPath);
   }
 }
+
+TEST(CourseVideo, WithoutACourseFolderTheCountIs1AndNothingElseHappens) {
+  // Settings from empty hives in a scratch folder: no course is recorded for this configuration.
+  TempDir t;
+  ::setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+  ::setenv("VLS_MACHINE_REGISTRY", (t.p / "machine.reg").c_str(), 1);
+  ::setenv("VLS_CONFIG_DIR", t.p.c_str(), 1);
+  std::string folder = "unchanged";
+  bool missing = false;
+  EXPECT_EQ(CountVideoQuestions(&folder, &missing), 1);
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(folder, "unchanged");
+  EXPECT_THROW(TrouverVideoCours(), base::FileException);
+  EXPECT_FALSE(fs::exists(t.p / "user.reg")) << "counting writes no setting";
+}
