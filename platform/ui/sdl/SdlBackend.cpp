@@ -52,7 +52,7 @@ class SdlBackend final : public Backend {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (inited_) SDL_Quit();
   }
 
   bool Open(gfx::Size logical) override {
@@ -62,6 +62,9 @@ class SdlBackend final : public Backend {
     }
     inited_ = true;
     size_ = logical;
+    // The frame is composed in memory; the software renderer shows it exactly, also under Xvfb
+    // (where the GL renderer showed nothing). SDL_RENDER_DRIVER still chooses another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     wakeEvent_ = SDL_RegisterEvents(1);
     window_ = SDL_CreateWindow("VLS", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical.cx, logical.cy,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);

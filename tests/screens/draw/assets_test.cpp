@@ -25,7 +25,9 @@ TEST_P(AssetsTest, FivePalettePicturesGiveFiveAgreeingTables) {
   auto& tp = TablePalettes::Instance();
   for (int k = 1; k < 5; ++k)
     for (int i = 0; i < 256; ++i)
-      if (i < 10 || i >= 150) EXPECT_EQ(tp.tables[size_t(k)][size_t(i)], tp.tables[0][size_t(i)]) << k << " " << i;
+      if (i < 10 || i >= 150) {
+        EXPECT_EQ(tp.tables[size_t(k)][size_t(i)], tp.tables[0][size_t(i)]) << k << " " << i;
+      }
   // The pictures carry the display's static colours, so reading back changes nothing there.
   EXPECT_EQ(tp.tables[0][255].ToColor(), gfx::RGB(255, 255, 255));
   EXPECT_EQ(tp.tables[0][7].ToColor(), gfx::RGB(192, 192, 192));
