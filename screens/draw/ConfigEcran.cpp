@@ -20,3 +20,15 @@ bool EcranPlusDe8Bits() {
   ui::Desktop* d = ui::Desktop::Current();
   return d ? d->Depth() > 8 : ProfondeurEcran() > 8;
 }
+
+void BrancherMetriquesAffichage() {
+  SetDisplayMetricsSource([] {
+    DisplayMetrics m;
+    if (ui::Desktop* d = ui::Desktop::Current()) {
+      m.largeur = d->LogicalSize().cx;
+      m.hauteur = d->LogicalSize().cy;
+      m.profondeur = d->Depth();
+    }
+    return m;
+  });
+}

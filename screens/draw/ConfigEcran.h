@@ -10,3 +10,6 @@ BaseConfig* ConfigEcran();
 int ProfondeurEcran();
 // True when the display shows more than 8 bits per pixel (the desktop's emulated depth).
 bool EcranPlusDe8Bits();
+// Makes new configurations take their display metrics from the open desktop (its logical size
+// and emulated depth), falling back to the configuration's default when none is open.
+void BrancherMetriquesAffichage();

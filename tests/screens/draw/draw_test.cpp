@@ -249,3 +249,12 @@ TEST_P(ReportTest, PlainBoxRunsModallyAndEnterAnswersOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ReportTest, ::testing::Values(16));
+
+TEST_P(DrawTest, ConfigurationsTakeTheDesktopsMetrics) {
+  BrancherMetriquesAffichage();
+  BaseConfig c;
+  EXPECT_EQ(c.GetLargeurEcran(), 64);
+  EXPECT_EQ(c.GetHauteurEcran(), 48);
+  EXPECT_EQ(c.GetProfondeurCouleur(), GetParam());
+  SetDisplayMetricsSource({});
+}
