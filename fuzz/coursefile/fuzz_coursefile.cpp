@@ -1,5 +1,6 @@
 // Fuzz target of the course-file reader: any bytes go through the loader, and whatever loads is
-// read through every dialogue and word operation.
+// read through every dialogue and word operation. The same bytes are also read as a course
+// description: one that the writer accepts must make a file that the reader loads.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "coursedata/course/CourseFormat.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/base/Bytes.h"
+#include "tools/mkcourse/CourseDescription.h"
 
 namespace {
 
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base::PutU32(d.data() + coursefmt::kOffTailleFichier, uint32_t(size));
     base::PutU32(d.data() + coursefmt::kOffChecksum, coursefmt::ChecksumFichier(d.data(), d.size()));
     if (c.ChargerDonnees(d.data(), d.size()) != 0) Lire(c);
+  }
+  try {
+    mkcourse::CourseImage im = mkcourse::LireDescription(std::string(reinterpret_cast<const char*>(data), size));
+    if (mkcourse::Verifier(im).empty()) {
+      base::Bytes b = mkcourse::Encode(im);
+      if (c.ChargerDonnees(b.data(), b.size()) != b.size()) __builtin_trap();
+      Lire(c);
+    }
+  } catch (const mkcourse::DescriptionError&) {
   }
   return 0;
 }
