@@ -123,3 +123,23 @@ TEST(ProposalCount, FromTheSetting) {
   for (Case k : {Case{0, false, 1}, Case{-3, false, 1}, Case{2, false, 2}, Case{9, false, 4}, Case{2, true, 5}})
     EXPECT_EQ(NombreFaux(k.setting, k.testReco), k.count) << k.setting;
 }
+
+TEST(QcmTool, RefusesBadLinesAndDumpsWhatItWrote) {
+  TempDir t;
+  struct Case {
+    const char* text;
+    int code;
+  };
+  for (Case k : {Case{"question 1 correct 1 false 2:1\n", 0}, Case{"question 0 correct 1\n", 1},
+                 Case{"question 1 wrong 1\n", 1}, Case{"question 1 false 21\n", 1},
+                 Case{"question 1 correct 1 2 3 4 5 6 7\n", 1}, Case{"questions 64\n", 1}}) {
+    Write(t.p / "q.txt", k.text);
+    EXPECT_EQ(RunTool("mkqcm", Q((t.p / "q.txt").string()) + " " + Q((t.p / "out.lst").string()) + " >/dev/null"), k.code)
+        << k.text;
+  }
+  Write(t.p / "q.txt", "questions 2\nquestion 1 correct 2 false 2:1\n");
+  ASSERT_EQ(RunTool("mkqcm", Q((t.p / "q.txt").string()) + " " + Q((t.p / "out.lst").string())), 0);
+  EXPECT_EQ(fs::file_size(t.p / "out.lst"), 3 * CCompreInfo::kTaille);
+  EXPECT_EQ(RunTool("mkqcm", "--dump " + Q((t.p / "out.lst").string()) + " >/dev/null"), 0);
+  EXPECT_EQ(RunTool("mkqcm", "--dump " + Q((t.p / "none.lst").string()) + " >/dev/null"), 1);
+}
