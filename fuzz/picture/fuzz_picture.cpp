@@ -1,10 +1,16 @@
-// Any bytes through the picture decoders: they must throw ImgException or give a sane picture.
+// Any bytes through the picture and cursor decoders: they must throw ImgException or give a sane picture.
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/gfx/Picture.h"
+#include "platform/ui/Cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    ui::Cursor c = ui::Cursor::Read(data, size, "fuzz.cur");
+    if (c.Hotspot().x < 0 || c.Hotspot().x >= c.Image().GetWidth() || c.Hotspot().y >= c.Image().GetHeight()) std::abort();
+  } catch (const gfx::ImgException&) {
+  }
   gfx::Img img;
   try {
     gfx::AnyDecoder::Read(img, data, size, "fuzz");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/Picture.h"
+#include "platform/ui/Cursor.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     put("png" + std::to_string(bpp), gfx::EncodePng(img));
     if (bpp == 8 || bpp == 24) put("pcx" + std::to_string(bpp), gfx::EncodePcx(img));
   }
+  put("arrow.cur", ui::Cursor::Arrow().Encode());
   return 0;
 }
