@@ -314,7 +314,8 @@ Hive Hive::Parse(std::string_view text, ParseReport* report) {
       if (!path.empty() && path.front() == '-') {
         h.DeleteKey(path.substr(1), true);
         current = nullptr;
-      } else if (SplitKeyPath(path).empty()) {
+      } else if (auto parts = SplitKeyPath(path); parts.empty() || parts.front().front() == '-') {
+        // A root whose name begins with '-' could not be written back as a key.
         bad();
         current = nullptr;
       } else {

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"unclosed name", "\"A=\"abc\"\n", "A", Value::string, nullptr, 0, 1},
         ParseCase{"garbage data", "\"A\"=maybe\n", "A", Value::string, nullptr, 0, 1},
         ParseCase{"text then junk", "\"A\"=\"x\"y\n", "A", Value::string, nullptr, 0, 1},
+        ParseCase{"a root named like a deletion", "[\\-HKEY_CURRENT_USER\\K]\n\"A\"=\"x\"\n", "A", Value::string, nullptr, 0, 2},
         ParseCase{"comment and junk line", "; note\njunk\n\"A\"=\"ok\"\n", "A", Value::string, "ok", 0, 1}));
 
 TEST(Hive, KeysAreOneWhateverTheirCaseAndKeepTheirFirstSpelling) {
