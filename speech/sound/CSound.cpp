@@ -14,6 +14,7 @@
 #include "speech/signal/TS.h"
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MinuterieSon.h"
 
 namespace {
 
@@ -69,10 +70,14 @@ bool FinitPar(const std::string& s, const char* ext) {
 
 bool InitialiserSon() {
   g_decodeur = audio::InitSpeechDecoder();
+  DemarrerMinuterieSon();
   return true;
 }
 
-bool TerminerSon() { return true; }
+bool TerminerSon() {
+  ArreterMinuterieSon();
+  return true;
+}
 
 bool IsDecodeurSon() { return g_decodeur; }
 

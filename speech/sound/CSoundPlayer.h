@@ -5,8 +5,9 @@
 // Model: the device is given the whole PCM of the range as one buffer and no callback; the end is
 // noticed by the end check (`VerifierFin`), which sees that the position has not moved since the
 // previous check and then closes the device and frees the sound's data. The end check runs from a
-// 100 ms timer of the user-interface thread: whoever owns that thread's loop calls `MinuterieSon()`
-// every 100 ms. A waiting play sleeps 100 ms at a time on base::clock() and runs the check itself.
+// 100 ms timer of the user-interface thread (MinuterieSon.h: a window-kit timer that InitialiserSon
+// starts when a desktop exists; without one, the loop's owner calls `MinuterieSon()`). A waiting
+// play sleeps 100 ms at a time on base::clock() and runs the check itself.
 // User-interface thread only.
 #include <cstdint>
 #include <memory>
