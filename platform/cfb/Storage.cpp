@@ -105,6 +105,10 @@ unsigned g_codePage = 1252;
 }  // namespace
 
 Status Document::Save() {
+  if (path.empty()) {  // in memory only
+    dirty = false;
+    return kOk;
+  }
   base::Bytes image;
   try {
     image = Serialize(root);
@@ -379,6 +383,17 @@ Status CreateFile(const std::string& path, unsigned mode, Ref<Storage>& out) {
     Status s = detail::WriteAll(fd, empty.data(), empty.size());
     if (Failed(s)) return s;
   }
+  Node* root = &doc->root;
+  out = Ref<Storage>::Adopt(new Storage(std::move(doc), root, nullptr, true));
+  return kOk;
+}
+
+Status CreateInMemory(Ref<Storage>& out) {
+  auto doc = std::make_shared<detail::Document>();
+  doc->writable = true;
+  doc->transacted = true;
+  doc->root.type = detail::kRoot;
+  doc->root.name = u"Root Entry";
   Node* root = &doc->root;
   out = Ref<Storage>::Adopt(new Storage(std::move(doc), root, nullptr, true));
   return kOk;

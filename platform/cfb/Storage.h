@@ -139,6 +139,7 @@ class Storage : public Object {
   friend class Stream;
   friend Status OpenFile(const std::string&, unsigned, Ref<Storage>&);
   friend Status CreateFile(const std::string&, unsigned, Ref<Storage>&);
+  friend Status CreateInMemory(Ref<Storage>&);
   Storage(std::shared_ptr<detail::Document> doc, detail::Node* node, Ref<Storage> parent, bool writable);
   ~Storage() override;
   Status Check(const std::u16string& name, unsigned mode) const;
@@ -184,6 +185,10 @@ Status OpenFile(const std::string& path, unsigned mode, Ref<Storage>& out);
 // Creates a compound file, replacing one of that name (once written). The file exists, as an empty
 // compound file, from the moment of the call.
 Status CreateFile(const std::string& path, unsigned mode, Ref<Storage>& out);
+
+// A writable root that lives in memory only (tests, decoding bytes already read); commits keep
+// the changes in memory.
+Status CreateInMemory(Ref<Storage>& out);
 
 // Element names and paths are kept in an ANSI code page inside the system; this is the one used
 // to convert them (1252 unless set).

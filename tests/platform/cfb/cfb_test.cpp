@@ -441,3 +441,17 @@ TEST(CfbVersion4, IsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CfbMemory, InMemoryRootHoldsElements) {
+  cfb::Ref<cfb::Storage> root;
+  ASSERT_EQ(cfb::CreateInMemory(root), cfb::kOk);
+  WriteTree(*root, {{"a/b", Pattern(5000, 1)}});
+  EXPECT_EQ(root->Commit(), cfb::kOk);
+  Tree t;
+  ReadTreeInto(*root, "", t);
+  EXPECT_EQ(t, (Tree{{"a/b", Pattern(5000, 1)}}));
+}
+
+}  // namespace
