@@ -6,9 +6,15 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 set(VLS_WARNINGS -Wall -Wextra)
+option(VLS_FUZZ "Build fuzz targets with libFuzzer (clang)" OFF)
 if(VLS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# In libFuzzer builds every library is instrumented for coverage, so the fuzzer sees the readers.
+if(VLS_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Adds every direct sub-folder of TOP that has a CMakeLists.txt (recursively through folders
@@ -76,7 +82,6 @@ endfunction()
 # vls_fuzz(NAME SOURCES... [DEPS libs...]): a fuzz target. With clang and VLS_FUZZ it is a libFuzzer
 # binary; otherwise it links a small driver that replays the seed files and a fixed number of
 # deterministic mutations, and runs as a ctest so that every build exercises the reader.
-option(VLS_FUZZ "Build fuzz targets with libFuzzer (clang)" OFF)
 function(vls_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})

@@ -132,3 +132,18 @@ TEST(InstallFont, FontFilesStayInsideTheFontFolder) {
   // A face already there in the wanted style is not registered again.
   EXPECT_TRUE(inst.Installer("Arial", "missing.ttf", 0, false, false));
 }
+
+#include "platform/ui/Controls.h"
+#include "screens/fonts/PeintreTexte.h"
+
+TEST(PeintreTexte, KitCaptionsGetInk) {
+  BrancherPeintreTexte();
+  gfx::Img img(80, 20, 24);
+  gfx::Canvas dc(img);
+  dc.FillSolidRect(img.GetRect(), gfx::RGB(255, 255, 255));
+  ui::PaintText(dc, gfx::Rect{2, 0, 80, 20}, "OK", gfx::RGB(0, 0, 0));
+  int ink = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 80; ++x) ink += img.GetColor(x, y) != gfx::RGB(255, 255, 255);
+  EXPECT_GT(ink, 10);
+}
