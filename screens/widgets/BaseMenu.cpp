@@ -1,0 +1,105 @@
+#include "screens/widgets/BaseMenu.h"
+
+#include <algorithm>
+
+#include "coursedata/lang/ResourceStrings.h"
+#include "screens/draw/DovraneCursor.h"
+#include "screens/fonts/Police.h"
+
+namespace {
+constexpr gfx::Color kSurbrillance = gfx::RGB(0, 0, 128);
+constexpr gfx::Color kTexteSurbrillance = gfx::RGB(255, 255, 255);
+
+int HauteurLigne(const CPolice& p) { return p.GetHauteur() + p.GetExternalLeading(); }
+}  // namespace
+
+BaseMenu::BaseMenu(int, int) {}
+BaseMenu::~BaseMenu() { RemoveAll(); }
+
+void BaseMenu::AjouterItem(const std::string& texte, uint16_t icone, unsigned commande, const std::string& insert) {
+  std::string ins = insert;
+  if (!ins.empty() && TheTablePolices()[9].GetLogFont().lfCharSet == 0) std::replace(ins.begin(), ins.end(), '\x92', '\'');
+  m_textes.push_back(texte);
+  m_inserts.push_back(ins);
+  m_icones.push_back(icone);
+  AppendMenu(ui::MF_OWNERDRAW, commande, texte, uintptr_t(m_textes.size() - 1));
+}
+
+void BaseMenu::AjouterItemId(unsigned idTexte, uint16_t icone, unsigned commande, const std::string& insert) {
+  AjouterItem(ChargerChaine(idTexte), icone, commande, insert);
+}
+
+void BaseMenu::AjouterSousMenu(const std::string& texte, uint16_t icone, BaseMenu* sousMenu, const std::string& insert) {
+  m_textes.push_back(texte);
+  m_inserts.push_back(insert);
+  m_icones.push_back(icone);
+  AppendPopup(ui::MF_OWNERDRAW, sousMenu, texte, uintptr_t(m_textes.size() - 1));
+  if (sousMenu) sousMenu->m_pParent = this;
+}
+
+void BaseMenu::AjouterSousMenuId(unsigned idTexte, uint16_t icone, BaseMenu* sousMenu, const std::string& insert) {
+  AjouterSousMenu(ChargerChaine(idTexte), icone, sousMenu, insert);
+}
+
+gfx::Size BaseMenu::Composer(gfx::Canvas* dc, const gfx::Rect& r, int pos) {
+  if (pos < 0 || size_t(pos) >= m_textes.size()) return {0, 0};
+  const std::string& texte = m_textes[size_t(pos)];
+  size_t s = texte.find("%s");
+  std::string avant = s == std::string::npos ? texte : texte.substr(0, s);
+  CPolice& p0 = TheTablePolices()[0];
+  int hauteur = HauteurLigne(p0);
+  auto trace = [&](const CPolice& p, const std::string& t, int x) {
+    int l = p.Largeur(t);
+    if (dc) p.Dessiner(*dc, x, r.top + (r.Height() - p.GetHauteur()) / 2, t, 0, dc->GetTextColor());
+    return l;
+  };
+  int largeur = trace(p0, avant, r.left);
+  if (s != std::string::npos) {
+    CPolice& p9 = TheTablePolices()[9];
+    hauteur = std::max(hauteur, HauteurLigne(p9));
+    largeur += trace(p9, m_inserts[size_t(pos)], r.left + largeur);
+    largeur += trace(p0, texte.substr(s + 2), r.left + largeur);
+  }
+  return {largeur, hauteur};
+}
+
+void BaseMenu::MeasureItem(ui::MEASUREITEMSTRUCT* m) {
+  if (m_nHauteur == 0) {
+    int l = 0, h = 0;
+    for (size_t i = 0; i < m_textes.size(); ++i) {
+      gfx::Size t = Composer(nullptr, {0, 0, 1000, 100}, int(i));
+      l = std::max(l, t.cx);
+      h = std::max(h, t.cy);
+    }
+    m_nLargeur = l + 50;
+    m_nHauteur = std::max(h + 10, kHauteurMinimale);
+  }
+  m->itemWidth = ui::UINT(m_nLargeur);
+  m->itemHeight = ui::UINT(m_nHauteur);
+}
+
+void BaseMenu::DrawItem(ui::DRAWITEMSTRUCT* d) {
+  CurseurGlobal().FinTemporaire();
+  CurseurGlobal().SetType(0);
+  gfx::Canvas& dc = *d->hDC;
+  int pos = int(d->itemData);
+  gfx::Rect r = d->rcItem;
+  bool avecTexte = pos >= 0 && size_t(pos) < m_textes.size() && !m_textes[size_t(pos)].empty();
+  if (!avecTexte) {
+    dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
+    int mid = (r.top + r.bottom) / 2;
+    dc.FillSolidRect({r.left, mid - 1, r.right, mid}, gfx::PALETTERGB(128, 128, 128));
+    dc.FillSolidRect({r.left, mid, r.right, mid + 1}, gfx::PALETTERGB(255, 255, 255));
+    return;
+  }
+  gfx::Color ancienne = dc.GetTextColor();
+  if (d->itemState & ui::ODS_SELECTED) {
+    dc.FillSolidRect(r, kSurbrillance);
+    dc.SetTextColor(kTexteSurbrillance);
+  } else {
+    dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
+  }
+  Composer(&dc, r.Offset(40, 0), pos);
+  dc.SetTextColor(ancienne);
+  CurseurGlobal().FinTemporaire();
+}
