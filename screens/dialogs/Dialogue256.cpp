@@ -1,0 +1,240 @@
+#include "screens/dialogs/Dialogue256.h"
+
+#include "platform/ui/Desktop.h"
+#include "screens/app/AppBase.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
+#include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Textures.h"
+#include "screens/fonts/Police.h"
+
+namespace {
+std::map<ui::UINT, ModeleDialogue>& ParNumero() {
+  static std::map<ui::UINT, ModeleDialogue> m;
+  return m;
+}
+std::map<std::string, ModeleDialogue>& ParNom() {
+  static std::map<std::string, ModeleDialogue> m;
+  return m;
+}
+
+void RealiserPalette() {
+  auto& g = TablePalettes::Instance().globale;
+  if (ui::Desktop* d = ui::Desktop::Current(); d && g) d->RealizePalette(*g);
+}
+
+// A template control: a place, a text and an id. Visible ones are static texts drawn over the
+// dialog texture (transparent background).
+class CControle : public ui::Window {
+ public:
+  explicit CControle(const CDialogue256* d) : dialogue_(d) {}
+
+ protected:
+  void OnPaint() override {
+    ui::PaintDC dc(this);
+    gfx::Rect r = GetRectInParent();
+    gfx::Point o = dc->SetOrigin(dc->GetOrigin() - gfx::Point{r.left, r.top});
+    dialogue_->RemplirTexture(dc.Canvas(), &r);
+    dc->SetOrigin(o);
+    const CPolice& p = TheTablePolices()[1];
+    if (p.IsValide()) p.Dessiner(dc.Canvas(), 0, 0, GetWindowText(), 0, gfx::RGB(0, 0, 0));
+  }
+  bool OnEraseBkgnd(gfx::Canvas&) override { return true; }
+
+ private:
+  const CDialogue256* dialogue_;
+};
+
+void FermerSplash() {
+  if (AppBase* a = GetAppBase()) a->FermerSplash();
+}
+}  // namespace
+
+void EnregistrerModele(ui::UINT id, ModeleDialogue modele) { ParNumero()[id] = std::move(modele); }
+void EnregistrerModele(const std::string& nom, ModeleDialogue modele) { ParNom()[nom] = std::move(modele); }
+
+gfx::Rect UnitesEnPixels(int x, int y, int cx, int cy) {
+  int l = x * 6 / 4, t = y * 13 / 8;
+  return {l, t, (x + cx) * 6 / 4, (y + cy) * 13 / 8};
+}
+
+CDialogue256::CDialogue256() : m_pTexture(GetTexture(0)) { FermerSplash(); }
+
+CDialogue256::CDialogue256(ui::UINT idModele, ui::Window* parent) : m_pTexture(GetTexture(0)) {
+  auto it = ParNumero().find(idModele);
+  m_pModele = it == ParNumero().end() ? nullptr : &it->second;
+  if (parent) SetOwner(parent);
+  FermerSplash();
+}
+
+CDialogue256::CDialogue256(const std::string& nomModele, ui::Window* parent) : m_pTexture(GetTexture(0)) {
+  auto it = ParNom().find(nomModele);
+  m_pModele = it == ParNom().end() ? nullptr : &it->second;
+  if (parent) SetOwner(parent);
+}
+
+CDialogue256::~CDialogue256() {
+  if (AppBase* a = GetAppBase()) a->AfficherSplash(false);
+}
+
+int CDialogue256::DoModal(ui::Window* owner) {
+  ui::Desktop* d = ui::Desktop::Current();
+  if (!d || !m_pModele) return -1;
+  gfx::Rect c = UnitesEnPixels(0, 0, m_pModele->cx, m_pModele->cy);
+  int w = c.Width() + 2 * kBord, h = c.Height() + kHauteurLegende + kBord;
+  gfx::Size s = d->LogicalSize();
+  SetPlacement({(s.cx - w) / 2, (s.cy - h) / 2, (s.cx - w) / 2 + w, (s.cy - h) / 2 + h});
+  if (GetWindowText().empty()) SetWindowText(m_pModele->titre);
+  return Dialog::DoModal(owner ? owner : GetOwner());
+}
+
+gfx::Rect CDialogue256::GetZoneClient() const {
+  gfx::Rect r = GetClientRect();
+  return {kBord, kHauteurLegende, r.right - kBord, r.bottom - kBord};
+}
+
+gfx::Rect CDialogue256::GetBandeLegende() const { return {0, 0, GetClientRect().right, kHauteurLegende}; }
+
+bool CDialogue256::IsActive() const {
+  ui::Desktop* d = ui::Desktop::Current();
+  if (!d) return true;
+  const auto& tops = d->Root().Children();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if ((*it)->IsWindowVisible()) return *it == this;
+  return true;
+}
+
+void CDialogue256::RemplirTexture(gfx::Canvas& dc, const gfx::Rect* r) const {
+  RealiserPalette();
+  gfx::Rect zone = r ? *r : GetZoneClient();
+  if (m_pTexture) m_pTexture->DessinerFond(dc, zone, {0, 0});
+  else dc.FillSolidRect(zone, gfx::RGB(192, 192, 192));
+}
+
+void CDialogue256::DessinerLegende(gfx::Canvas& dc, const gfx::Rect& r, bool actif) const {
+  RealiserPalette();
+  if (m_pTexture) m_pTexture->DessinerFond(dc, r, {2, 2});
+  else dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
+  CPolice police(TheTablePolices()[3]);
+  police.CalculerMetriques();
+  police.SetTaille(SM_CYCAPTION / 2, false);
+  if (!police.IsValide()) return;
+  const std::string& t = GetWindowText();
+  gfx::Canvas clip(dc);
+  clip.IntersectClip(r);
+  auto dessiner = [&](gfx::Rect z, gfx::Color c) {
+    int x = z.left + (z.Width() - police.Largeur(t)) / 2;
+    int y = z.top + (z.Height() - police.GetHauteur()) / 2;
+    police.Dessiner(clip, x, y, t, 0, c);
+  };
+  dessiner({r.left + 5, r.top, r.right, r.bottom}, gfx::RGB(128, 128, 128));
+  dessiner({r.left + 4, r.top - 1, r.right - 1, r.bottom - 1}, actif ? gfx::RGB(0, 0, 0) : gfx::RGB(192, 192, 192));
+}
+
+void CDialogue256::DessinerCadre(gfx::Canvas& dc) const {
+  gfx::Rect w = GetClientRect();
+  gfx::Rect legende = GetBandeLegende();
+  if (m_pTexture) {
+    m_pTexture->DessinerCadre(dc, legende, {0, 0}, false);
+    m_pTexture->DessinerCadre(dc, {0, legende.bottom, w.right, w.bottom}, {0, 0}, false);
+  }
+  DessinerLegende(dc, legende.Inflate(-3, -3), IsActive());
+  CurseurGlobal().SurSetCursor();
+}
+
+void CDialogue256::OnPaint() {
+  ui::PaintDC dc(this);
+  if (m_nActivation == 0) m_nActivation = 2;
+  else if (m_nActivation == 2) m_nActivation = 0;
+  RemplirTexture(dc.Canvas(), nullptr);
+  DessinerCadre(dc.Canvas());
+}
+
+bool CDialogue256::OnInitDialog() {
+  ClearClassCursor();
+  if (m_pModele) {
+    gfx::Rect z = GetZoneClient();
+    for (const ControleModele& m : m_pModele->controles) {
+      auto c = std::make_unique<CControle>(this);
+      gfx::Rect r = UnitesEnPixels(m.x, m.y, m.cx, m.cy).Offset(z.left, z.top);
+      if (!c->Create(this, r, m.id, m.texte, m.visible)) continue;
+      if (!m.actif) c->EnableWindow(false);
+      m_controles.push_back(std::move(c));
+    }
+  }
+  m_nActivation = 1;
+  CurseurGlobal().SetType(0);
+  return true;
+}
+
+ui::LRESULT CDialogue256::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
+  auto& g = TablePalettes::Instance().globale;
+  if (msg == ui::WM_QUERYNEWPALETTE) {
+    if (m_bPalette && g) {
+      m_bPalette = 0;
+      if (ui::Desktop* d = ui::Desktop::Current(); d && d->RealizePalette(*g) > 0) {
+        Invalidate(true);
+        UpdateWindow();
+      }
+    }
+    return 1;
+  }
+  if (msg == ui::WM_PALETTECHANGED) {
+    if (!g || ui::Hwnd(w) == GetSafeHwnd()) return 0;
+    bool force = false;
+    if (m_nActivation == 2) {
+      m_bPalette = 0;
+      force = true;
+    }
+    if (m_bPalette) return 0;
+    m_bPalette = 1;
+    ui::Desktop* d = ui::Desktop::Current();
+    if ((d && d->RealizePalette(*g) > 0) || force) {
+      Invalidate(true);
+      UpdateWindow();
+    }
+    return 0;
+  }
+  if (msg == ui::WM_SETFOCUS) return 0;
+  return Dialog::WindowProc(msg, w, l);
+}
+
+bool CDialogue256::OnCommand(ui::WPARAM w, ui::LPARAM l) {
+  if (ui::LOWORD(w) == int(SC_CLOSE & 0xFFFF)) {
+    OnCancel();
+    return true;
+  }
+  if (ui::LOWORD(w) == int(SC_MOVE & 0xFFFF)) {
+    m_bDeplacement = true;
+    m_ptPrise = ScreenToClient(ui::Desktop::Current() ? ui::Desktop::Current()->GetCursorPos() : gfx::Point{});
+    SetCapture();
+    return true;
+  }
+  return Dialog::OnCommand(w, l);
+}
+
+// Dragging the caption moves the dialog; the cursor set stays in force over the frame.
+void CDialogue256::OnLButtonDown(ui::UINT, gfx::Point p) {
+  CurseurGlobal().SurSetCursor();
+  if (GetBandeLegende().Contains(p)) {
+    m_bDeplacement = true;
+    m_ptPrise = p;
+    SetCapture();
+  }
+}
+
+void CDialogue256::OnLButtonUp(ui::UINT, gfx::Point) {
+  if (m_bDeplacement) {
+    m_bDeplacement = false;
+    ReleaseCapture();
+  }
+}
+
+void CDialogue256::OnMouseMove(ui::UINT, gfx::Point p) {
+  CurseurGlobal().SurSetCursor();
+  if (!m_bDeplacement) return;
+  gfx::Rect r = GetRectInParent();
+  MoveWindow(r.left + p.x - m_ptPrise.x, r.top + p.y - m_ptPrise.y, r.Width(), r.Height(), true);
+}
+
+bool CDialogue256::OnSetCursor(ui::Window*, ui::UINT, ui::UINT) { return CurseurGlobal().SurSetCursor(); }
