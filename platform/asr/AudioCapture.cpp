@@ -1,0 +1,213 @@
+#include "platform/asr/AudioCapture.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+namespace asr {
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void Put32(std::string* s, uint32_t v) { for (int i = 0; i < 4; ++i) s->push_back(char((v >> (8 * i)) & 0xFF)); }
+void Put16(std::string* s, uint16_t v) { s->push_back(char(v & 0xFF)); s->push_back(char(v >> 8)); }
+
+}  // namespace
+
+bool ReadWaveMono(const std::string& path, int rate, std::vector<int16_t>* samples, std::string* error) {
+  samples->clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    *error = path + ": not a RIFF WAVE file";
+    return false;
+  }
+  int channels = 0, srcRate = 0, bits = 0;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    uint32_t size = Le32(b.data() + pos + 4);
+    size_t body = pos + 8;
+    size_t avail = b.size() - body;
+    if (std::memcmp(b.data() + pos, "fmt ", 4) == 0) {
+      if (size < 16 || avail < 16) break;
+      if (Le16(b.data() + body) != 1) {
+        *error = path + ": not PCM";
+        return false;
+      }
+      channels = Le16(b.data() + body + 2);
+      srcRate = int(Le32(b.data() + body + 4));
+      bits = Le16(b.data() + body + 14);
+    } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
+      data = b.data() + body;
+      dataSize = size < avail ? size : avail;  // a cut file keeps what it holds
+    }
+    if (size > avail) break;
+    pos = body + size + (size & 1);
+  }
+  if (channels < 1 || channels > 8 || bits != 16 || srcRate < 4000 || srcRate > 192000 || !data) {
+    *error = path + ": needs 16-bit PCM with a format and a data chunk";
+    return false;
+  }
+  size_t frames = dataSize / (2u * unsigned(channels));
+  std::vector<int16_t> mono(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    int sum = 0;
+    for (int c = 0; c < channels; ++c) sum += int16_t(Le16(data + 2 * (i * size_t(channels) + size_t(c))));
+    mono[i] = int16_t(sum / channels);
+  }
+  if (srcRate == rate) {
+    *samples = std::move(mono);
+    return true;
+  }
+  // Linear interpolation is enough for speech going down to the model's band.
+  size_t outCount = size_t(double(frames) * rate / srcRate);
+  samples->resize(outCount);
+  for (size_t i = 0; i < outCount; ++i) {
+    double x = double(i) * srcRate / rate;
+    size_t i0 = size_t(x);
+    double f = x - double(i0);
+    int a = i0 < frames ? mono[i0] : 0, c = i0 + 1 < frames ? mono[i0 + 1] : a;
+    (*samples)[i] = int16_t(a + (c - a) * f);
+  }
+  return true;
+}
+
+bool WriteWaveMono(const std::string& path, int rate, const std::vector<int16_t>& samples, std::string* error) {
+  std::string s;
+  uint32_t dataSize = uint32_t(samples.size() * 2);
+  s += "RIFF";
+  Put32(&s, 36 + dataSize);
+  s += "WAVEfmt ";
+  Put32(&s, 16);
+  Put16(&s, 1);
+  Put16(&s, 1);
+  Put32(&s, uint32_t(rate));
+  Put32(&s, uint32_t(rate) * 2);
+  Put16(&s, 2);
+  Put16(&s, 16);
+  s += "data";
+  Put32(&s, dataSize);
+  for (int16_t v : samples) Put16(&s, uint16_t(v));
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(s.data(), std::streamsize(s.size()));
+    out.flush();
+    if (!out) {
+      std::remove(tmp.c_str());
+      *error = "cannot write " + path;
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool FileQueueCapture::Open(int rate, std::string* error) {
+  m_take.clear();
+  m_given = false;
+  if (m_next >= m_files.size()) {
+    *error = "no more input files";
+    return false;
+  }
+  return ReadWaveMono(m_files[m_next++], rate, &m_take, error);
+}
+
+bool FileQueueCapture::Read(std::vector<int16_t>* samples, int) {
+  if (m_given) return false;
+  samples->insert(samples->end(), m_take.begin(), m_take.end());
+  m_given = true;
+  return true;
+}
+
+namespace {
+
+class SdlCapture : public IAudioCapture {
+ public:
+  ~SdlCapture() override { Close(); }
+  bool Open(int rate, std::string* error) override {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    m_sdl = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlCapture::Callback;
+    want.userdata = this;
+    m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (m_device == 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+  }
+  bool Read(std::vector<int16_t>* samples, int waitMs) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !m_buffer.empty(); });
+    samples->insert(samples->end(), m_buffer.begin(), m_buffer.end());
+    m_buffer.clear();
+    return m_device != 0;
+  }
+  bool IsFinite() const override { return false; }
+  void Close() override {
+    if (m_device) SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    if (m_sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdl = false;
+  }
+
+ private:
+  static void Callback(void* self, Uint8* stream, int len) {
+    auto* c = static_cast<SdlCapture*>(self);
+    std::lock_guard<std::mutex> lock(c->m_mutex);
+    const int16_t* s = reinterpret_cast<const int16_t*>(stream);
+    c->m_buffer.insert(c->m_buffer.end(), s, s + len / 2);
+    c->m_cv.notify_all();
+  }
+  SDL_AudioDeviceID m_device = 0;
+  bool m_sdl = false;
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::vector<int16_t> m_buffer;
+};
+
+}  // namespace
+
+std::unique_ptr<IAudioCapture> CreateMicrophoneCapture() { return std::make_unique<SdlCapture>(); }
+
+std::unique_ptr<IAudioCapture> CreateDefaultCapture() {
+  const char* list = std::getenv("VLS_ASR_INPUT");
+  if (!list || !*list) return CreateMicrophoneCapture();
+  std::vector<std::string> files;
+  std::stringstream ss(list);
+  std::string f;
+  while (std::getline(ss, f, ':'))
+    if (!f.empty()) files.push_back(f);
+  return std::make_unique<FileQueueCapture>(std::move(files));
+}
+
+}  // namespace asr
