@@ -224,7 +224,9 @@ bool CInformation::OnInitDialog() {
     m_texte.Composer(m_strTexte, &police, 0, false);
   }
 
-  if (ui::Window* aide = GetDlgItem(IDC_AIDE)) aide->SetFocus();
+  // The kit gives no keys to a hidden window: the box itself takes the focus, so Enter and Escape
+  // keep their meaning.
+  SetFocus();
   return false;
 }
 
