@@ -308,8 +308,8 @@ void PocketSphinxEngine::Worker(unsigned generation) {
     return;
   }
   if (outcome.sequence.empty()) {
-    // Nothing of the grammar could be made out of the take.
-    FinishTake(kAsrListenAgain);
+    // Speech that no path of the grammar explains: a result with no reply and score 0.
+    FinishTake(kAsrResultReady);
     return;
   }
   {

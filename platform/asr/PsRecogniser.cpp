@@ -115,7 +115,7 @@ std::string LetterToSound(const std::string& w) {
 std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   std::string folder = "/usr/share/pocketsphinx/model/en-us";
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
-  std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict", phoneLm = folder + "/en-us-phone.lm.bin";
+  std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
   cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-fsgusefiller",
                                  "no", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
   if (!config) {
@@ -128,10 +128,22 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
     *error = "cannot load the acoustic model " + hmm;
     return nullptr;
   }
-  if (ps_set_allphone_file(ps, "phones", phoneLm.c_str()) != 0) {
+  // The free phone loop: one dictionary word per phone, any series of them. PocketSphinx's own
+  // phone search with its phone language model is some ten times slower than real time here.
+  static const char* const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
+                                        "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY",
+                                        "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+  std::string loop = "#JSGF V1.0;\ngrammar phones;\npublic <loop> = (";
+  for (size_t i = 0; i < sizeof kPhones / sizeof kPhones[0]; ++i) {
+    std::string w = std::string("phone_") + kPhones[i];
+    ps_add_word(ps, w.c_str(), kPhones[i], FALSE);
+    loop += (i ? " | " : "") + w;
+  }
+  loop += ")+;\n";
+  if (ps_set_jsgf_string(ps, "phones", loop.c_str()) != 0) {
     ps_free(ps);
     cmd_ln_free_r(config);
-    *error = "cannot load the phone model " + phoneLm;
+    *error = "cannot build the phone loop";
     return nullptr;
   }
   std::unique_ptr<PsRecogniser> r(new PsRecogniser());
@@ -197,9 +209,9 @@ bool PsRecogniser::Decode(const std::vector<int16_t>& samples, const char* searc
 }
 
 int PsRecogniser::ScoreOfGap(double gap) {
-  // Gap per speech frame, calibrated on espeak-ng voices (see the asr tests): right replies stay
-  // under about 400, speech that fits no reply lies far above.
-  static const double kLimits[7] = {250, 450, 650, 900, 1200, 1600, 2200};
+  // Gap per speech frame (scaled log units), calibrated on espeak-ng voices of four accents: right
+  // replies lie between -20 and 15.
+  static const double kLimits[7] = {20, 35, 50, 70, 90, 120, 160};
   int score = 7;
   for (double limit : kLimits) {
     if (gap <= limit) return score;
@@ -266,14 +278,27 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   out->hypothesis = hyp;
   out->frames = frames;
   out->speechFrames = speech;
-  std::vector<std::string> words = NormaliseWords(hyp);
-  if (hyp.empty() || !Parse(words, alternatives, sequence, &out->sequence)) {
-    out->sequence.clear();
-    return true;
-  }
   int denominator = speech > 0 ? speech : frames;
   out->gapPerFrame = denominator > 0 ? double(ascrPhones - ascrGrammar) / denominator : 1e9;
   out->score = ScoreOfGap(out->gapPerFrame);
+  std::vector<std::string> words = NormaliseWords(hyp);
+  if (hyp.empty()) {
+    out->sequence.clear();
+    return true;
+  }
+  if (!Parse(words, alternatives, sequence, &out->sequence)) {
+    // The search ended outside the grammar: what was said is none of the alternatives. The one that
+    // shares most words is named, with a score under every acceptance level worth the name.
+    size_t best = 0, bestShared = 0;
+    for (size_t a = 0; a < alternatives.size(); ++a) {
+      size_t shared = 0;
+      for (const auto& w : alternatives[a])
+        for (const auto& h : words) shared += w == h;
+      if (shared > bestShared) bestShared = shared, best = a;
+    }
+    out->sequence = {int(best)};
+    out->score = 0;
+  }
   return true;
 }
 
