@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/ui/Desktop.h"
 #include "screens/textwin/EnregFenTexte.h"
 
@@ -201,6 +202,24 @@ CFenTexte* CListeFenTexte::CreerFenTexte(const gfx::Rect& r, ui::UINT id, ui::Wi
     return nullptr;
   }
   return f;
+}
+
+bool CListeFenTexte::Charger(ui::Window* ecran, const CStorage& stockage, std::string* erreur) {
+  int numero = 1;
+  for (;; ++numero) {
+    SEnregFenTexte r;
+    const LectureEnreg l = LireEnregFenTexte(stockage, numero, r, erreur);
+    if (l == LectureEnreg::kAbsent) break;
+    if (l == LectureEnreg::kErreur) return false;
+    CPolice police(TheTablePolices()[r.police]);
+    CFenTexte* f = CreerFenTexte(r.rect, static_cast<ui::UINT>(r.controle), ecran, police.IsInterface(), r.alignement,
+                                 r.centrageVertical, r.bordure, r.multiLigne);
+    if (!f) continue;  // a window that cannot be made skips its record
+    if (r.points != 0) police.SetTaille(r.points, true);
+    const std::string texte = r.texte != 0 ? ChargerTexte(static_cast<unsigned>(r.texte)) : std::string();
+    f->SetTexte(texte, &police, r.texte, r.ajuster == 1, nullptr, true);
+  }
+  return numero > 1;
 }
 
 void CListeFenTexte::Ajouter(CFenTexte* f) {

@@ -13,6 +13,7 @@
 #include "screens/fonts/Texte.h"
 
 class CListeFenTexte;
+class CStorage;
 
 constexpr ui::UINT WM_FENTEXTE_CLIC = ui::WM_USER + 21;
 constexpr ui::UINT WM_FENTEXTE_DBLCLIC = ui::WM_USER + 22;
@@ -85,6 +86,9 @@ class CListeFenTexte {
 
   CFenTexte* CreerFenTexte(const gfx::Rect& r, ui::UINT id, ui::Window* parent, bool parCaractere, int alignement,
                            int centrageVertical, int bordure, int plusieursLignes);
+  // Makes a window for each record "Texte1", "Texte2", ... of the skin storage until the first
+  // missing one. False when there is no record 1 or a record cannot be read (`erreur` says which).
+  bool Charger(ui::Window* ecran, const CStorage& stockage, std::string* erreur = nullptr);
   void Ajouter(CFenTexte* f);  // at the head
   void Retirer(CFenTexte* f);  // without deleting
   void Supprimer(CFenTexte* f);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/headless/HeadlessBackend.h"
+#include "coursedata/storage/CStorage.h"
+#include "coursedata/storage/CStream.h"
 #include "screens/textwin/FenTexte.h"
 
 namespace {
@@ -151,4 +154,70 @@ TEST_F(FenTexteTest, FontCopyIsTheWindowsFont) {
   CPolice copie;
   EXPECT_EQ(&f->GetPolice(copie), &copie);
   EXPECT_EQ(copie.GetHauteur(), police.GetHauteur());
+}
+
+namespace {
+std::vector<uint8_t> Enreg(int controle, gfx::Rect r, uint8_t police) {
+  std::vector<uint8_t> b(36, 0);
+  auto p32 = [&](int off, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(uint32_t(v) >> (8 * i));
+  };
+  p32(0, 36);
+  p32(4, controle);
+  p32(12, r.left);
+  p32(16, r.top);
+  p32(20, r.right);
+  p32(24, r.bottom);
+  b[29] = 1;
+  b[30] = police;
+  b[32] = 1;
+  return b;
+}
+}  // namespace
+
+// Skins with the records 1 and 2, with only a record 2, and with a refused font index.
+TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
+  const std::string chemin = (std::filesystem::temp_directory_path() / "textwin-charger.ecr").string();
+  struct Cas {
+    std::vector<std::vector<uint8_t>> flux;
+    int premier;
+    bool ok;
+    size_t fenetres;
+  };
+  const std::vector<Cas> cas = {
+      {{Enreg(5, {0, 0, 100, 20}, 0), Enreg(6, {0, 30, 100, 50}, 2)}, 1, true, 2},
+      {{Enreg(5, {0, 0, 100, 20}, 0)}, 2, false, 0},
+      {{Enreg(5, {0, 0, 100, 20}, 0), Enreg(6, {0, 30, 100, 50}, 200)}, 1, false, 1},
+  };
+  for (const Cas& c : cas) {
+    {
+      CStorage s;
+      ASSERT_TRUE(s.CreerFichier(chemin));
+      int n = c.premier;
+      for (const auto& f : c.flux) {
+        CStream st;
+        st.Creer(s, "Texte" + std::to_string(n++));
+        st.Write(f.data(), f.size());
+        st.Close();
+      }
+      ASSERT_TRUE(s.Commit());
+    }
+    CStorage s;
+    ASSERT_TRUE(s.OuvrirFichier(chemin));
+    CListeFenTexte l;
+    std::string erreur;
+    EXPECT_EQ(l.Charger(&ecran, s, &erreur), c.ok) << erreur;
+    ASSERT_EQ(l.GetFenetres().size(), c.fenetres);
+    if (c.fenetres == 2) {
+      // Head first: the last record made is at the head; text number 0 gives an empty window.
+      EXPECT_EQ(l.GetFenetres()[0]->GetDlgCtrlID(), 6u);
+      EXPECT_EQ(l.GetFenetres()[1]->GetRectInParent(), gfx::Rect(0, 0, 100, 20));
+      EXPECT_TRUE(l.GetFenetres()[1]->GetTexte().GetLignes().empty() ||
+                  l.GetFenetres()[1]->GetTexte().GetLignes()[0].mots.empty());
+    }
+    if (!c.ok && c.fenetres == 1) {
+      EXPECT_NE(erreur.find("Texte2"), std::string::npos);
+    }
+  }
+  std::filesystem::remove(chemin);
 }
