@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fonts-tlwg-garuda-ttf
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
-  libpocketsphinx-dev pocketsphinx-en-us antlr libantlr-dev
+  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev
   espeak-ng sox lame ffmpeg xvfb xauth x11-apps imagemagick python3 python3-olefile libgsf-bin librsvg2-bin
 )
 
@@ -60,11 +60,18 @@ case "$cmd" in
     build
     if [ -x "$BUILD/bin/VLS" ]; then
       exec "$BUILD/bin/VLS" "$@"
-    else
-      # Until the main program exists, show what the build has: the language texts.
-      "$BUILD/bin/mklan" "$ROOT"/assets/lang/ANG*.txt "$BUILD/ANG45.LAN"
-      exec "$BUILD/bin/lanquery" "$BUILD/ANG45.LAN" "${1:-4055}"
     fi
+    # Until the main program exists: the demo course as the course tools see it, a text of the
+    # language library, and the window kit's demonstration screen (a real window when there is a
+    # display, else a snapshot written to build/uidemo.png).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    "$BUILD/bin/zqdump" "$BUILD/demo/ANG10001/cours.zq" | head -20
+    "$BUILD/bin/lanquery" "$BUILD/bin/ANG45.LAN" 4055
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      exec "$BUILD/bin/uidemo" "$@"
+    fi
+    "$BUILD/bin/uidemo" --headless --out "$BUILD/uidemo.png"
+    echo "vls.sh: no display; the demonstration screen was written to $BUILD/uidemo.png"
     ;;
   fuzz)
     deps
