@@ -6,6 +6,8 @@
 #include "coursedata/context/Contexte.h"
 #include "platform/base/Bytes.h"
 
+#include <cstdlib>
+
 using namespace contenttest;
 
 namespace {
@@ -235,4 +237,21 @@ TEST(GlossaryHostile, OffsetsLengthsAndIndicesPastTheFilesAreRefused) {
   EXPECT_FALSE(g.ChercherFormeNeutre(&c, &f));
   g.ChargerTexte();
   EXPECT_EQ(g.GetTexteMot(0), "");
+}
+
+#include "content/data/SonMot.h"
+
+// A word's sound is its range of the glossary's recording (samples at 22050 per second).
+TEST_F(Glossary, WordSoundsAreTheirRangeOfTheRecording) {
+  const std::string wav = (t.p / "Glossary" / "Tout.wav").string();
+  ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 " + Q(wav) + " synth 5 sine 300 2>/dev/null").c_str()), 0);
+  auto son = CreerSonMot(g, kStation);  // samples 22050 to 44100: 1000 to 2000 ms
+  ASSERT_TRUE(son);
+  EXPECT_EQ(son->GetNomFichier(), wav);
+  EXPECT_TRUE(son->IsValide());
+  EXPECT_EQ(son->GetPlageDebut(), 1000);
+  EXPECT_EQ(son->GetPlageFin(), 2000);
+  EXPECT_FALSE(CreerSonMot(g, kCafe)) << "start equals end";
+  EXPECT_FALSE(JouerMot(g, kCafe));
+  EXPECT_FALSE(CreerSonMot(g, 999));
 }
