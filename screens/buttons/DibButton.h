@@ -54,6 +54,8 @@ class DibButton : public ui::Window {
   void OnMouseMove(ui::UINT flags, gfx::Point p) override;
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
   void OnLButtonUp(ui::UINT flags, gfx::Point p) override;
+  // A quick second click is a click: the button takes no double clicks.
+  void OnLButtonDblClk(ui::UINT flags, gfx::Point p) override { OnLButtonDown(flags, p); }
   void OnTimer(ui::UINT id) override;
   bool OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) override;
   void Envoyer();
