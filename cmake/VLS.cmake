@@ -127,3 +127,22 @@ function(vls_subsystem name)
     endif()
   endforeach()
 endfunction()
+
+# vls_fuzz_with_seeds(NAME SOURCES... DEPS libs... GENERATOR src.cpp GENERATOR_DEPS libs...
+#                     STAMP file): a fuzz target whose seeds a small program of the folder writes at
+# build time, with the readers' own writers, into <build folder>/seeds (STAMP is one file it makes).
+function(vls_fuzz_with_seeds name)
+  cmake_parse_arguments(A "" "GENERATOR;STAMP" "SOURCES;DEPS;GENERATOR_DEPS" ${ARGN})
+  set(gen make_${name}_seeds)
+  add_executable(${gen} ${A_GENERATOR})
+  target_include_directories(${gen} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${gen} PRIVATE ${A_GENERATOR_DEPS})
+  set(seed_dir ${CMAKE_CURRENT_BINARY_DIR}/seeds)
+  add_custom_command(OUTPUT ${seed_dir}/${A_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${seed_dir}
+    COMMAND ${gen} ${seed_dir}
+    DEPENDS ${gen})
+  add_custom_target(${name}_seeds ALL DEPENDS ${seed_dir}/${A_STAMP})
+  vls_fuzz(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS} DEPS ${A_DEPS} SEEDS ${seed_dir})
+  add_dependencies(${name} ${name}_seeds)
+endfunction()
