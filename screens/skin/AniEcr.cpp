@@ -93,10 +93,7 @@ void AniEcr::Vider() {
 void AniEcr::Lire(cfb::StreamFile& flux) {
   try {
     Vider();
-    m_debut = flux.GetPosition();
-    m_flux.reset(flux.Duplicate());
-    m_flux->SetFilePath(flux.GetFilePath());
-    const uint64_t longueur = flux.GetLength() - std::min(flux.GetLength(), m_debut);
+    const uint64_t longueur = skin::GarderFlux(flux, m_flux, m_debut);
 
     const skin::Entete e = skin::LireEntete(flux, "ANIv", 4);
     const uint32_t tailleEntete = e.taille;

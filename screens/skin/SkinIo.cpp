@@ -1,5 +1,6 @@
 #include "screens/skin/SkinIo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/Bytes.h"
@@ -131,6 +132,13 @@ Entete LireEntete(cfb::StreamFile& f, const char* prefix, size_t prefixLen) {
 
 bool MagicOk(const uint8_t* m, const char* prefix, size_t prefixLen) {
   return std::memcmp(m, prefix, prefixLen) == 0 && m[prefixLen] >= '1' && m[prefixLen] <= '9' && m[prefixLen + 1] >= '0';
+}
+
+uint64_t GarderFlux(cfb::StreamFile& f, std::unique_ptr<cfb::StreamFile>& copie, uint64_t& debut) {
+  debut = f.GetPosition();
+  copie.reset(f.Duplicate());
+  copie->SetFilePath(f.GetFilePath());
+  return f.GetLength() - std::min(f.GetLength(), debut);
 }
 
 }  // namespace skin

@@ -2,6 +2,7 @@
 // Reading and writing helpers shared by the skin containers: every short read, bad value or
 // oversized picture becomes a base::FileException with the generic cause naming the stream.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct Entete {
   uint16_t mot1 = 0, mot2 = 0;
 };
 Entete LireEntete(cfb::StreamFile& f, const char* prefix, size_t prefixLen);
+
+// A container reads its frames later, so it keeps its own duplicate of the stream (with the name)
+// and where it starts; answers the bytes from there to the end.
+uint64_t GarderFlux(cfb::StreamFile& f, std::unique_ptr<cfb::StreamFile>& copie, uint64_t& debut);
 
 // Checks a magic of `prefix` + a digit 1..9 + a character >= '0'.
 bool MagicOk(const uint8_t* m, const char* prefix, size_t prefixLen);
