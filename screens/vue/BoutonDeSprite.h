@@ -78,9 +78,13 @@ class CBoutonDeSprite : public CObject {
   // True on an ordinary screen: while hovered or pressed the button hit-tests by rectangle.
   bool IsTestRect() const { return m_bPasOnglet != 0; }
   bool IsDesactive() const { return GetEtat() == 3; }
+  // The sprite was deleted by someone else (the screen's sprite list): the next state change
+  // makes a new one.
+  void OublierSprite() { m_pSprite = nullptr; }
 
  private:
   void RetirerSprite();
+  void Reconstruire();
 
   BtnEcr m_btn;
   CSprite* m_pSprite = nullptr;
