@@ -15,6 +15,7 @@
 #include "screens/draw/DovraneCursor.h"
 #include "screens/skin/BtnEcr.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/screens/buttons/FenetreCommandes.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ void EcrireDescription(CStorage& racine, int jeux, int texte = 56, const std::st
   ASSERT_TRUE(st.CreerSousStockage(racine, nom, true));
   BtnEcr::Ecrire(st, p, anis, 77, texte, 20, 30, true, false);
 }
-
-// A parent that writes down the commands it gets (posted ones arrive through the loop).
-class Parent : public ui::Window {
- public:
-  std::vector<int> commandes;
-  std::vector<ui::LPARAM> lparams;
-
- protected:
-  bool OnCommand(ui::WPARAM w, ui::LPARAM l) override {
-    commandes.push_back(ui::LOWORD(w));
-    lparams.push_back(l);
-    return true;
-  }
-};
 
 class Bouton256Test : public ::testing::Test {
  protected:
@@ -97,7 +84,7 @@ class Bouton256Test : public ::testing::Test {
   base::ManualClock clock{1000};
   ui::HeadlessBackend* head = nullptr;
   std::unique_ptr<ui::Desktop> desk;
-  Parent parent;
+  FenetreCommandes parent;
   CStorage fichier;
   std::unique_ptr<CBouton256> bouton;
 };
