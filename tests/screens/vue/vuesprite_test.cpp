@@ -1,0 +1,501 @@
+// The sprite screen on skins that skinc builds from the manifests of this folder, with pictures
+// of plain colours drawn here; input through the headless display, time on a manual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/base/FileException.h"
+#include "platform/gfx/Picture.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/headless/HeadlessBackend.h"
+#include "screens/app/AppBase.h"
+#include "screens/draw/DibDC.h"
+#include "screens/draw/DovraneCursor.h"
+#include "screens/vue/BoutonDeSprite.h"
+#include "screens/vue/FenTexteBt.h"
+#include "screens/vue/VueSprite.h"
+#include "tests/platform/cfb/CfbTestSupport.h"
+
+using namespace cfbtest;
+
+namespace {
+
+constexpr gfx::Color kFond = gfx::RGB(0, 0, 160);
+constexpr gfx::Color kCadre = gfx::RGB(255, 255, 255);  // the button pictures' corner: left out
+constexpr gfx::Color kEtats[4] = {gfx::RGB(0, 200, 0), gfx::RGB(255, 255, 0), gfx::RGB(255, 0, 255),
+                                  gfx::RGB(128, 128, 128)};
+constexpr gfx::Color kAnime[2] = {gfx::RGB(0, 255, 255), gfx::RGB(255, 128, 0)};
+constexpr int kLargeurBouton = 40, kHauteurBouton = 20;
+
+// A button picture: a 2-pixel frame of the left-out colour around a plain fill.
+void EcrireBouton(const fs::path& chemin, gfx::Color fill) {
+  gfx::Img img(kLargeurBouton, kHauteurBouton, 24);
+  gfx::Canvas c(img);
+  c.FillSolidRect(img.GetRect(), kCadre);
+  c.FillSolidRect({2, 2, kLargeurBouton - 2, kHauteurBouton - 2}, fill);
+  gfx::WritePng(img, chemin);
+}
+
+// The skins of the manifests, compiled once for the whole program.
+class Skins {
+ public:
+  static Skins& Get() {
+    static Skins s;
+    return s;
+  }
+  std::string Chemin(const std::string& nom) const { return dir_ / (nom + ".ECE"); }
+
+ private:
+  Skins() {
+    gfx::Img fond(200, 150, 24);
+    gfx::Canvas(fond).FillSolidRect(fond.GetRect(), kFond);
+    gfx::WritePng(fond, dir_ / "fond.png");
+    const char* noms[4] = {"n.png", "p.png", "h.png", "d.png"};
+    for (int i = 0; i < 4; ++i) EcrireBouton(dir_ / noms[i], kEtats[i]);
+    EcrireBouton(dir_ / "a1.png", kAnime[0]);
+    EcrireBouton(dir_ / "a2.png", kAnime[1]);
+    const std::string source = std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/screens/vue/";
+    for (const char* m : {"ecran", "page", "aide"}) {
+      fs::copy_file(source + m + ".txt", dir_ / (std::string(m) + ".txt"), fs::copy_options::overwrite_existing);
+      const int rc = RunCommand(Quote(Bin("skinc")) + " " + Quote(dir_ / (std::string(m) + ".txt")) + " " +
+                                Quote(Chemin(m)));
+      EXPECT_EQ(rc, 0) << m;
+    }
+  }
+  ScratchDir dir_;
+};
+
+// The application as the screens see it: refuses command 1002, records help requests, offers a
+// right-click menu with the two help entries and one command.
+class AppTest : public AppBase {
+ public:
+  std::vector<std::pair<uint32_t, unsigned>> aides;
+  int menus = 0;
+  bool IsCommandEnabled(const std::string&, unsigned commande, CVueBase*) override { return commande != 1002; }
+  ui::Menu* CreerMenuContextuel(int, int, ui::Window*, CVueBase*, std::vector<ui::Menu*>& aSupprimer) override {
+    ++menus;
+    auto* m = new ui::Menu();
+    m->AppendMenu(ui::MF_STRING, ID_CONTEXT_HELP, "What is this?");
+    m->AppendMenu(ui::MF_STRING, ID_HELP, "Help");
+    m->AppendMenu(ui::MF_STRING, 777, "Command");
+    aSupprimer.push_back(m);
+    return m;
+  }
+  void WinHelp(uint32_t donnee, unsigned commande) override { aides.emplace_back(donnee, commande); }
+};
+
+// Stands for the main window: keeps the commands it receives.
+class Principale : public ui::Window {
+ public:
+  std::vector<int> commandes;
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
+    return ui::Window::WindowProc(msg, w, l);
+  }
+};
+
+class VueSpriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Skins::Get();
+    base::SetClock(&clock);
+    auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
+    head = b.get();
+    desk = std::make_unique<ui::Desktop>(gfx::Size{320, 240}, 16, std::move(b));
+    app = std::make_unique<AppTest>();
+    ASSERT_TRUE(principale.Create(&desk->Root(), {0, 0, 320, 240}, 0, "main", false));
+    app->m_pMainWnd = &principale;
+    // Something beside the screen, as the tool bar is.
+    ASSERT_TRUE(barre.Create(&desk->Root(), {0, 150, 320, 240}));
+    dib.Creer(320, 240, 16);
+    ASSERT_TRUE(ecran.Create(&desk->Root(), {0, 0, 200, 150}));
+    ecran.Placer(&dib, 0, 0, 200, 150, 0, 0);
+  }
+  void TearDown() override {
+    ecran.DestroyWindow();
+    barre.DestroyWindow();
+    principale.DestroyWindow();
+    app.reset();
+    desk.reset();
+    base::SetClock(nullptr);
+  }
+  void Charger(const std::string& nom = "ecran") {
+    ASSERT_TRUE(ecran.Charger(Skins::Get().Chemin(nom)));
+    ASSERT_TRUE(ecran.Activer());
+    desk->ProcessPending();
+  }
+  // Moves the mouse there and lets the screen see it.
+  void Vers(gfx::Point p) {
+    head->MouseMove(p);
+    desk->ProcessPending();
+  }
+  void Tick(int ms) {
+    clock.Advance(ms);
+    desk->ProcessPending();
+  }
+  // The colour shown at `p`, and the one `c` becomes on this 16-bit display.
+  gfx::Color Pixel(gfx::Point p) {
+    desk->ProcessPending();
+    desk->UpdateWindows();
+    return desk->Snapshot().GetColor(p.x, p.y);
+  }
+  static gfx::Color Vu(gfx::Color c) {
+    gfx::Img i(1, 1, 16);
+    i.SetValue(0, 0, i.ValueOf(c));
+    std::vector<uint8_t> rgb = i.ToRgb();
+    return gfx::RGB(rgb[0], rgb[1], rgb[2]);
+  }
+
+  base::ManualClock clock{1000};
+  ui::HeadlessBackend* head = nullptr;
+  std::unique_ptr<ui::Desktop> desk;
+  std::unique_ptr<AppTest> app;
+  Principale principale;
+  ui::Window barre;
+  CDibDC dib;
+  CVueSprite ecran;
+};
+
+}  // namespace
+
+TEST_F(VueSpriteTest, ButtonsLoadUntilTheFirstGapAndARefusedCommandStartsDisabled) {
+  Charger();
+  ASSERT_EQ(ecran.GetBoutons().size(), 2u) << "Bouton-3 is missing, so Bouton-4 is never read";
+  EXPECT_EQ(ecran.GetBoutons()[0]->GetId(), 1001);
+  EXPECT_EQ(ecran.GetBoutons()[1]->GetId(), 1002);
+  EXPECT_EQ(ecran.GetBouton(1004), nullptr);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 0);
+  EXPECT_EQ(ecran.GetBouton(1002)->GetEtat(), 3);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetIdTexte(), 501);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetJeuImages(), 1);
+  // Each button is a sprite numbered by its command, drawn over the background.
+  EXPECT_EQ(ecran.GetSprite(1002), ecran.GetBouton(1002)->GetSprite());
+  EXPECT_EQ(ecran.GetBoutonAuPoint(30, 20), ecran.GetBouton(1001));
+  EXPECT_EQ(ecran.GetBoutonAuPoint(10, 10), nullptr) << "the frame colour is left out";
+  EXPECT_EQ(Pixel({30, 20}), Vu(kEtats[0]));
+  EXPECT_EQ(Pixel({80, 20}), Vu(kEtats[3]));
+  EXPECT_EQ(Pixel({130, 20}), Vu(kFond));
+  EXPECT_EQ(Pixel({10, 10}), Vu(kFond));
+  // Loading again empties the screen first.
+  Charger();
+  EXPECT_EQ(ecran.GetBoutons().size(), 2u);
+  EXPECT_EQ(ecran.GetListeSprite().GetCount(), 2u);
+  EXPECT_EQ(ecran.GetGel(), 0);
+}
+
+TEST_F(VueSpriteTest, PressAndReleaseOnAButtonPostsOneCommand) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  Vers({30, 20});
+  EXPECT_EQ(ecran.GetBoutonSurvole(), b);
+  head->MouseDown({30, 20});
+  desk->ProcessPending();
+  EXPECT_EQ(b->GetEtat(), 1);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kEtats[1]));
+  EXPECT_TRUE(principale.commandes.empty()) << "the command follows the release";
+  head->MouseUp({30, 20});
+  desk->ProcessPending();
+  EXPECT_EQ(principale.commandes, std::vector<int>{1001});
+  EXPECT_EQ(b->GetEtat(), 2);
+
+  // Pressed, then released elsewhere: nothing.
+  principale.commandes.clear();
+  Tick(1000);
+  head->MouseDown({30, 20});
+  desk->ProcessPending();
+  EXPECT_EQ(b->GetEtat(), 1);
+  Vers({150, 80});
+  head->MouseUp({150, 80});
+  desk->ProcessPending();
+  EXPECT_TRUE(principale.commandes.empty());
+  EXPECT_EQ(b->GetEtat(), 0);
+
+  // A disabled button sends nothing either way.
+  Tick(1000);
+  Vers({80, 20});
+  EXPECT_EQ(ecran.GetBoutonSurvole(), ecran.GetBouton(1002));
+  head->Click({80, 20});
+  desk->ProcessPending();
+  EXPECT_TRUE(principale.commandes.empty());
+  EXPECT_EQ(ecran.GetBouton(1002)->GetEtat(), 3);
+}
+
+TEST_F(VueSpriteTest, ButtonWithoutPressedLookSendsOnPress) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  // Hovered, then made inactive: the press cannot show, so the command goes at once.
+  Vers({30, 20});
+  b->SetVisible(false);
+  head->MouseDown({30, 20});
+  desk->ProcessPending();
+  EXPECT_EQ(principale.commandes, std::vector<int>{1001}) << "an inactive button sends at once";
+}
+
+TEST_F(VueSpriteTest, HoverEndsAtTheNextTickAfterTheMouseLeaves) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  Vers({30, 20});
+  EXPECT_EQ(b->GetEtat(), 2);
+  EXPECT_EQ(CurseurGlobal().GetTypeTemporaire(), 3);
+  EXPECT_TRUE(CurseurGlobal().IsTemporaire());
+  // Straight onto the bar beside the screen: the screen sees no move.
+  Vers({30, 200});
+  EXPECT_EQ(b->GetEtat(), 2);
+  Tick(100);
+  EXPECT_EQ(b->GetEtat(), 2);
+  Tick(100);
+  EXPECT_EQ(b->GetEtat(), 0);
+  EXPECT_EQ(ecran.GetBoutonSurvole(), nullptr);
+  EXPECT_FALSE(CurseurGlobal().IsTemporaire());
+  // Hovered by rectangle: the frame of the picture keeps the hover of a button already hovered.
+  Vers({30, 20});
+  Vers({11, 11});
+  EXPECT_EQ(ecran.GetBoutonSurvole(), b);
+  Vers({5, 5});
+  EXPECT_EQ(ecran.GetBoutonSurvole(), nullptr);
+}
+
+TEST_F(VueSpriteTest, HoveredAnimationAndTooltipText) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  EXPECT_EQ(dynamic_cast<CSpriteAnime*>(b->GetSprite()), nullptr);
+  Vers({30, 20});
+  auto* anime = dynamic_cast<CSpriteAnime*>(b->GetSprite());
+  ASSERT_NE(anime, nullptr) << "Ani-0-2 shows in the hovered state";
+  EXPECT_EQ(Pixel({30, 20}), Vu(kAnime[0])) << "not frame 2 of Image-0";
+  Tick(100);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kAnime[1]));
+  std::string texte;
+  EXPECT_EQ(ecran.SendMessage(WM_TOOLTIPTEXT, ui::WPARAM(&texte), ui::LPARAM(ecran.GetSafeHwnd())), 1);
+  EXPECT_FALSE(texte.empty());
+  // The other buttons have no text.
+  Vers({80, 20});
+  texte = "x";
+  EXPECT_EQ(ecran.SendMessage(WM_TOOLTIPTEXT, ui::WPARAM(&texte), ui::LPARAM(ecran.GetSafeHwnd())), 0);
+  EXPECT_TRUE(texte.empty());
+}
+
+TEST_F(VueSpriteTest, HelpTopicsOfAreasSpritesAndTheScreen) {
+  Charger();
+  EXPECT_EQ(ecran.GetIdAideEcran(), 100u);
+  ASSERT_EQ(ecran.GetZonesAide().size(), 2u);
+  struct Cas {
+    gfx::Point p;
+    uint32_t aide;
+    unsigned commande;
+  };
+  const Cas cas[] = {
+      {{30, 120}, 102, HELP_CONTEXTPOPUP},  // area with a topic of its own
+      {{170, 120}, 100, HELP_CONTEXT},      // area whose topic is the screen's
+      {{100, 80}, 100, HELP_CONTEXT},       // no area: the screen's topic
+  };
+  for (const Cas& c : cas) {
+    Tick(1000);
+    head->MouseMove(c.p);
+    head->MouseDown(c.p, 2);
+    head->MouseUp(c.p, 2);
+    head->Key(ui::VK_DOWN);  // "What is this?"
+    head->Key(ui::VK_RETURN);
+    app->aides.clear();
+    desk->ProcessPending();
+    EXPECT_EQ(ecran.GetTypeClic(), CVueSprite::kClicPoint);
+    unsigned commande = 0;
+    EXPECT_EQ(ecran.GetIdAideCourant(commande), c.aide) << c.p.x;
+    EXPECT_EQ(commande, c.commande) << c.p.x;
+    ASSERT_EQ(app->aides.size(), 1u) << c.p.x;
+    EXPECT_EQ(app->aides[0], std::make_pair(c.aide, c.commande));
+  }
+  // A button's topic by its sprite number.
+  EXPECT_EQ(ecran.GetIdAideAuPoint({30, 20}), 101u);
+  EXPECT_EQ(ecran.GetTypeClic(), CVueSprite::kClicSprite);
+  unsigned commande = 0;
+  EXPECT_EQ(ecran.GetIdAideCourant(commande), 101u);
+  EXPECT_EQ(commande, HELP_CONTEXTPOPUP);
+  EXPECT_EQ(ecran.GetIdAideAuPoint({80, 20}), 100u) << "no topic for 1002: the screen's";
+  EXPECT_EQ(ecran.GetIdAideAuPoint({30, 120}), 102u);
+
+  // The help entry and a plain command of the menu.
+  head->MouseMove({100, 80});
+  head->MouseDown({100, 80}, 2);
+  head->MouseUp({100, 80}, 2);
+  head->Key(ui::VK_DOWN);
+  head->Key(ui::VK_DOWN);
+  head->Key(ui::VK_RETURN);
+  head->MouseDown({100, 80}, 2);
+  head->MouseUp({100, 80}, 2);
+  for (int i = 0; i < 3; ++i) head->Key(ui::VK_DOWN);
+  head->Key(ui::VK_RETURN);
+  app->aides.clear();
+  desk->ProcessPending();
+  EXPECT_EQ(app->aides, (std::vector<std::pair<uint32_t, unsigned>>{{100, HELP_CONTEXT}}));
+  EXPECT_EQ(principale.commandes, std::vector<int>{777});
+}
+
+TEST_F(VueSpriteTest, HelpMapsMissingOrWithoutTheScreensTopic) {
+  Charger("aide");
+  EXPECT_EQ(ecran.GetIdAideEcran(), 1u) << "no control-0 entry";
+  uint32_t aide = 0;
+  EXPECT_TRUE(ecran.ChercherIdAide(5, aide));
+  EXPECT_EQ(aide, 200u);
+  ecran.SetIdAide(5, 300);
+  ecran.ChercherIdAide(5, aide);
+  EXPECT_EQ(aide, 200u) << "an existing entry stays";
+  ecran.SetIdAideEcran(42);
+  EXPECT_EQ(ecran.GetIdAideEcran(), 42u);
+
+  // A page without help maps and without a background, inside a loaded screen.
+  Charger("ecran");
+  CVueSprite page;
+  ASSERT_TRUE(page.Create(&ecran, {0, 0, 200, 150}));
+  page.Placer(&dib, 0, 0, 200, 150, 0, 0);
+  ASSERT_TRUE(page.Charger(Skins::Get().Chemin("page")));
+  EXPECT_TRUE(page.GetAidesControles().empty());
+  EXPECT_TRUE(page.GetZonesAide().empty());
+  EXPECT_EQ(page.GetIdAideEcran(), 1u);
+  EXPECT_EQ(page.GetFond(), ecran.GetFond()) << "the parent's background";
+  EXPECT_FALSE(page.IsFondPropre());
+  EXPECT_EQ(page.GetBoutons().size(), 1u);
+  page.DestroyWindow();
+}
+
+TEST_F(VueSpriteTest, AScreenWithoutBackgroundFailsToLoad) {
+  EXPECT_THROW(ecran.Charger(Skins::Get().Chemin("page")), base::FileException);
+  EXPECT_EQ(ecran.GetGel(), 0) << "the repaint batches end";
+  EXPECT_THROW(ecran.Charger(Skins::Get().Chemin("absent")), base::FileException);
+  EXPECT_EQ(ecran.GetGel(), 0);
+  // Still usable afterwards.
+  Charger();
+  EXPECT_EQ(ecran.GetBoutons().size(), 2u);
+}
+
+TEST_F(VueSpriteTest, CentredButtonKeepsItsPlace) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  ecran.CentrerBouton(1001, 100, 100);
+  EXPECT_EQ(b->GetSprite()->GetX(), 100 - kLargeurBouton / 2);
+  EXPECT_EQ(b->GetSprite()->GetY(), 100 - kHauteurBouton / 2);
+  // Every state change builds a new sprite: it must stay where it was put.
+  for (int etat : {2, 1, 0, 3}) {
+    ASSERT_TRUE(b->SetEtat(etat));
+    EXPECT_EQ(b->GetSprite()->GetX(), 80) << etat;
+    EXPECT_EQ(b->GetSprite()->GetY(), 90) << etat;
+  }
+  EXPECT_EQ(Pixel({100, 100}), Vu(kEtats[3]));
+  EXPECT_EQ(Pixel({30, 20}), Vu(kFond)) << "nothing left at the old place";
+}
+
+TEST_F(VueSpriteTest, SetEtatWithTheCurrentLookDoesNothing) {
+  Charger();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  CSprite* avant = b->GetSprite();
+  ecran.Geler();
+  desk->ProcessPending();
+  EXPECT_TRUE(ecran.GetZones().empty());
+  EXPECT_TRUE(b->SetEtat(0, 1));
+  EXPECT_EQ(b->GetSprite(), avant);
+  EXPECT_TRUE(ecran.GetZones().empty()) << "nothing marked for repaint";
+  // Another state builds a new sprite at the same depth.
+  avant->SetProfondeur(7);
+  EXPECT_TRUE(b->SetEtat(2, 1));
+  EXPECT_NE(b->GetSprite(), nullptr);
+  EXPECT_EQ(b->GetSprite()->GetProfondeur(), 7);
+  EXPECT_FALSE(ecran.GetZones().empty());
+  // An image set that does not exist: false, the button still there.
+  EXPECT_FALSE(b->SetEtat(0, 2));
+  ecran.Degeler();
+  EXPECT_TRUE(b->SetEtat(0, 1));
+  EXPECT_EQ(Pixel({30, 20}), Vu(kEtats[0]));
+}
+
+TEST_F(VueSpriteTest, SecondImageSetAndCaptionPainter) {
+  Charger("aide");
+  CBoutonDeSprite* b = ecran.GetBouton(1201);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Pixel({40, 70}), Vu(kEtats[0]));
+  ASSERT_TRUE(b->SetEtat(0, 2));
+  EXPECT_EQ(b->GetJeuImages(), 2);
+  EXPECT_EQ(Pixel({40, 70}), Vu(kEtats[2])) << "set 2 swaps the normal and hovered pictures";
+  // Each caption replaces the one before; the old painter is freed (the leak checker watches).
+  b->SetTexte(0, 0, 40, 20, "One", nullptr);
+  CTextePourBt* premier = b->GetPeintre();
+  b->SetTexte(2, 2, 38, 18, "Two", nullptr);
+  ASSERT_NE(b->GetPeintre(), nullptr);
+  EXPECT_EQ(b->GetPeintre()->GetTexte(), "Two");
+  EXPECT_EQ(b->GetSprite()->GetPeintre(), b->GetPeintre());
+  (void)premier;
+  ASSERT_TRUE(b->SetEtat(2, 2));
+  EXPECT_EQ(b->GetSprite()->GetPeintre(), b->GetPeintre()) << "a new sprite gets the painter";
+  b->Detacher();
+  EXPECT_EQ(b->GetPeintre(), nullptr);
+  EXPECT_EQ(b->GetSprite(), nullptr);
+  EXPECT_EQ(ecran.GetListeSprite().GetCount(), 0u);
+}
+
+TEST_F(VueSpriteTest, ButtonOperationsOfTheScreen) {
+  Charger();
+  ecran.DesactiverBoutons();
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 3);
+  ecran.ReactiverBoutons();
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 0);
+  EXPECT_EQ(ecran.GetBouton(1002)->GetEtat(), 0) << "every disabled button";
+  ecran.GetBouton(1001)->SetActif(false);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 3);
+  ecran.GetBouton(1001)->SetActif(true);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 0);
+
+  // Bringing to the front rotates the list.
+  ecran.BoutonAuPremierPlan(1002);
+  EXPECT_EQ(ecran.GetListeSprite().GetSprites().front(), ecran.GetBouton(1002)->GetSprite());
+
+  Vers({30, 20});
+  ecran.SupprimerBouton(1001);
+  EXPECT_EQ(ecran.GetBouton(1001), nullptr);
+  EXPECT_EQ(ecran.GetBoutonSurvole(), nullptr);
+  EXPECT_EQ(ecran.GetSprite(1001), nullptr);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kFond));
+
+  // Deleting a button's sprite through the sprite list leaves the button able to show again.
+  ecran.SupprimerSprite(1002);
+  EXPECT_EQ(ecran.GetBouton(1002)->GetSprite(), nullptr);
+  EXPECT_TRUE(ecran.GetBouton(1002)->SetEtat(3));
+  EXPECT_EQ(Pixel({80, 20}), Vu(kEtats[3]));
+
+  ecran.Vider();
+  EXPECT_TRUE(ecran.GetBoutons().empty());
+  EXPECT_EQ(ecran.GetListeSprite().GetCount(), 0u);
+  EXPECT_FALSE(ecran.GetStockage().IsOpen());
+  EXPECT_EQ(ecran.GetFond(), nullptr);
+}
+
+TEST_F(VueSpriteTest, TextWindowCarriesAButtonInItsMiddle) {
+  Charger();
+  CFenTexteBt f;
+  ASSERT_TRUE(f.Creer({100, 60, 180, 120}, &ecran, 3001, false, nullptr, 1, 1, 0, 1));
+  CBoutonDeSprite* b = f.CreerBouton(ecran.GetStockage(), "Bouton-1", 4242);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(f.CreerBouton(ecran.GetStockage(), "Bouton-2", 4343), b) << "one button per window";
+  EXPECT_EQ(b->GetId(), 4242);
+  EXPECT_EQ(ecran.GetBouton(4242), b);
+  EXPECT_EQ(b->GetSprite()->GetNumero(), 4242);
+  EXPECT_EQ(b->GetSprite()->GetX(), 140 - kLargeurBouton / 2);
+  EXPECT_EQ(b->GetSprite()->GetY(), 90 - kHauteurBouton / 2);
+  f.Deplacer(20, 60, 60, 40);
+  EXPECT_EQ(b->GetSprite()->GetX(), 50 - kLargeurBouton / 2);
+  EXPECT_EQ(b->GetSprite()->GetY(), 80 - kHauteurBouton / 2);
+  // Its command goes to the main window through the screen's own click handling.
+  Vers({50, 80});
+  head->Click({50, 80});
+  desk->ProcessPending();
+  EXPECT_EQ(principale.commandes, std::vector<int>{4242});
+  EXPECT_EQ(f.CreerBouton(ecran.GetStockage(), "Bouton-9", 1), b);
+  f.SupprimerBouton();
+  EXPECT_EQ(ecran.GetBouton(4242), nullptr);
+  EXPECT_EQ(f.CreerBouton(ecran.GetStockage(), "Bouton-9", 1), nullptr) << "no such button";
+  ASSERT_NE(f.CreerBouton(ecran.GetStockage(), "Bouton-2", 4343), nullptr);
+  f.DestroyWindow();
+  EXPECT_EQ(ecran.GetBouton(4343), nullptr) << "destroying the window removes its button";
+}
