@@ -2,18 +2,86 @@
 
 #include <algorithm>
 
+#include "coursedata/base/BaseConfig.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "platform/base/Path.h"
+#include "platform/gfx/Picture.h"
+#include "platform/ui/Desktop.h"
+#include "screens/buttons/DibButton.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
 
 namespace {
 constexpr gfx::Color kSurbrillance = gfx::RGB(0, 0, 128);
 constexpr gfx::Color kTexteSurbrillance = gfx::RGB(255, 255, 255);
+constexpr gfx::Color kFace = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kIconeTransparente = gfx::RGB(255, 0, 255);
+constexpr int kIcone = 20;
 
 int HauteurLigne(const CPolice& p) { return p.GetHauteur() + p.GetExternalLeading(); }
+
+struct Ressources {
+  bool chargees = false;
+  gfx::Img fond;
+  gfx::Img icones;
+};
+Ressources& LesRessources() {
+  static Ressources r;
+  return r;
+}
+
+std::string NomRessource(int id) {
+  switch (id) {
+    case 333: return "ICONSMENU";
+    case 332: return "ICONSMENUMASK";
+    default: return {};
+  }
+}
+
+// The background over `r`: the picture tiled from the menu's corner, or the face colour.
+void DessinerFond(gfx::Canvas& dc, const gfx::Rect& r) {
+  const gfx::Img& fond = LesRessources().fond;
+  if (fond.IsEmpty()) dc.FillSolidRect(r, kFace);
+  else dc.DrawTiled(fond, r, {0, 0});
+}
 }  // namespace
 
-BaseMenu::BaseMenu(int, int) {}
+void BaseMenu::ChargerRessources(const std::string& dossier, int idIcones, int idMasque) {
+  Ressources& r = LesRessources();
+  r.chargees = true;
+  r.fond = gfx::Img();
+  r.icones = gfx::Img();
+  try {
+    gfx::AnyDecoder::Read(r.fond, dossier + (ProfondeurEcran() <= 8 ? "FONMENUL" : "FONMENUE"));
+  } catch (const std::exception&) {
+    r.fond = gfx::Img();  // drawn without it
+  }
+  const std::string nomIcones = NomRessource(idIcones), nomMasque = NomRessource(idMasque);
+  if (nomIcones.empty() || nomMasque.empty()) return;
+  try {
+    gfx::Img img = ChargerRessourceBitmap(nomIcones), masque = ChargerRessourceBitmap(nomMasque);
+    gfx::Img icones = img.ConvertTo(24);
+    for (int y = 0; y < icones.GetHeight(); ++y)
+      for (int x = 0; x < icones.GetWidth(); ++x)
+        if (x >= masque.GetWidth() || y >= masque.GetHeight() || masque.GetColor(x, y) != gfx::RGB(0, 0, 0))
+          icones.SetValue(x, y, icones.ValueOf(kIconeTransparente));
+    icones.SetTransparent(kIconeTransparente);
+    r.icones = std::move(icones);
+  } catch (const std::exception&) {
+    // no icons
+  }
+}
+
+const gfx::Img& BaseMenu::GetFond() { return LesRessources().fond; }
+const gfx::Img& BaseMenu::GetIcones() { return LesRessources().icones; }
+
+BaseMenu::BaseMenu(int idIcones, int idMasque) {
+  if (LesRessources().chargees) return;
+  BaseConfig* config = ConfigEcran();
+  ChargerRessources(config ? config->GetDossierProgramme() : base::ProgramDir(), idIcones, idMasque);
+}
 BaseMenu::~BaseMenu() { RemoveAll(); }
 
 void BaseMenu::AjouterItem(const std::string& texte, uint16_t icone, unsigned commande, const std::string& insert) {
@@ -81,25 +149,34 @@ void BaseMenu::MeasureItem(ui::MEASUREITEMSTRUCT* m) {
 void BaseMenu::DrawItem(ui::DRAWITEMSTRUCT* d) {
   CurseurGlobal().FinTemporaire();
   CurseurGlobal().SetType(0);
+  auto& globale = TablePalettes::Instance().globale;
+  if (ui::Desktop* desk = ui::Desktop::Current(); desk && globale) desk->RealizePalette(*globale);
   gfx::Canvas& dc = *d->hDC;
   int pos = int(d->itemData);
   gfx::Rect r = d->rcItem;
   bool avecTexte = pos >= 0 && size_t(pos) < m_textes.size() && !m_textes[size_t(pos)].empty();
   if (!avecTexte) {
-    dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
+    DessinerFond(dc, r);
     int mid = (r.top + r.bottom) / 2;
     dc.FillSolidRect({r.left, mid - 1, r.right, mid}, gfx::PALETTERGB(128, 128, 128));
     dc.FillSolidRect({r.left, mid, r.right, mid + 1}, gfx::PALETTERGB(255, 255, 255));
-    return;
-  }
-  gfx::Color ancienne = dc.GetTextColor();
-  if (d->itemState & ui::ODS_SELECTED) {
-    dc.FillSolidRect(r, kSurbrillance);
-    dc.SetTextColor(kTexteSurbrillance);
   } else {
-    dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
+    gfx::Color ancienne = dc.GetTextColor();
+    if ((d->itemState & ui::ODS_SELECTED) && (d->itemAction & (ui::ODA_DRAWENTIRE | ui::ODA_SELECT))) {
+      dc.FillSolidRect(r, kSurbrillance);
+      dc.SetTextColor(kTexteSurbrillance);
+    } else {
+      DessinerFond(dc, r);
+    }
+    Composer(&dc, r.Offset(40, 0), pos);
+    dc.SetTextColor(ancienne);
+    const gfx::Img& icones = LesRessources().icones;
+    const int icone = m_icones[size_t(pos)];
+    if (icone != 0 && (icone + 1) * kIcone <= icones.GetWidth() && icones.GetHeight() >= kIcone) {
+      const int y = (r.top + r.bottom - kIcone) / 2;
+      dc.TransparentBlt({r.left + 10, y, r.left + 10 + kIcone, y + kIcone}, icones,
+                        {icone * kIcone, 0, (icone + 1) * kIcone, kIcone}, kIconeTransparente);
+    }
   }
-  Composer(&dc, r.Offset(40, 0), pos);
-  dc.SetTextColor(ancienne);
   CurseurGlobal().FinTemporaire();
 }

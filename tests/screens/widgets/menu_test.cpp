@@ -2,18 +2,12 @@
 
 #include "screens/fonts/Police.h"
 #include "screens/widgets/BaseMenu.h"
+#include "tests/screens/widgets/PolicesMenu.h"
 
 namespace {
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetPoliceFactory(FacesAAvanceFixe());
-    FaceEntry f{"Arial", 1.0f, 0};
-    TheTablePolices()[0].Creer(true, f, 8, false, false, false);
-    TheTablePolices()[0].SetHauteur(8);
-    TheTablePolices()[9].Creer(false, f, 8, false, false, false);
-    TheTablePolices()[9].SetHauteur(12);
-  }
+  void SetUp() override { InstallerPolicesMenu(); }
   void TearDown() override { SetPoliceFactory(nullptr); }
 };
 }  // namespace
