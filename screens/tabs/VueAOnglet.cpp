@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "coursedata/base/BaseConfig.h"
+#include "platform/base/FileException.h"
 #include "platform/ui/Frame.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DovraneCursor.h"
@@ -25,14 +26,16 @@ class Attente {
 // A freeze of a back-buffered screen released however the scope is left.
 class Gel {
  public:
-  explicit Gel(CBufferView* vue) : m_pVue(vue) {
-    if (m_pVue) m_pVue->Geler();
+  explicit Gel(CBufferView* vue, bool dejaGele = false) : m_pVue(vue) {
+    if (m_pVue && !dejaGele) m_pVue->Geler();
   }
   ~Gel() { Liberer(); }
   void Liberer() {
     if (m_pVue) m_pVue->Degeler();
     m_pVue = nullptr;
   }
+  // Kept frozen: someone else releases it.
+  void Garder() { m_pVue = nullptr; }
   Gel(const Gel&) = delete;
   Gel& operator=(const Gel&) = delete;
 
@@ -158,10 +161,12 @@ CBufferView* CVueAOnglet::PlacerPageCourante() {
   CVueBase* page = GetPageCourante();
   if (!page) return nullptr;
   auto* tampon = dynamic_cast<CBufferView*>(page);
-  if (tampon) tampon->Geler();
+  Gel gel(tampon);
   const gfx::Rect& r = m_rectPage;
   // The page draws into this screen's buffer at its own place.
   page->Placer(m_pDC, r.left, r.top, r.right, r.bottom, r.left + m_origine.x, r.top + m_origine.y);
+  // From here the caller releases the page's freeze, after its own.
+  gel.Garder();
   page->ShowWindow(ui::SW_SHOW);
   Invalider(m_rectOnglets);
   LookSelectionne(m_nOngletCourant + 1);
@@ -186,7 +191,7 @@ bool CVueAOnglet::AfficherOnglet(int n) {
     }
     // Shown, tab strip marked and button selected as part of the placing.
     m_nOngletCourant = n - 1;
-    Gel gelPage(PlacerPageCourante());
+    Gel gelPage(PlacerPageCourante(), true);
   }
   return page->Demarrer();
 }
@@ -253,7 +258,7 @@ gfx::Rect CVueAOnglet::Placer(CDibDC* dc, int gauche, int haut, int droite, int 
   Gel gel(this);
   CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   Charger(FichierEcran(m_pszNom));
-  Gel gelPage(PlacerPageCourante());
+  Gel gelPage(PlacerPageCourante(), true);
   gel.Liberer();
   gelPage.Liberer();
   return m_rectPlace;
@@ -261,8 +266,13 @@ gfx::Rect CVueAOnglet::Placer(CDibDC* dc, int gauche, int haut, int droite, int 
 
 void CVueAOnglet::PostCharger(CStorage& stockage) {
   CVueSprite::PostCharger(stockage);
-  m_rectPage = stockage.LireRectBrut("UTILE");
-  m_rectOnglets = stockage.LireRectElement(kRectOnglets);
+  try {
+    m_rectPage = stockage.LireRectBrut("UTILE");
+    m_rectOnglets = stockage.LireRectElement(kRectOnglets);
+  } catch (const base::FileException& e) {
+    // The element alone does not say which skin lacks it.
+    throw base::FileException(e.m_cause, e.m_lOsError, GetFichier() + ": " + e.m_strFileName);
+  }
 }
 
 bool CVueAOnglet::Activer() {
