@@ -18,6 +18,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
 #include "screens/toolbar/BarreDesTaches.h"
@@ -227,6 +228,16 @@ TEST_F(BarreTest, TooltipShownAfterRestOnAButton) {
   Attendre(100);
   ASSERT_TRUE(tip.IsWindowVisible());
   EXPECT_EQ(tip.GetWindowText(), "Translation");
+  // A click hides it at once.
+  head->Click({610, 465});
+  desk->ProcessPending();
+  EXPECT_FALSE(tip.IsWindowVisible());
+  Attendre(350);
+  EXPECT_FALSE(tip.IsWindowVisible());  // the bar stays the current tool, its text unchanged
+  // Onto another button the bar's text changes: the tip shows it at once.
+  Bouger({45, 465});
+  ASSERT_TRUE(tip.IsWindowVisible());
+  EXPECT_EQ(tip.GetWindowText(), "Next");
   // Onto empty bar: the tip goes.
   Bouger({300, 465});
   Attendre(400);
@@ -312,4 +323,33 @@ TEST_F(BarreTest, RefusedFilesNameTheFileAndLeaveNoButtons) {
   refuse("no Info", true);
   ecrire("MAPID");  // no button at all
   refuse("no button", true);
+}
+
+TEST_F(BarreTest, ReadingASkinBlackensTheAnimatedEntriesOnce) {
+  barre.reset();
+  cadre.DestroyWindow();
+  desk.reset();
+  auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
+  head = b.get();
+  desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 8, std::move(b));
+  ASSERT_TRUE(cadre.Create(nullptr, {0, 0, 640, 480}));
+  barre = std::make_unique<CBarreDesTaches>();
+  ASSERT_TRUE(barre->Create(&cadre));
+  gfx::Img image(4, 4, 8);
+  image.SetPalette(std::vector<gfx::RgbQuad>(256, gfx::RgbQuad::From(gfx::RGB(40, 80, 120))));
+  ASSERT_TRUE(CreerPalette(&image, 1));
+  auto entree = [&](int i) { return desk->SystemPalette().Entries()[size_t(i)].ToColor(); };
+  ASSERT_EQ(entree(60), gfx::RGB(40, 80, 120));
+  Placer();
+  EXPECT_EQ(entree(10), gfx::RGB(0, 0, 0));
+  EXPECT_EQ(entree(149), gfx::RGB(0, 0, 0));
+  EXPECT_NE(entree(150), gfx::RGB(0, 0, 0));
+  // Restored by the screens; a second placing leaves them alone.
+  std::vector<gfx::PaletteEntry> couleurs(kNombreEntreesAnimees, gfx::PaletteEntry::From(image.GetPalette()[0]));
+  Restaurer(couleurs.data());
+  Placer();
+  EXPECT_EQ(entree(60), gfx::RGB(40, 80, 120));
+  barre.reset();
+  cadre.DestroyWindow();
+  TablePalettes::Instance().SupprimerGlobale();
 }
