@@ -54,13 +54,20 @@ class BarreTest : public ::testing::Test {
                       LanguageLibrary::FromBytes(LanguageLibrary::Build(
                           {{101, u"Back"}, {102, u"Next"}, {121, u"Translation"}, {131, u"Quit"}})));
     base::SetClock(&clock);
+    Ouvrir(16);
+    CurseurGlobal().FinTemporaire();
+  }
+  // A display of that depth with the frame and the bar (made anew).
+  void Ouvrir(int profondeur) {
+    barre.reset();
+    cadre.DestroyWindow();
+    desk.reset();
     auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
     head = b.get();
-    desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::move(b));
+    desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, profondeur, std::move(b));
     ASSERT_TRUE(cadre.Create(nullptr, {0, 0, 640, 480}));
     barre = std::make_unique<CBarreDesTaches>();
     ASSERT_TRUE(barre->Create(&cadre));
-    CurseurGlobal().FinTemporaire();
   }
   void TearDown() override {
     barre.reset();
@@ -326,15 +333,7 @@ TEST_F(BarreTest, RefusedFilesNameTheFileAndLeaveNoButtons) {
 }
 
 TEST_F(BarreTest, ReadingASkinBlackensTheAnimatedEntriesOnce) {
-  barre.reset();
-  cadre.DestroyWindow();
-  desk.reset();
-  auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
-  head = b.get();
-  desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 8, std::move(b));
-  ASSERT_TRUE(cadre.Create(nullptr, {0, 0, 640, 480}));
-  barre = std::make_unique<CBarreDesTaches>();
-  ASSERT_TRUE(barre->Create(&cadre));
+  Ouvrir(8);
   gfx::Img image(4, 4, 8);
   image.SetPalette(std::vector<gfx::RgbQuad>(256, gfx::RgbQuad::From(gfx::RGB(40, 80, 120))));
   ASSERT_TRUE(CreerPalette(&image, 1));
