@@ -4,6 +4,16 @@
 // a screen form a `CListeFenTexte`, which keeps at most one selected word across its windows.
 // A press posts WM_USER+21 and a double click WM_USER+22 to the owner with the window and the
 // context number.
+//
+// Mouse: a press on a word makes it the pressed word and installs the thread's mouse hook (one
+// process-wide slot), so that a release anywhere is seen: released over another window, the
+// pressed word is forgotten. Presses, releases, moves and cursor requests go on to the screen in
+// its client coordinates, and every mouse message is first relayed to the screen's tooltip. A
+// right-button release is the context menu: the word under it becomes the selected word and
+// WM_CONTEXTMENU goes on to the screen with this window and the display point.
+//
+// Word tooltips: with a context number above 255 the window is a tool of the screen's tooltip
+// and answers WM_TOOLTIPTEXT with the glossary translation of the word under the cursor.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +35,11 @@ class CFenTexte : public CFenFille {
 
   bool Creer(const gfx::Rect& r, ui::Window* parent, ui::UINT id, bool parCaractere, CListeFenTexte* groupe,
              int alignement, int centrageVertical, int bordure, int plusieursLignes);
+  // The same with the font `police` of the font table (0-15; any other index is refused, false):
+  // the window's text takes that font and its per-character flag (set for interface fonts).
+  // Pass `false` or `true`, not 0 or 1, to the form above.
+  bool Creer(const gfx::Rect& r, ui::Window* parent, ui::UINT id, int police, CListeFenTexte* groupe,
+             int alignement, int centrageVertical, int bordure, int plusieursLignes);
   gfx::Size SetTexte(const std::string& texte, const CPolice* police, int contexte, bool ajuster,
                      const std::vector<std::string>* mots, bool invalider);
   bool SetVisible(bool visible);
@@ -37,10 +52,20 @@ class CFenTexte : public CFenFille {
   // would not fit the word field. The caller deletes it.
   CContexte* CreerContexteMot();
   CPolice& GetPolice(CPolice& police) const;
+  // A copy of the font the window uses now (after any reduction): same description, ratio 1.0.
+  CPolice GetPolice() const;
   void SetSelectionMots(bool oui) { m_bSelection = oui; }
   bool IsSelectionMots() const { return m_bSelection; }
   // Off: the window ignores word clicks and drops its selected word.
   void SetInteractif(bool oui);
+
+  // The texts of the layout's words in order, a blank where a line was broken at a blank.
+  std::string GetTexteComplet() const;
+  // The answer to the tooltip's request for `fenetre`: true with `texte` set to the translation of
+  // the word under the cursor. A request for this window that finds none leaves `texte` empty.
+  bool RepondreToolTip(std::string& texte, ui::Hwnd fenetre);
+  bool IsOutilToolTip() const { return m_bOutil; }
+  bool IsParCaractere() const { return m_bParCaractere; }
 
   bool Dessiner(gfx::Canvas* dc, int origineX, int origineY, const gfx::Rect* clip, const gfx::Img* image) override;
   void Deplacer(int x, int y, int largeur, int hauteur) override;
@@ -52,21 +77,43 @@ class CFenTexte : public CFenFille {
   int GetContexte() const { return m_nContexte; }
   CListeFenTexte* GetGroupe() const { return m_pGroupe; }
   void SetGroupe(CListeFenTexte* g) { m_pGroupe = g; }
+  // The text window holding the mouse hook, or none.
+  static CFenTexte* GetFenetreCrochet();
+
+  bool PreTranslateMessage(ui::MSG* msg) override;
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
 
  protected:
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
   void OnLButtonUp(ui::UINT flags, gfx::Point p) override;
   void OnLButtonDblClk(ui::UINT flags, gfx::Point p) override;
+  void OnRButtonUp(ui::UINT flags, gfx::Point p) override;
+  void OnMouseMove(ui::UINT flags, gfx::Point p) override;
+  bool OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) override;
+  // `ecran`: display coordinates.
+  virtual void OnContextMenu(ui::Window* fenetre, gfx::Point ecran);
 
  private:
   friend class CListeFenTexte;
   void Poster(ui::UINT msg);
-  void Selectionner(std::pair<int, int> mot);
+  // The group's selected word (or this window's) dropped and redrawn; the group forgets it.
+  void DeselectionnerGroupe();
+  // `mot` becomes the group's selected word, the previous one dropped.
+  void Choisir(std::pair<int, int> mot);
   void InvaliderEcran(const gfx::Rect& r);
+  ui::Window* Ecran() const;
+  // Sends a mouse message on to the screen, the point converted to its client area.
+  void Transmettre(ui::UINT msg, ui::UINT flags, gfx::Point p);
+  void InstallerCrochet();
+  void RetirerOutil();
 
   CTexte m_texte;
   CListeFenTexte* m_pGroupe = nullptr;
   std::pair<int, int> m_presse{-1, -1};
+  // Whether the pressed word was the selected one when it was pressed (the screen's own handling
+  // of the press may drop the selection before the release).
+  bool m_bPresseSelectionne = false;
+  bool m_bOutil = false;  // registered with the screen's tooltip
   bool m_bVisible = true;
   bool m_bSelection = false;
   int m_nContexte = 0;
@@ -86,6 +133,9 @@ class CListeFenTexte {
 
   CFenTexte* CreerFenTexte(const gfx::Rect& r, ui::UINT id, ui::Window* parent, bool parCaractere, int alignement,
                            int centrageVertical, int bordure, int plusieursLignes);
+  // With the font `police` of the font table (0-15); none for any other index.
+  CFenTexte* CreerFenTexte(const gfx::Rect& r, ui::UINT id, ui::Window* parent, int police, int alignement,
+                           int centrageVertical, int bordure, int plusieursLignes);
   // Makes a window for each record "Texte1", "Texte2", ... of the skin storage until the first
   // missing one. False when there is no record 1 or a record cannot be read (`erreur` says which).
   bool Charger(ui::Window* ecran, const CStorage& stockage, std::string* erreur = nullptr);
@@ -104,3 +154,8 @@ class CListeFenTexte {
   std::vector<CFenTexte*> m_fenetres;  // head first
   CFenTexte* m_pSelection = nullptr;
 };
+
+// The sentence (from 1) of the numbered word `numero` (from 0) of `texte`: the text is cut at line
+// feeds and each sentence laid out alone in `police` to count its numbered words. `motsAvant`
+// gets the numbered words of the sentences before it. 0 when the text has no such word.
+int PhraseDuMot(const std::string& texte, int numero, const CPolice& police, int* motsAvant);

@@ -4,81 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 #include "coursedata/storage/CStorage.h"
 #include "coursedata/storage/CStream.h"
-#include "screens/textwin/FenTexte.h"
+#include "tests/screens/textwin/FenTexteFixture.h"
 
 namespace {
-
-class Ecran : public ui::Window, public CInvalidable {
- public:
-  std::vector<gfx::Rect> zones;
-  std::vector<std::pair<ui::UINT, ui::LPARAM>> postes;
-  void Invalider(const gfx::Rect& r) override { zones.push_back(r); }
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == WM_FENTEXTE_CLIC || msg == WM_FENTEXTE_DBLCLIC) {
-      postes.emplace_back(msg, l);
-      return 0;
-    }
-    return Window::WindowProc(msg, w, l);
-  }
-};
-
-// Fixed-advance faces: 12 points at 640 pixels is 16 pixels high, 8 pixels a character.
-class FenTexteTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetPoliceFactory(FacesAAvanceFixe());
-    SetLargeurEcranPolices(640);
-    base::SetClock(&clock);
-    desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::make_unique<ui::HeadlessBackend>(&clock, 2000));
-    ASSERT_TRUE(ecran.Create(nullptr, {0, 0, 640, 480}));
-    police.Creer(false, FaceEntry{"Arial", 1.0f, 0}, 12, false, false, false);
-  }
-  void TearDown() override {
-    liste.SupprimerTout();
-    ecran.DestroyWindow();
-    desk.reset();
-    base::SetClock(nullptr);
-    SetPoliceFactory(nullptr);
-  }
-  CFenTexte* Fenetre(gfx::Rect r, int id, const std::string& texte, int contexte = 0x1200) {
-    CFenTexte* f = liste.CreerFenTexte(r, static_cast<ui::UINT>(id), &ecran, false, 0, 0, 0, 1);
-    EXPECT_NE(f, nullptr);
-    f->SetTexte(texte, &police, contexte, false, nullptr, true);
-    f->SetSelectionMots(true);
-    return f;
-  }
-  // The centre of word `n` (numbered words only) of a window, in desktop coordinates.
-  gfx::Point Centre(CFenTexte* f, int n) {
-    for (size_t l = 0; l < f->GetTexte().GetLignes().size(); ++l) {
-      const auto& mots = f->GetTexte().GetLignes()[l].mots;
-      for (size_t m = 0; m < mots.size(); ++m)
-        if (mots[m].numero == n) {
-          const gfx::Rect r = f->GetTexte().GetPositionMot(int(m), int(l));
-          return f->ClientToScreen(gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        }
-    }
-    ADD_FAILURE() << "no word " << n;
-    return {};
-  }
-  void Clic(gfx::Point down, gfx::Point up) {
-    clock.Advance(1000);  // apart enough not to make a double click
-    head().MouseDown(down);
-    head().MouseUp(up);
-    desk->ProcessPending();
-  }
-  ui::HeadlessBackend& head() { return static_cast<ui::HeadlessBackend&>(desk->GetBackend()); }
-  base::ManualClock clock{1000};
-  std::unique_ptr<ui::Desktop> desk;
-  Ecran ecran;
-  CListeFenTexte liste;
-  CPolice police;
-};
-
+class FenTexteTest : public textwintest::Base {};
 }  // namespace
 
 TEST_F(FenTexteTest, ClickSelectsAWordAndPostsThePress) {
@@ -99,25 +30,34 @@ TEST_F(FenTexteTest, ClickStartingOnOneWordAndEndingOnAnotherSelectsNothing) {
   EXPECT_EQ(liste.GetSelection(), nullptr);
 }
 
-TEST_F(FenTexteTest, SecondClickDeselectsAndASecondWindowTakesTheSelection) {
+// With and without a screen that drops the group's selection when a press reaches it, as the
+// sprite screen does: the second click on the selected word still drops it.
+class SelectionGroupe : public textwintest::Base, public ::testing::WithParamInterface<bool> {};
+TEST_P(SelectionGroupe, SecondClickDeselectsAndASecondWindowTakesTheSelection) {
+  if (GetParam()) ecran.lacherAuClic = &liste;
   CFenTexte* a = Fenetre({10, 10, 400, 40}, 1, "le chat noir");
   CFenTexte* b = Fenetre({10, 100, 400, 130}, 2, "un chien blanc");
   Clic(Centre(a, 1), Centre(a, 1));
+  EXPECT_EQ(Selection(a), "chat");
   Clic(Centre(a, 1), Centre(a, 1));
   EXPECT_EQ(a->GetMotSelectionne().first, -1);
   EXPECT_EQ(liste.GetSelection(), nullptr);
+  Clic(Centre(a, 1), Centre(a, 1));
+  EXPECT_EQ(Selection(a), "chat");  // a third click selects it again
   Clic(Centre(a, 2), Centre(a, 2));
+  EXPECT_EQ(Selection(a), "noir");  // another word of the same window takes it
   EXPECT_EQ(liste.GetSelection(), a);
   ecran.zones.clear();
   Clic(Centre(b, 0), Centre(b, 0));
   EXPECT_EQ(liste.GetSelection(), b);
   EXPECT_EQ(a->GetMotSelectionne().first, -1);
-  EXPECT_GE(b->GetMotSelectionne().first, 0);
+  EXPECT_EQ(Selection(b), "un");
   // The first window's word was redrawn.
   bool redessine = false;
   for (const gfx::Rect& z : ecran.zones) redessine = redessine || z.Intersects(a->GetRectInParent());
   EXPECT_TRUE(redessine);
 }
+INSTANTIATE_TEST_SUITE_P(Ecrans, SelectionGroupe, ::testing::Bool());
 
 TEST_F(FenTexteTest, WithoutWordSelectionAClickOnlyPosts) {
   CFenTexte* f = Fenetre({10, 10, 400, 40}, 1, "le chat noir");
