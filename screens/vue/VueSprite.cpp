@@ -151,9 +151,9 @@ void CVueSprite::ChargerFond(CStorage& stockage) {
     auto fond = std::make_unique<gfx::Img>();
     z.GetFrame(0, *fond);
     SetFond(fond.release());
-  } catch (const base::FileException&) {
+  } catch (const base::FileException& e) {
     // A page shows its parent's background; a screen of its own cannot do without one.
-    if (!PartagerFond()) throw;
+    if (!PartagerFond()) throw base::FileException(e.m_cause, e.m_lOsError, NomStockage(stockage.GetStorage()) + "/IMAGE");
   }
   InvaliderTout();
 }

@@ -499,3 +499,73 @@ TEST_F(VueSpriteTest, TextWindowCarriesAButtonInItsMiddle) {
   f.DestroyWindow();
   EXPECT_EQ(ecran.GetBouton(4343), nullptr) << "destroying the window removes its button";
 }
+
+namespace {
+
+// The colour a picture colour becomes in a display set: 16-bit rounding, or the nearest entry
+// of the default system palette at 8 bits.
+gfx::Color Affiche(gfx::Color c, int profondeur) {
+  gfx::Img i(1, 1, profondeur);
+  if (profondeur <= 8) i.SetPalette(ui::DefaultSystemPalette());
+  i.SetValue(0, 0, i.ValueOf(c));
+  std::vector<uint8_t> rgb = i.ToRgb();
+  return gfx::RGB(rgb[0], rgb[1], rgb[2]);
+}
+
+struct Vue {
+  std::string options;
+  std::vector<std::pair<gfx::Point, gfx::Color>> points;
+};
+
+}  // namespace
+
+TEST(SkinView, DrawsTheScreenInEachDisplaySet) {
+  Skins::Get();
+  ScratchDir dir;
+  struct Jeu {
+    const char* nom;
+    int profondeur;
+    gfx::Size taille;
+  };
+  const Jeu jeux[] = {{"E06", 16, {640, 480}}, {"L06", 8, {640, 480}}, {"E10", 16, {1024, 768}}, {"L10", 8, {1024, 768}}};
+  // No application refuses a command here, so 1002 is enabled too.
+  const Vue vues[] = {
+      {"", {{{30, 20}, kEtats[0]}, {{80, 20}, kEtats[0]}, {{100, 80}, kFond}, {{11, 11}, kFond}}},
+      // Hovered 1001 shows its animation; 1002 stays as it was.
+      {"--hover 30,20", {{{30, 20}, kAnime[0]}, {{80, 20}, kEtats[0]}}},
+      {"--press 30,20", {{{30, 20}, kEtats[1]}, {{80, 20}, kEtats[0]}}},
+      // A button without animation shows frame 2; the background around it is untouched.
+      {"--hover 80,20", {{{80, 20}, kEtats[2]}, {{30, 20}, kEtats[0]}, {{61, 11}, kFond}}},
+  };
+  for (const Jeu& j : jeux) {
+    for (const Vue& v : vues) {
+      const std::string png = dir / "v.png";
+      const std::string cmd = Quote(Bin("skinview")) + " " + Quote(Skins::Get().Chemin("ecran")) + " --set " + j.nom +
+                              " --out " + Quote(png) + " " + v.options;
+      ASSERT_EQ(RunCommand(cmd), 0) << cmd;
+      gfx::Img img;
+      gfx::AnyDecoder::Read(img, png);
+      ASSERT_EQ(img.GetSize(), j.taille) << j.nom;
+      for (const auto& [p, c] : v.points)
+        EXPECT_EQ(img.GetColor(p.x, p.y), Affiche(c, j.profondeur))
+            << j.nom << " " << v.options << " at " << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(SkinView, RefusesBadArgumentsAndReportsABadSkin) {
+  ScratchDir dir;
+  const std::string base = Quote(Bin("skinview")) + " ";
+  EXPECT_EQ(RunCommand(base + Quote(Skins::Get().Chemin("ecran")) + " --set X10 --out a.png 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(base + Quote(Skins::Get().Chemin("ecran")) + " --set E10 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(base + Quote(Skins::Get().Chemin("ecran")) + " --set E10 --out a.png --hover 3 2>/dev/null"), 2);
+  std::string err;
+  EXPECT_EQ(RunCommand(base + Quote(Skins::Get().Chemin("page")) + " --set E06 --out " + Quote(dir / "p.png") + " 2>&1",
+                       &err),
+            1);
+  EXPECT_NE(err.find("page.ECE"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "p.png"));
+  base::WriteFileAtomic(dir / "bad.ECE", std::string("not a skin"));
+  EXPECT_EQ(RunCommand(base + Quote(dir / "bad.ECE") + " --set L06 --out " + Quote(dir / "b.png") + " 2>&1", &err), 1);
+  EXPECT_NE(err.find("bad.ECE"), std::string::npos) << err;
+}
