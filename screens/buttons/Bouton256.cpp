@@ -171,8 +171,8 @@ void CBouton256::SetReagitSouris(bool actif) {
 }
 
 void CBouton256::AjusterTaille() {
-  const gfx::Img* premiere = m_pImages[0];
-  if (!IsCreated() || !premiere) return;
+  if (!IsCreated()) return;
+  const gfx::Img& premiere = m_jeux[0][0];
   gfx::Rect r = GetRectInParent();
-  MoveWindow(r.left, r.top, premiere->GetWidth(), premiere->GetHeight(), true);
+  MoveWindow(r.left, r.top, premiere.GetWidth(), premiere.GetHeight(), true);
 }
