@@ -195,23 +195,38 @@ TEST_F(BarreTest, HelpHitTest) {
 }
 
 TEST_F(BarreTest, DamagedHelpDataLeavesNoHelp) {
-  {
-    CStorage f, mapid;
-    ASSERT_TRUE(f.OuvrirFichier(dir / "L06Barre.ECE", true, true));
-    ASSERT_TRUE(mapid.OuvrirSousStockage(f, "MAPID", true, true));
-    CStream vrect;
-    vrect.Creer(mapid, "VRECT");
-    const uint8_t trop[8] = {100, 0, 0, 0, 1, 2, 3, 4};  // a count of 100 records in 4 bytes
-    vrect.Write(trop, sizeof trop);
-    vrect.Close();
-    ASSERT_TRUE(f.Commit(true));
+  const struct {
+    const char* cas;
+    const char* flux;
+    std::vector<uint8_t> octets;
+  } cas[] = {
+      {"100 records in 4 bytes", "VRECT", {100, 0, 0, 0, 1, 2, 3, 4}},
+      {"negative count", "MCTRL", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 2, 0, 0, 0}},
+      {"second pair cut short", "MCTRL", {2, 0, 0, 0, 11, 0, 0, 0, 7, 0, 0, 0, 12, 0}},
+      {"no count", "VRECT", {}},
+  };
+  for (const auto& c : cas) {
+    const std::string chemin = dir / "L06Barre.ECE";
+    fs::copy_file(fs::path(BARRE_DIR) / "L06Barre.ECE", chemin, fs::copy_options::overwrite_existing);
+    {
+      CStorage f, mapid;
+      ASSERT_TRUE(f.OuvrirFichier(chemin, true, true));
+      ASSERT_TRUE(mapid.OuvrirSousStockage(f, "MAPID", true, true));
+      CStream flux;
+      flux.Creer(mapid, c.flux);
+      flux.Write(c.octets.data(), c.octets.size());
+      flux.Close();
+      ASSERT_TRUE(f.Commit(true));
+    }
+    barre = std::make_unique<CBarreDesTaches>();
+    ASSERT_TRUE(barre->Create(&cadre));
+    Montrer();
+    EXPECT_EQ(barre->GetNombreBoutons(), 3u) << c.cas;
+    EXPECT_TRUE(barre->GetAideControles().empty()) << c.cas;
+    EXPECT_TRUE(barre->GetRectsAide().empty()) << c.cas;
+    EXPECT_EQ(Aide({5, 5}), 0) << c.cas;
+    EXPECT_EQ(Aide({150, 5}), 0) << c.cas;
   }
-  Montrer();
-  EXPECT_EQ(barre->GetNombreBoutons(), 3u);
-  EXPECT_TRUE(barre->GetAideControles().empty());
-  EXPECT_TRUE(barre->GetRectsAide().empty());
-  EXPECT_EQ(Aide({5, 5}), 0);
-  EXPECT_EQ(Aide({150, 5}), 0);
 }
 
 TEST_F(BarreTest, TooltipTextOfTheButtonUnderTheCursor) {
