@@ -62,30 +62,6 @@ bool CFenTexteBt::OnCommand(ui::WPARAM w, ui::LPARAM l) {
   return CFenTexte::OnCommand(w, l);
 }
 
-bool CFenTexteBt::Relayer(ui::UINT msg, ui::UINT flags, gfx::Point p, bool toujours) {
-  CVueSprite* e = Ecran();
-  CBoutonDeSprite* b = GetBouton();
-  if (!e || !b) return false;
-  const gfx::Point q = p + GetRectInParent().TopLeft();
-  if (!toujours && e->GetBoutonAuPoint(q.x, q.y) != b && e->GetBoutonSurvole() != b) return false;
-  e->SendMessage(msg, flags, ui::MAKELPARAM(q.x, q.y));
-  return true;
-}
-
-void CFenTexteBt::OnMouseMove(ui::UINT flags, gfx::Point p) {
-  // Always: leaving the button ends its hover at once.
-  Relayer(ui::WM_MOUSEMOVE, flags, p, true);
-  CFenTexte::OnMouseMove(flags, p);
-}
-
-void CFenTexteBt::OnLButtonDown(ui::UINT flags, gfx::Point p) {
-  if (!Relayer(ui::WM_LBUTTONDOWN, flags, p, false)) CFenTexte::OnLButtonDown(flags, p);
-}
-
-void CFenTexteBt::OnLButtonUp(ui::UINT flags, gfx::Point p) {
-  if (!Relayer(ui::WM_LBUTTONUP, flags, p, false)) CFenTexte::OnLButtonUp(flags, p);
-}
-
 void CFenTexteBt::OnDestroy() {
   SupprimerBouton();
   CFenTexte::OnDestroy();

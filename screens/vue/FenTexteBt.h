@@ -1,8 +1,8 @@
 #pragma once
 // A text window that carries one sprite button in its middle. The button belongs to the screen
 // (its hover and clicks are the screen's); the window keeps its command number, moves it along
-// with itself and removes it when it goes. Commands that reach the window go to its screen, and so
-// does the mouse over the button.
+// with itself and removes it when it goes. Commands that reach the window go to its screen (the
+// mouse goes there as from every text window, so the screen presses the button).
 #include <string>
 
 #include "screens/textwin/FenTexte.h"
@@ -29,15 +29,9 @@ class CFenTexteBt : public CFenTexte {
  protected:
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
   void OnDestroy() override;
-  // The mouse over the button belongs to the screen, which turns it into the button's command.
-  void OnMouseMove(ui::UINT flags, gfx::Point p) override;
-  void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
-  void OnLButtonUp(ui::UINT flags, gfx::Point p) override;
 
  private:
   CVueSprite* Ecran() const;
-  // Hands the message to the screen when the point (own client coordinates) is on the button.
-  bool Relayer(ui::UINT msg, ui::UINT flags, gfx::Point p, bool toujours);
   void Centrer();
 
   int m_nCommande = 0;

@@ -513,7 +513,8 @@ bool CVueSprite::PreTranslateMessage(ui::MSG* msg) {
       case ui::WM_RBUTTONUP:
       case ui::WM_MBUTTONDOWN:
       case ui::WM_MBUTTONUP:
-        if (m_toolTip.IsCreated()) m_toolTip.RelayEvent(*msg);
+        // Text windows relay their own mouse, at the screen's coordinates.
+        if (m_toolTip.IsCreated() && !dynamic_cast<CFenTexte*>(w)) m_toolTip.RelayEvent(*msg);
         break;
       default:
         break;

@@ -27,7 +27,7 @@ class Menu;
 class CBoutonDeSprite;
 
 // The right-click menu request: wParam the window clicked, lParam the display point.
-constexpr ui::UINT WM_CONTEXTMENU = 0x007B;
+using ui::WM_CONTEXTMENU;
 
 class CVueSprite : public CBufferView, public IEcranTexte, public CInvalidable {
   VLS_DECLARE_DYNCREATE(CVueSprite)
