@@ -6,6 +6,7 @@
 
 #include "coursedata/storage/CStorage.h"
 #include "coursedata/storage/CStream.h"
+#include "screens/draw/DibDC.h"
 #include "tests/screens/textwin/FenTexteFixture.h"
 
 namespace {
@@ -160,4 +161,45 @@ TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
     }
   }
   std::filesystem::remove(chemin);
+}
+
+// Drawing into the screen's buffer: the text at the window's place plus the origin, nothing when
+// hidden or outside the clip; an empty window with a border still draws its frame.
+TEST_F(FenTexteTest, WindowsDrawIntoTheBuffer) {
+  CFenTexte* texte = Fenetre({10, 10, 100, 30}, 1, "ab");
+  CFenTexte* vide = liste.CreerFenTexte({10, 50, 60, 70}, 2, &ecran, false, 0, 0, 1, 1);
+  ASSERT_NE(vide, nullptr);
+  vide->SetTexte("", &police, 0, false, nullptr, true);
+  const gfx::Color fond = gfx::RGB(40, 80, 120);
+  CDibDC dc;
+  ASSERT_TRUE(dc.Creer(200, 100, 24));
+  auto compter = [&](gfx::Rect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += dc.GetImage().GetColor(x, y) != fond;
+    return n;
+  };
+  struct Cas {
+    const char* nom;
+    bool visible;
+    const gfx::Rect* clip;
+    int origine;
+    bool texteDessine;
+  };
+  const gfx::Rect loin{150, 80, 160, 90};
+  const gfx::Rect dessus{0, 0, 200, 100};
+  for (const Cas& c : {Cas{"no clip", true, nullptr, 0, true}, Cas{"clip on it", true, &dessus, 0, true},
+                       Cas{"clip elsewhere", true, &loin, 0, false}, Cas{"hidden", false, nullptr, 0, false},
+                       Cas{"origin", true, nullptr, 5, true}}) {
+    SCOPED_TRACE(c.nom);
+    dc.FillSolidRect(dc.GetImage().GetRect(), fond);
+    texte->SetVisible(c.visible);
+    liste.Dessiner(&dc, c.origine, c.origine, c.clip, nullptr);
+    // Two boxes of 8 x 16 from the left margin (2) of the first line.
+    const gfx::Rect boites = gfx::Rect{12, 10, 28, 26}.Offset({c.origine, c.origine});
+    EXPECT_EQ(compter(boites) > 0, c.texteDessine);
+    EXPECT_EQ(compter(gfx::Rect{10, 10, 100, 30}.Offset({c.origine, c.origine})), compter(boites));
+    // The empty window's sunken frame around (10, 50, 60, 70).
+    EXPECT_EQ(compter(gfx::Rect{8, 48, 61, 71}.Offset({c.origine, c.origine})) > 0, c.clip != &loin);
+  }
 }
