@@ -56,9 +56,14 @@ bool CElementChrono::Charger(CBufferView*, CStorage& stockage) {
   m_fonds[kTemps] = m_fonds[kCompteur] = m_sprites[1].get();
   m_fonds[kCompteurEtTemps] = m_sprites[2].get();
 
-  const gfx::Rect element = stockage.LireRectElement(kRectElement);
-  SetLayout(element, stockage.LireRectElement(kRectBarreCompteur3), stockage.LireRectElement(kRectTexteCompteur3),
-            stockage.LireRectElement(kRectBarreTemps), stockage.LireRectElement(kRectTexte));
+  try {
+    const gfx::Rect element = stockage.LireRectElement(kRectElement);
+    SetLayout(element, stockage.LireRectElement(kRectBarreCompteur3), stockage.LireRectElement(kRectTexteCompteur3),
+              stockage.LireRectElement(kRectBarreTemps), stockage.LireRectElement(kRectTexte));
+  } catch (const base::FileException& e) {
+    // The element number alone does not say which skin lacks it.
+    throw base::FileException(e.m_cause, e.m_lOsError, NomStockage(stockage.GetStorage()) + ": " + e.m_strFileName);
+  }
 
   m_pPolice = std::make_unique<CPolice>(TheTablePolices()[0]);
   m_pPolice->SetTaille(kTaillePolice, true);
