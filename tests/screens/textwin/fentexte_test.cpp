@@ -163,6 +163,34 @@ TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
   std::filesystem::remove(chemin);
 }
 
+// A record's window lays its text out per character when the record names an interface font of
+// the table (font 3 here), not when it names a course font (9).
+TEST_F(FenTexteTest, PerCharacterLayoutFollowsTheRecordsFont) {
+  const std::string chemin = (std::filesystem::temp_directory_path() / "textwin-parcaractere.ecr").string();
+  {
+    CStorage s;
+    ASSERT_TRUE(s.CreerFichier(chemin));
+    int n = 1;
+    for (uint8_t police : {uint8_t(3), uint8_t(9)}) {
+      CStream st;
+      st.Creer(s, "Texte" + std::to_string(n++));
+      const auto b = Enreg(n, {0, 30 * n, 100, 30 * n + 20}, police);
+      st.Write(b.data(), b.size());
+      st.Close();
+    }
+    ASSERT_TRUE(s.Commit());
+  }
+  CStorage s;
+  ASSERT_TRUE(s.OuvrirFichier(chemin));
+  CListeFenTexte l;
+  ASSERT_TRUE(l.Charger(&ecran, s));
+  ASSERT_EQ(l.GetFenetres().size(), 2u);
+  EXPECT_FALSE(l.GetFenetres()[0]->IsParCaractere());  // head first: the font-9 record
+  EXPECT_TRUE(l.GetFenetres()[1]->IsParCaractere());
+  l.SupprimerTout();
+  std::filesystem::remove(chemin);
+}
+
 // Drawing into the screen's buffer: the text at the window's place plus the origin, nothing when
 // hidden or outside the clip; an empty window with a border still draws its frame.
 TEST_F(FenTexteTest, WindowsDrawIntoTheBuffer) {
