@@ -23,10 +23,19 @@ using namespace peautest;
 
 // ---- pages
 
+// What the last page destroyed had been asked.
+struct Bilan {
+  int arreter = -1, desactiver = -1;
+  bool fenetre = true;
+};
+Bilan g_derniere;
+
 // Counts the calls of the screen chain; keeps one number through the view history.
 class PageTest : public CBufferView {
   VLS_DECLARE_DYNCREATE(PageTest)
  public:
+  ~PageTest() override { g_derniere = {arreter, desactiver, IsCreated()}; }
+
   int activer = 0, desactiver = 0, demarrer = 0, arreter = 0, placer = 0;
   CContexte* contexte = nullptr;
   bool contexteDonne = false;
@@ -111,10 +120,25 @@ class Onglets : public CVueAOnglet {
   }
   using CVueAOnglet::SetClassePage;
   PageTest* Page(int n) const { return dynamic_cast<PageTest*>(GetPage(n)); }
+  std::vector<gfx::Rect> dessinees;
+  void DessinerZone(const gfx::Rect* r) override {
+    dessinees.push_back(r ? *r : GetClientRect());
+    CVueAOnglet::DessinerZone(r);
+  }
 };
 VLS_IMPLEMENT_SERIAL(Onglets, CVueAOnglet, 1)
 
 // ---- fixture
+
+// The main window: routes commands to its view and writes them down.
+class Cadre : public ui::FrameWindow {
+ public:
+  std::vector<int> commandes;
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
+    return ui::FrameWindow::WindowProc(msg, w, l);
+  }
+};
 
 class OngletTest : public ::testing::Test {
  protected:
@@ -162,7 +186,9 @@ class OngletTest : public ::testing::Test {
     desk->ProcessPending();
   }
   void Ouvrir() { Ouvrir(*ecran, nullptr); }
+  // A click a second after the last one (not a double click).
   void Cliquer(gfx::Point p) {
+    clock.Advance(1000);
     head->MouseMove(p);
     head->Click(p);
     for (int i = 0; i < 20 && !head->ScriptDone(); ++i) desk->ProcessPending();
@@ -183,7 +209,7 @@ class OngletTest : public ::testing::Test {
   std::unique_ptr<ui::Desktop> desk;
   std::unique_ptr<ConfigTest> config;
   std::unique_ptr<AppBase> app;
-  ui::FrameWindow cadre;
+  Cadre cadre;
   CDibDC dib;
   std::unique_ptr<Onglets> ecran;
 };
@@ -286,7 +312,12 @@ TEST_F(OngletTest, FirstShownPageIsActivatedOnceAndLaterOnlyPlacedShownAndStarte
 
 TEST_F(OngletTest, TabLooksFollowTheCurrentTab) {
   Ouvrir();
+  ecran->dessinees.clear();
   ecran->AfficherOnglet(2);
+  desk->ProcessPending();
+  bool bande = false;
+  for (const gfx::Rect& z : ecran->dessinees) bande = bande || z.Union(ecran->GetRectOnglets()) == z;
+  EXPECT_TRUE(bande) << "the tab strip is drawn again";
   EXPECT_EQ(Bouton(1)->GetJeuImages(), 1);
   EXPECT_EQ(Bouton(1)->GetSprite()->GetProfondeur(), 50);
   EXPECT_EQ(Bouton(2)->GetJeuImages(), 2);
@@ -312,7 +343,9 @@ TEST_F(OngletTest, ClickOnAnotherTabSwitchesAndOnTheCurrentTabDoesNothing) {
   EXPECT_TRUE(Proche(Pixel(Onglet(2)), kSurvoleSelectionne));
 
   const int placer = p2->placer, demarrer = p2->demarrer, arreter = p2->arreter;
+  cadre.commandes.clear();
   Cliquer(Onglet(2));
+  EXPECT_EQ(cadre.commandes, std::vector<int>{9002}) << "the click came through";
   EXPECT_EQ(ecran->GetOngletCourant(), 1);
   EXPECT_EQ(p2->placer, placer);
   EXPECT_EQ(p2->demarrer, demarrer);
@@ -443,8 +476,12 @@ TEST_F(OngletTest, DestroyingTheCurrentPageLeavesNoCurrentPageUntilAnotherTabIsS
   Ouvrir();
   ecran->AfficherOnglet(2);
   cadre.SetActiveView(ecran->GetPage(2));
+  const int arrets = ecran->Page(2)->arreter;
   ecran->DetruirePage(2);
   EXPECT_EQ(ecran->GetPage(2), nullptr);
+  EXPECT_EQ(g_derniere.arreter, arrets + 1);
+  EXPECT_EQ(g_derniere.desactiver, 1);
+  EXPECT_FALSE(g_derniere.fenetre) << "its window went first";
   EXPECT_EQ(ecran->GetOngletCourant(), -1);
   EXPECT_EQ(cadre.GetActiveView(), ecran.get());
   EXPECT_EQ(ecran->GetTitre(), "");
