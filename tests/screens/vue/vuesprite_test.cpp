@@ -15,10 +15,12 @@
 #include "screens/app/AppBase.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/fonts/Police.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/vue/FenTexteBt.h"
 #include "screens/vue/VueSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/screens/skin/SkinTestSupport.h"
 
 using namespace cfbtest;
 
@@ -498,6 +500,174 @@ TEST_F(VueSpriteTest, TextWindowCarriesAButtonInItsMiddle) {
   ASSERT_NE(f.CreerBouton(ecran.GetStockage(), "Bouton-2", 4343), nullptr);
   f.DestroyWindow();
   EXPECT_EQ(ecran.GetBouton(4343), nullptr) << "destroying the window removes its button";
+}
+
+namespace {
+// Little-endian 32-bit values as stream bytes.
+base::Bytes Entiers(std::initializer_list<int32_t> v) {
+  base::Bytes b;
+  for (int32_t x : v)
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(x) >> (8 * i)));
+  return b;
+}
+// A text-window record with the font index `police`.
+base::Bytes EnregTexte(uint8_t police) {
+  base::Bytes b = Entiers({36, 2001, 0, 10, 100, 150, 140});
+  for (uint8_t o : {uint8_t(0), uint8_t(1), police, uint8_t(0), uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0)})
+    b.push_back(o);
+  return b;
+}
+struct Degat {
+  const char* nom;
+  const char* stockage;  // "" = the root
+  const char* flux;
+  base::Bytes octets;
+  size_t boutons;        // buttons loaded
+  bool aides;            // help topics kept
+  bool echec;            // the load fails
+};
+}  // namespace
+
+TEST_F(VueSpriteTest, DamagedPartsOfASkin) {
+  const Degat degats[] = {
+      {"help count past the stream", "MAPID", "MCTRL", Entiers({1000, 0, 1}), 2, false, false},
+      {"short area record", "MAPID", "VRECT", Entiers({2, 0, 0, 10, 10, 5}), 2, false, false},
+      {"short button info", "Bouton-2", "Info", base::Bytes(23, 0), 1, true, false},
+      {"button without image set", "Bouton-1", "Info", Entiers({24, 1001, 0, 10, 10, 0}), 0, true, false},
+      {"text window with a font outside the table", "", "Texte1", EnregTexte(99), 2, true, true},
+      {"damaged background", "", "IMAGE", base::Bytes(40, 'Z'), 2, true, true},
+  };
+  ScratchDir dir;
+  for (const Degat& d : degats) {
+    ecran.Vider();  // the screen holds its file open
+    const std::string chemin = dir / "d.ECE";
+    fs::copy_file(Skins::Get().Chemin("ecran"), chemin, fs::copy_options::overwrite_existing);
+    {
+      CStorage racine, sous;
+      ASSERT_TRUE(racine.OuvrirFichier(chemin, true));
+      CStorage* cible = &racine;
+      if (*d.stockage) {
+        ASSERT_TRUE(sous.OuvrirSousStockage(racine, d.stockage, true)) << d.nom;
+        cible = &sous;
+      }
+      skintest::Remplacer(*cible, d.flux, d.octets);
+    }
+    if (d.echec) {
+      try {
+        ecran.Charger(chemin);
+        ADD_FAILURE() << d.nom << ": loaded";
+      } catch (const base::FileException& e) {
+        EXPECT_NE(std::string(e.what()).find("d.ECE"), std::string::npos) << d.nom << ": " << e.what();
+      }
+      EXPECT_EQ(ecran.GetGel(), 0) << d.nom;
+      continue;
+    }
+    ASSERT_TRUE(ecran.Charger(chemin)) << d.nom;
+    EXPECT_EQ(ecran.GetBoutons().size(), d.boutons) << d.nom;
+    EXPECT_EQ(ecran.GetAidesControles().empty(), !d.aides) << d.nom;
+    EXPECT_EQ(ecran.GetZonesAide().empty(), !d.aides) << d.nom;
+  }
+}
+
+TEST_F(VueSpriteTest, HelpOfChildWindowsAndHiddenSprites) {
+  Charger("aide");
+  ui::Window enfant;
+  ASSERT_TRUE(enfant.Create(&ecran, {100, 20, 150, 50}, 5));
+  EXPECT_EQ(ecran.GetIdAideAuPoint({120, 30}), 200u);
+  EXPECT_EQ(ecran.GetTypeClic(), CVueSprite::kClicControle);
+  unsigned commande = 0;
+  EXPECT_EQ(ecran.GetIdAideCourant(commande), 200u);
+  EXPECT_EQ(commande, HELP_CONTEXTPOPUP);
+  enfant.DestroyWindow();
+
+  Charger("ecran");
+  ecran.GetBouton(1001)->SetVisible(false);
+  EXPECT_EQ(ecran.GetIdAideAuPoint({30, 20}), 0u) << "a hidden sprite has no topic";
+  EXPECT_EQ(ecran.GetTypeClic(), CVueSprite::kClicSprite);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kFond));
+}
+
+namespace {
+class EcranOnglets : public CVueSprite {
+ public:
+  bool IsOnglet() const override { return true; }
+};
+}  // namespace
+
+TEST_F(VueSpriteTest, TabbedScreensHitTestByPixelWhileHovered) {
+  EcranOnglets onglets;
+  ASSERT_TRUE(onglets.Create(&desk->Root(), {0, 0, 200, 150}));
+  onglets.Placer(&dib, 0, 0, 200, 150, 0, 0);
+  ASSERT_TRUE(onglets.Charger(Skins::Get().Chemin("aide")));
+  CBoutonDeSprite* b = onglets.GetBouton(1201);  // at (20, 60), no animation
+  EXPECT_FALSE(b->IsTestRect());
+  Vers({40, 70});
+  EXPECT_EQ(onglets.GetBoutonSurvole(), b);
+  Vers({21, 61});
+  EXPECT_EQ(onglets.GetBoutonSurvole(), nullptr) << "the left-out frame ends the hover";
+  EXPECT_EQ(b->GetEtat(), 0);
+  onglets.DestroyWindow();
+  // The same on an ordinary screen keeps the hover.
+  Charger("aide");
+  b = ecran.GetBouton(1201);
+  EXPECT_TRUE(b->IsTestRect());
+  Vers({40, 70});
+  Vers({21, 61});
+  EXPECT_EQ(ecran.GetBoutonSurvole(), b);
+  EXPECT_EQ(b->GetEtat(), 2);
+}
+
+TEST_F(VueSpriteTest, TooltipShowsTheHoveredButtonsText) {
+  Charger();
+  Vers({30, 20});
+  Vers({31, 20});
+  Tick(300);
+  EXPECT_TRUE(ecran.GetToolTip().IsWindowVisible());
+  EXPECT_EQ(ecran.GetToolTip().GetOutilCourant(), ecran.GetSafeHwnd());
+  EXPECT_FALSE(ecran.GetToolTip().GetWindowText().empty());
+  // Leaving the button switches the tooltip off.
+  Vers({100, 80});
+  EXPECT_FALSE(ecran.GetToolTip().IsWindowVisible());
+  EXPECT_FALSE(ecran.GetToolTip().IsActif());
+  // Deactivated, the screen no longer polls the hover.
+  Vers({30, 20});
+  ASSERT_TRUE(ecran.Desactiver());
+  Vers({30, 200});
+  Tick(400);
+  EXPECT_EQ(ecran.GetBouton(1001)->GetEtat(), 2);
+}
+
+TEST_F(VueSpriteTest, CaptionCentredOverTheButtonBoldOnEvenSets) {
+  SetPoliceFactory(FacesAAvanceFixe());
+  TheTablePolices().InitialiserInterface(14, 17);
+  CPolice police(TheTablePolices()[0]);
+  ASSERT_TRUE(police.SetHauteur(10));
+  Charger("aide");
+  CBoutonDeSprite* b = ecran.GetBouton(1201);  // at (20, 60), 40 x 20
+  b->SetTexte(0, 0, 40, 20, "AB", &police);
+  // "AB" is 10 by 10 (two 5-pixel cells, each inked 4 wide on rows 1 to 7), so it
+  // starts at (35, 65) in the middle of the button.
+  const struct {
+    gfx::Point p;
+    bool encre;
+  } points[] = {{{36, 70}, true}, {{43, 72}, true}, {{35, 66}, true}, {{34, 70}, false}, {{39, 70}, false},
+                {{45, 70}, false}, {{40, 65}, false}, {{40, 74}, false}};
+  for (const auto& pt : points)
+    EXPECT_EQ(Pixel(pt.p), Vu(pt.encre ? gfx::RGB(0, 0, 0) : kEtats[0])) << pt.p.x << "," << pt.p.y;
+  EXPECT_LT(police.GetLogFont().lfWeight, 700);
+  ASSERT_TRUE(b->SetEtat(0, 2));
+  EXPECT_EQ(Pixel({36, 70}), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel({34, 70}), Vu(kEtats[2]));
+  EXPECT_GE(police.GetLogFont().lfWeight, 700) << "set 2 writes in bold";
+  b->Detacher();
+  SetPoliceFactory(nullptr);
+}
+
+TEST_F(VueSpriteTest, PaletteOperationsOutsidePaletteDisplays) {
+  Charger();
+  CSprite* s = ecran.GetSprite(1001);
+  EXPECT_EQ(ecran.AppliquerPaletteSprite(s), s->GetImage()) << "no global palette: the picture untouched";
+  EXPECT_EQ(ecran.AppliquerPaletteSprite(nullptr), nullptr);
 }
 
 namespace {
