@@ -12,6 +12,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/DibDC.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "screens/elements/CtrlSprite.h"
 #include "screens/elements/ElementChrono.h"
 #include "screens/fonts/Police.h"
@@ -70,6 +71,7 @@ class ElementsTest : public ::testing::Test {
     ecran.Placer(&dib, 0, 0, 320, 240, 0, 0);
   }
   void TearDown() override {
+    TheResourceStrings().InitialiserTextesCode("ANG", nullptr);
     ecran.DestroyWindow();
     desk.reset();
     SetPoliceFactory(nullptr);
@@ -182,20 +184,44 @@ TEST_F(ElementsTest, ClockDrawsItsBackgroundCaptionsAndBarsIntoTheScreen) {
     EXPECT_TRUE(Proche(Pixel({112, 187}), c.compteur ? vert : c.fond));
     chrono.Arreter(&stop, true);
   }
-  // A caption in palette white, right-aligned in its rectangle (fixed-advance faces draw boxes).
-  chrono.Demarrer(&stop, 1, 10000, 0, 0, 0, false);
-  Pixel({0, 0});
-  const gfx::Img snap = desk->Snapshot();
-  int blancs = 0, plusADroite = 0;
-  for (int y = 205; y < 215; ++y)
-    for (int x = 220; x < 290; ++x)
-      if (Proche(snap.GetColor(x, y), gfx::RGB(255, 255, 255))) {
-        ++blancs;
-        plusADroite = std::max(plusADroite, x);
-      }
-  EXPECT_GT(blancs, 0);
-  EXPECT_GE(plusADroite, 285);
-  chrono.Arreter(&stop, true);
+}
+
+// The captions' words come from the language library the build makes of assets/lang.
+TEST_F(ElementsTest, ClockCaptionsAreTheLocalizedTextsRightAligned) {
+  TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(cfbtest::Bin("ANG45.LAN")));
+  EXPECT_EQ(ChargerChaine(CElementChrono::kTexteCompteur), "Question");
+  EXPECT_EQ(ChargerChaine(CElementChrono::kTexteTemps), "Time");
+  Attacher();
+  Charger("Chrono");
+  // Fixed-advance faces: 4 pixels a character at 7 points, each drawn as a box of 3 columns.
+  struct Cas {
+    int mode;
+    gfx::Rect rect;
+    int caracteres;
+  };
+  const Cas cas[] = {
+      {1, {220, 205, 290, 215}, 4},  // "Time"
+      {3, {220, 185, 290, 195}, 8},  // "Question", counter caption of mode 3
+      {3, {220, 205, 290, 215}, 4},
+      {2, {220, 205, 290, 215}, 8},  // mode 2: the counter caption takes the lower place
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.mode);
+    chrono.Demarrer(&stop, c.mode, 10000, 0, 0, 0, false);
+    Pixel({0, 0});
+    const gfx::Img snap = desk->Snapshot();
+    int gauche = 1000, droite = -1;
+    for (int y = c.rect.top; y < c.rect.bottom; ++y)
+      for (int x = c.rect.left; x < c.rect.right; ++x)
+        if (Proche(snap.GetColor(x, y), gfx::RGB(255, 255, 255))) {
+          gauche = std::min(gauche, x);
+          droite = std::max(droite, x);
+        }
+    EXPECT_EQ(gauche, c.rect.right - 4 * c.caracteres);
+    EXPECT_EQ(droite, c.rect.right - 2);
+    chrono.Arreter(&stop, true);
+  }
+  TheResourceStrings().InitialiserTextesCode("ANG", nullptr);
 }
 
 TEST_F(ElementsTest, ClockTicksAndTimeUpReachTheScreenThroughTheElement) {
