@@ -238,6 +238,7 @@ TEST_F(OngletTest, PlacerReadsTheLayoutAndSelectsTheCurrentTabAtEveryLoad) {
   EXPECT_EQ(ecran->GetRectPage(), gfx::Rect(0, 40, 320, 240));
   EXPECT_EQ(ecran->GetRectOnglets(), gfx::Rect(0, 0, 320, 30));
   ASSERT_EQ(ecran->GetBoutons().size(), 5u);
+  EXPECT_FALSE(Bouton(1)->IsTestRect()) << "tab buttons hit-test by pixel";
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) ecran->Placer(&dib, 0, 0, 320, 240, 0, 0);  // the skin is read again
     ASSERT_EQ(ecran->GetBoutons().size(), 5u);
@@ -254,6 +255,10 @@ TEST_F(OngletTest, PlacerReadsTheLayoutAndSelectsTheCurrentTabAtEveryLoad) {
   EXPECT_EQ(p->place, gfx::Rect(0, 40, 320, 240));
   EXPECT_EQ(p->origine, gfx::Point(0, 40));
   EXPECT_EQ(p->GetBuffer(), &dib);
+  EXPECT_EQ(p->GetParent(), ecran.get());
+  EXPECT_EQ(p->GetParentEcran(), ecran.get());
+  EXPECT_EQ(p->GetDlgCtrlID(), 0u);
+  EXPECT_EQ(p->GetRectInParent(), gfx::Rect(0, 40, 320, 240));
   EXPECT_TRUE(p->IsWindowVisible());
   EXPECT_EQ(p->GetGel(), 0);
   EXPECT_EQ(ecran->GetGel(), 0);
