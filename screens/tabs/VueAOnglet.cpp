@@ -177,6 +177,8 @@ bool CVueAOnglet::AfficherOnglet(int n) {
   CVueBase* page = nullptr;
   {
     Attente attente;
+    // 0 is no tab here: CreerPage would take it as tab 1 and make a page nobody shows.
+    if (!NumeroValide(n)) return false;
     page = GetPage(n);
     if (!page) {
       if (CreerPage(n) != n) return false;

@@ -231,6 +231,11 @@ TEST_F(OngletTest, ConstructionHasOneEmptySlotPerTabAndNoCurrentTab) {
   CVueAOnglet envers("X", 10, 5);
   EXPECT_EQ(envers.GetNombreOnglets(), 0);
   EXPECT_EQ(envers.CreerPage(1), 0);
+  // Tab 0 is refused by AfficherOnglet without making page 1 on the side.
+  ASSERT_TRUE(ecran->Create(&cadre, {0, 0, 320, 240}));
+  EXPECT_FALSE(ecran->AfficherOnglet(0));
+  EXPECT_EQ(ecran->GetPage(1), nullptr);
+  EXPECT_FALSE(CurseurGlobal().IsAttente());
 }
 
 TEST_F(OngletTest, PlacerReadsTheLayoutAndSelectsTheCurrentTabAtEveryLoad) {
