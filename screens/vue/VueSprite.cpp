@@ -169,6 +169,8 @@ void CVueSprite::ChargerBoutons(CStorage& stockage) {
 CSprite* CVueSprite::ChargerSprite(const CStorage& stockage, int numero) {
   CSprite* s = LireSprite(stockage, numero);
   AjouterSprite(s);
+  // Started again now that it is in the list: an animation then runs the screen's timer.
+  s->Demarrer();
   s->Invalider();
   Rafraichir();
   return s;

@@ -61,7 +61,7 @@ class Skins {
     EcrireBouton(dir_ / "a1.png", kAnime[0]);
     EcrireBouton(dir_ / "a2.png", kAnime[1]);
     const std::string source = std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/screens/vue/";
-    for (const char* m : {"ecran", "page", "aide"}) {
+    for (const char* m : {"ecran", "page", "aide", "texte"}) {
       fs::copy_file(source + m + ".txt", dir_ / (std::string(m) + ".txt"), fs::copy_options::overwrite_existing);
       const int rc = RunCommand(Quote(Bin("skinc")) + " " + Quote(dir_ / (std::string(m) + ".txt")) + " " +
                                 Quote(Chemin(m)));
@@ -668,6 +668,152 @@ TEST_F(VueSpriteTest, PaletteOperationsOutsidePaletteDisplays) {
   CSprite* s = ecran.GetSprite(1001);
   EXPECT_EQ(ecran.AppliquerPaletteSprite(s), s->GetImage()) << "no global palette: the picture untouched";
   EXPECT_EQ(ecran.AppliquerPaletteSprite(nullptr), nullptr);
+}
+
+TEST_F(VueSpriteTest, SpritesLoadedOnDemandAndAnimated) {
+  Charger();
+  EXPECT_EQ(ecran.GetSprite(12), nullptr) << "sprites wait to be asked for";
+  CSprite* s = ecran.ChargerSprite(ecran.GetStockage(), 12);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(ecran.GetSprite(12), s);
+  EXPECT_EQ(Pixel({170, 110}), Vu(kAnime[0]));
+  EXPECT_EQ(Pixel({151, 101}), Vu(kFond)) << "its frame colour is left out";
+  auto* a = dynamic_cast<CSpriteAnime*>(ecran.ChargerSprite(ecran.GetStockage(), 13));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Pixel({170, 40}), Vu(kAnime[0]));
+  Tick(100);  // timer 20 moves the animation on
+  EXPECT_EQ(Pixel({170, 40}), Vu(kAnime[1]));
+  Tick(100);
+  EXPECT_EQ(Pixel({170, 40}), Vu(kAnime[0]));
+  // A sprite of greater depth goes behind the others, whatever the order of loading.
+  s->SetProfondeur(80);
+  EXPECT_EQ(ecran.GetListeSprite().GetSprites().back(), s);
+  ecran.SupprimerSprite(12);
+  EXPECT_EQ(ecran.GetSprite(12), nullptr);
+  EXPECT_EQ(Pixel({170, 110}), Vu(kFond));
+  EXPECT_THROW(ecran.ChargerSprite(ecran.GetStockage(), 99), base::FileException);
+  EXPECT_EQ(ecran.GetGel(), 0);
+}
+
+namespace {
+// Records what the loading steps see.
+class EcranEtapes : public CVueSprite {
+ public:
+  std::vector<std::string> etapes;
+  void PreCharger(CStorage& st) override {
+    etapes.push_back("pre " + std::to_string(GetBoutons().size()) + (st.IsOpen() ? " open" : " closed"));
+  }
+  void PostCharger(CStorage& st) override {
+    etapes.push_back("post " + std::to_string(GetBoutons().size()) + (st.IsOpen() ? " open" : " closed"));
+  }
+};
+class Element : public CInterfaceControle {
+ public:
+  std::vector<std::string>* etapes = nullptr;
+  bool Charger(CBufferView* vue, CStorage& st) override {
+    etapes->push_back(std::string("element ") + (vue == GetVue() ? "own screen" : "other") +
+                      (st.IsOpen() ? " open" : " closed"));
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(VueSpriteTest, LoadingStepsInOrderInOneRepaintBatch) {
+  EcranEtapes e;
+  Element el;
+  el.etapes = &e.etapes;
+  ASSERT_TRUE(e.Create(&desk->Root(), {0, 0, 200, 150}));
+  e.Placer(&dib, 0, 0, 200, 150, 0, 0);
+  e.AjouterControle(&el);
+  e.Geler();
+  ASSERT_TRUE(e.Charger(Skins::Get().Chemin("ecran")));
+  EXPECT_EQ(e.etapes, (std::vector<std::string>{"pre 0 open", "post 2 open", "element own screen open"}));
+  EXPECT_EQ(e.GetGel(), 1) << "the caller's batch stays";
+  EXPECT_FALSE(e.GetZones().empty()) << "nothing refreshed while the caller holds it";
+  e.Degeler();
+  EXPECT_TRUE(e.GetZones().empty());
+  EXPECT_EQ(e.GetFichier(), Skins::Get().Chemin("ecran"));
+  e.Desactiver();
+  e.DestroyWindow();
+}
+
+TEST_F(VueSpriteTest, TextWindowsOfTheSkinAreDrawnIntoTheBuffer) {
+  SetPoliceFactory(FacesAAvanceFixe());
+  TheTablePolices().InitialiserInterface(14, 17);
+  Charger("texte");
+  CFenTexte* f = ecran.GetFenTexte(2001);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetRectInParent(), gfx::Rect(20, 60, 180, 120));
+  EXPECT_EQ(ecran.GetFenTexte(2002), nullptr);
+  // Its frame (a sunken border) and its text are in the screen's picture.
+  EXPECT_NE(Pixel({18, 90}), Vu(kFond));
+  bool encre = false;
+  desk->UpdateWindows();
+  const gfx::Img snap = desk->Snapshot();
+  for (int y = 60; y < 120 && !encre; ++y)
+    for (int x = 20; x < 180 && !encre; ++x) encre = snap.GetColor(x, y) == gfx::RGB(0, 0, 0);
+  EXPECT_TRUE(encre) << "the text's ink";
+  EXPECT_EQ(Pixel({100, 140}), Vu(kFond));
+  ecran.Vider();
+  EXPECT_EQ(ecran.GetFenTexte(2001), nullptr);
+  SetPoliceFactory(nullptr);
+}
+
+TEST_F(VueSpriteTest, CommandsReachingATextWindowGoToItsScreen) {
+  CFenTexteBt f;
+  ASSERT_TRUE(f.Creer({10, 10, 50, 50}, &principale, 3001, false, nullptr, 1, 1, 0, 1));
+  f.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(55, 0), 0);
+  EXPECT_EQ(principale.commandes, std::vector<int>{55});
+  EXPECT_EQ(f.CreerBouton(ecran.GetStockage(), "Bouton-1", 1), nullptr) << "not on a sprite screen";
+}
+
+namespace {
+class PaletteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::SetClock(&clock);
+    desk = std::make_unique<ui::Desktop>(gfx::Size{64, 48}, 8, std::make_unique<ui::HeadlessBackend>(&clock, 2000));
+    gfx::Img base(4, 4, 8);
+    std::vector<gfx::RgbQuad> gris(256);
+    for (int i = 0; i < 256; ++i) gris[size_t(i)] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    base.SetPalette(gris);
+    ASSERT_TRUE(CreerPalette(&base, 1));
+    dib.Creer(64, 48, 8);
+    dib.SetPaletteImage(TablePalettes::Instance().globale.get());
+    ASSERT_TRUE(ecran.Create(&desk->Root(), {0, 0, 64, 48}));
+    ecran.Placer(&dib, 0, 0, 64, 48, 0, 0);
+  }
+  void TearDown() override {
+    ecran.DestroyWindow();
+    TablePalettes::Instance().SupprimerGlobale();
+    TablePalettes::Instance().tables.clear();
+    desk.reset();
+    base::SetClock(nullptr);
+  }
+  base::ManualClock clock{1000};
+  std::unique_ptr<ui::Desktop> desk;
+  CDibDC dib;
+  CVueSprite ecran;
+};
+}  // namespace
+
+TEST_F(PaletteTest, ASpritesPictureGivesTheScreensEntries) {
+  auto* img = new gfx::Img(8, 8, 8);
+  std::vector<gfx::RgbQuad> rouges(256);
+  for (int i = 0; i < 256; ++i) rouges[size_t(i)] = {0, 0, uint8_t(i), 0};  // blue, green, red
+  img->SetPalette(rouges);
+  auto* s = new CSprite(7);
+  s->SetImage(img, true);
+  ecran.AjouterSprite(s);
+  EXPECT_EQ(ecran.AppliquerPaletteSprite(s), nullptr) << "taken over on a palette display";
+  const auto& sys = desk->SystemPalette().Entries();
+  for (int i : {10, 77, 149}) {
+    EXPECT_EQ(sys[size_t(i)].red, i) << i;
+    EXPECT_EQ(sys[size_t(i)].green, 0) << i;
+    EXPECT_EQ(dib.GetImage().GetPalette()[size_t(i)].red, i) << i;
+  }
+  EXPECT_EQ(sys[5].red, ui::StaticColors()[5].red) << "the static colours stay";
+  EXPECT_EQ(dib.GetImage().GetPalette()[150].green, 150) << "entries past 149 stay grey";
 }
 
 namespace {
