@@ -116,7 +116,7 @@ std::vector<uint8_t> Enreg(int controle, gfx::Rect r, uint8_t police) {
 }
 }  // namespace
 
-// Skins with the records 1 and 2, with only a record 2, and with a refused font index.
+// Skins with the records 1 and 2 (fonts 3 and 9), with only a record 2, and with a refused font index.
 TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
   const std::string chemin = (std::filesystem::temp_directory_path() / "textwin-charger.ecr").string();
   struct Cas {
@@ -126,7 +126,7 @@ TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
     size_t fenetres;
   };
   const std::vector<Cas> cas = {
-      {{Enreg(5, {0, 0, 100, 20}, 0), Enreg(6, {0, 30, 100, 50}, 2)}, 1, true, 2},
+      {{Enreg(5, {0, 0, 100, 20}, 3), Enreg(6, {0, 30, 100, 50}, 9)}, 1, true, 2},
       {{Enreg(5, {0, 0, 100, 20}, 0)}, 2, false, 0},
       {{Enreg(5, {0, 0, 100, 20}, 0), Enreg(6, {0, 30, 100, 50}, 200)}, 1, false, 1},
   };
@@ -155,39 +155,14 @@ TEST_F(FenTexteTest, LoadingFromTheSkinStorage) {
       EXPECT_EQ(l.GetFenetres()[1]->GetRectInParent(), gfx::Rect(0, 0, 100, 20));
       EXPECT_TRUE(l.GetFenetres()[1]->GetTexte().GetLignes().empty() ||
                   l.GetFenetres()[1]->GetTexte().GetLignes()[0].mots.empty());
+      // Laid out per character for an interface font of the table (3), not for a course font (9).
+      EXPECT_TRUE(l.GetFenetres()[1]->IsParCaractere());
+      EXPECT_FALSE(l.GetFenetres()[0]->IsParCaractere());
     }
     if (!c.ok && c.fenetres == 1) {
       EXPECT_NE(erreur.find("Texte2"), std::string::npos);
     }
   }
-  std::filesystem::remove(chemin);
-}
-
-// A record's window lays its text out per character when the record names an interface font of
-// the table (font 3 here), not when it names a course font (9).
-TEST_F(FenTexteTest, PerCharacterLayoutFollowsTheRecordsFont) {
-  const std::string chemin = (std::filesystem::temp_directory_path() / "textwin-parcaractere.ecr").string();
-  {
-    CStorage s;
-    ASSERT_TRUE(s.CreerFichier(chemin));
-    int n = 1;
-    for (uint8_t police : {uint8_t(3), uint8_t(9)}) {
-      CStream st;
-      st.Creer(s, "Texte" + std::to_string(n++));
-      const auto b = Enreg(n, {0, 30 * n, 100, 30 * n + 20}, police);
-      st.Write(b.data(), b.size());
-      st.Close();
-    }
-    ASSERT_TRUE(s.Commit());
-  }
-  CStorage s;
-  ASSERT_TRUE(s.OuvrirFichier(chemin));
-  CListeFenTexte l;
-  ASSERT_TRUE(l.Charger(&ecran, s));
-  ASSERT_EQ(l.GetFenetres().size(), 2u);
-  EXPECT_FALSE(l.GetFenetres()[0]->IsParCaractere());  // head first: the font-9 record
-  EXPECT_TRUE(l.GetFenetres()[1]->IsParCaractere());
-  l.SupprimerTout();
   std::filesystem::remove(chemin);
 }
 
