@@ -663,6 +663,34 @@ TEST_F(VueSpriteTest, CaptionCentredOverTheButtonBoldOnEvenSets) {
   SetPoliceFactory(nullptr);
 }
 
+TEST_F(VueSpriteTest, TurnedFontWritesTheCaptionDownwards) {
+  TheTablePolices().InitialiserInterface(14, 17);  // the real faces
+  CPolice police(TheTablePolices()[0]);
+  ASSERT_TRUE(police.IsValide());
+  ASSERT_TRUE(police.SetHauteur(12));
+  ASSERT_TRUE(police.SetOrientation(-900));
+  Charger("ecran");
+  CBoutonDeSprite* b = ecran.GetBouton(1001);  // at (10, 10), 40 x 20
+  ecran.CentrerBouton(1001, 100, 75);          // room around it: now (80, 65)
+  b->SetTexte(0, 0, 40, 20, "WWW", &police);
+  desk->ProcessPending();
+  desk->UpdateWindows();
+  const gfx::Img snap = desk->Snapshot();
+  // The ink's box: taller than wide (the text runs downwards), centred on the button.
+  gfx::Rect boite;
+  for (int y = 40; y < 110; ++y)
+    for (int x = 70; x < 130; ++x) {
+      const gfx::Color c = snap.GetColor(x, y);
+      if (c == Vu(kFond) || c == Vu(kEtats[0])) continue;
+      boite = boite.IsEmpty() ? gfx::Rect(x, y, x + 1, y + 1) : boite.Union({x, y, x + 1, y + 1});
+    }
+  ASSERT_FALSE(boite.IsEmpty());
+  EXPECT_GT(boite.Height(), boite.Width()) << boite.left << "," << boite.top << " " << boite.Width() << "x" << boite.Height();
+  EXPECT_LE(std::abs((boite.left + boite.right) / 2 - 100), 2) << boite.left << " " << boite.right;
+  EXPECT_LE(std::abs((boite.top + boite.bottom) / 2 - 75), 2) << boite.top << " " << boite.bottom;
+  b->Detacher();
+}
+
 TEST_F(VueSpriteTest, PaletteOperationsOutsidePaletteDisplays) {
   Charger();
   CSprite* s = ecran.GetSprite(1001);
