@@ -16,7 +16,7 @@
 #include "screens/skin/SkinIo.h"
 #include "screens/vue/BoutonDeSprite.h"
 
-VLS_IMPLEMENT_DYNCREATE(CVueSprite, CBufferView)
+VLS_IMPLEMENT_SERIAL(CVueSprite, CBufferView, 1)
 
 namespace {
 constexpr int kCurseurMain = 3;
@@ -54,6 +54,11 @@ void CVueSprite::OnDestroy() {
 // ---- loading
 
 void CVueSprite::ViderTout() {
+  if (m_pSurvole) {
+    // The hand shown for the hovered button goes with it.
+    CurseurGlobal().FinTemporaire();
+    m_toolTip.Activate(false);
+  }
   while (!m_boutons.empty()) {
     CBoutonDeSprite* b = m_boutons.back();
     m_boutons.pop_back();

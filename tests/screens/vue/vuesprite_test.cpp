@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/Stream.h"
 #include "platform/base/FileException.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Desktop.h"
@@ -182,8 +184,12 @@ TEST_F(VueSpriteTest, ButtonsLoadUntilTheFirstGapAndARefusedCommandStartsDisable
   EXPECT_EQ(Pixel({80, 20}), Vu(kEtats[3]));
   EXPECT_EQ(Pixel({130, 20}), Vu(kFond));
   EXPECT_EQ(Pixel({10, 10}), Vu(kFond));
-  // Loading again empties the screen first.
+  // Loading again empties the screen first, the hover and its hand cursor with it.
+  Vers({30, 20});
+  EXPECT_TRUE(CurseurGlobal().IsTemporaire());
   Charger();
+  EXPECT_EQ(ecran.GetBoutonSurvole(), nullptr);
+  EXPECT_FALSE(CurseurGlobal().IsTemporaire());
   EXPECT_EQ(ecran.GetBoutons().size(), 2u);
   EXPECT_EQ(ecran.GetListeSprite().GetCount(), 2u);
   EXPECT_EQ(ecran.GetGel(), 0);
@@ -500,6 +506,21 @@ TEST_F(VueSpriteTest, TextWindowCarriesAButtonInItsMiddle) {
   ASSERT_NE(f.CreerBouton(ecran.GetStockage(), "Bouton-2", 4343), nullptr);
   f.DestroyWindow();
   EXPECT_EQ(ecran.GetBouton(4343), nullptr) << "destroying the window removes its button";
+}
+
+TEST(VueSprite, MadeFromItsRuntimeClassAndKeptInAnArchive) {
+  std::unique_ptr<CVueBase> v(CVueBase::CreerDepuisClasse("CVueSprite"));
+  ASSERT_NE(dynamic_cast<CVueSprite*>(v.get()), nullptr);
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    ar.WriteObject(v.get());
+    ar.Close();
+  }
+  flux.Seek(0, archive::Stream::begin);
+  archive::Archive ar(flux, archive::Archive::load);
+  std::unique_ptr<archive::Object> lu(ar.ReadObject(&CVueBase::classInfo));
+  EXPECT_NE(dynamic_cast<CVueSprite*>(lu.get()), nullptr);
 }
 
 namespace {
