@@ -472,6 +472,13 @@ TEST_F(VueSpriteTest, ButtonOperationsOfTheScreen) {
   EXPECT_TRUE(ecran.GetBouton(1002)->SetEtat(3));
   EXPECT_EQ(Pixel({80, 20}), Vu(kEtats[3]));
 
+  // A button that could not be read refuses every state.
+  CBoutonDeSprite absent;
+  EXPECT_FALSE(absent.Charger(&ecran, ecran.GetStockage(), "Bouton-3"));
+  EXPECT_FALSE(absent.SetEtat(0, 1));
+  EXPECT_EQ(absent.GetSprite(), nullptr);
+  EXPECT_EQ(absent.GetEcran(), nullptr);
+
   ecran.Vider();
   EXPECT_TRUE(ecran.GetBoutons().empty());
   EXPECT_EQ(ecran.GetListeSprite().GetCount(), 0u);
