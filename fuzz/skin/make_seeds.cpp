@@ -46,5 +46,9 @@ int main(int argc, char** argv) {
     AniEcr::Encoder(a, {&c, &d, &d, &e}, 100, gfx::Img::COPAQUE, bpp == 8 ? 0 : -1, "seed");
     base::WriteFileAtomic(dir + "/ani" + std::to_string(bpp), Bytes(a));
   }
+  // A help map: one count and a 20-byte record serve as both "MCTRL" and "VRECT".
+  base::ByteWriter aide;
+  for (uint32_t v : {1u, 0u, 0u, 40u, 30u, 7u}) aide.U32(v);
+  base::WriteFileAtomic(dir + "/aides", aide.Data());
   return 0;
 }

@@ -8,23 +8,8 @@
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
-#include "screens/skin/SkinIo.h"
+#include "screens/skin/CarteAides.h"
 
-namespace {
-
-// Reads a help stream: an int32 count, then that many records of `champs` int32 values each.
-// A count the stream cannot hold is a damaged stream.
-std::vector<int32_t> LireTableAide(const CStorage& mapid, const char* nom, size_t champs) {
-  CStream flux;
-  flux.Ouvrir(mapid, nom);
-  const int32_t n = skin::ReadI32(flux);
-  if (n < 0 || uint64_t(n) * champs * 4 > flux.GetLength() - 4) skin::Bad(flux);
-  std::vector<int32_t> valeurs(size_t(n) * champs);
-  for (int32_t& v : valeurs) v = skin::ReadI32(flux);
-  return valeurs;
-}
-
-}  // namespace
 
 CBarreDesTaches::CBarreDesTaches() : m_pToolTip(std::make_unique<ToolTip>(LangueInterface(), 1)) {}
 
@@ -99,14 +84,10 @@ void CBarreDesTaches::ChargerAide(const CStorage& stockage) {
   m_aideControles.clear();
   m_rectsAide.clear();
   try {
-    CStorage mapid;
-    mapid.OuvrirSousStockage(stockage, "MAPID", false, true);
-    const std::vector<int32_t> paires = LireTableAide(mapid, "MCTRL", 2);
-    const std::vector<int32_t> rects = LireTableAide(mapid, "VRECT", 5);
-    // A later pair of the same control replaces the earlier one.
-    for (size_t i = 0; i < paires.size(); i += 2) m_aideControles[uint32_t(paires[i])] = paires[i + 1];
-    for (size_t i = 0; i < rects.size(); i += 5)
-      m_rectsAide.push_back({rects[i], rects[i + 1], rects[i + 2], rects[i + 3], rects[i + 4]});
+    const skin::CarteAides carte = skin::LireCarteAides(stockage);
+    for (const auto& [controle, aide] : carte.controles) m_aideControles[uint32_t(controle)] = int(aide);
+    for (const skin::ZoneAide& z : carte.zones)
+      m_rectsAide.push_back({z.rect.left, z.rect.top, z.rect.right, z.rect.bottom, int32_t(z.aide)});
   } catch (const base::FileException&) {
     // Missing or damaged help data: the bar has no help ids.
     m_aideControles.clear();

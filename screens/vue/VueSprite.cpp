@@ -114,32 +114,9 @@ void CVueSprite::ChargerAides(CStorage& stockage) {
   m_pointClic = {0, 0};
   m_nIdClic = 0;
   try {
-    CStorage mapid;
-    mapid.OuvrirSousStockage(stockage, "MAPID", false, true);
-    {
-      CStream mctrl;
-      mctrl.Ouvrir(mapid, "MCTRL");
-      const int32_t n = skin::ReadI32(mctrl);
-      // Every record is 8 bytes: a count past the stream is a damaged map.
-      if (n < 0 || uint64_t(n) * 8 > mctrl.GetLength()) skin::Bad(mctrl);
-      for (int32_t i = 0; i < n; ++i) {
-        const int32_t controle = skin::ReadI32(mctrl);
-        m_aides[controle] = uint32_t(skin::ReadI32(mctrl));
-      }
-    }
-    CStream vrect;
-    vrect.Ouvrir(mapid, "VRECT");
-    const int32_t n = skin::ReadI32(vrect);
-    if (n < 0 || uint64_t(n) * 20 > vrect.GetLength()) skin::Bad(vrect);
-    for (int32_t i = 0; i < n; ++i) {
-      ZoneAide z;
-      z.rect.left = skin::ReadI32(vrect);
-      z.rect.top = skin::ReadI32(vrect);
-      z.rect.right = skin::ReadI32(vrect);
-      z.rect.bottom = skin::ReadI32(vrect);
-      z.aide = uint32_t(skin::ReadI32(vrect));
-      m_zonesAide.push_back(z);
-    }
+    skin::CarteAides carte = skin::LireCarteAides(stockage);
+    m_aides = std::move(carte.controles);
+    m_zonesAide = std::move(carte.zones);
   } catch (const base::FileException&) {
     // No maps, or damaged ones: the screen has no help topics.
     m_aides.clear();

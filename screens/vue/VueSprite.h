@@ -14,6 +14,7 @@
 
 #include "coursedata/storage/CStorage.h"
 #include "screens/draw/FenFille.h"
+#include "screens/skin/CarteAides.h"
 #include "screens/textwin/EcranTexte.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BufferView.h"
@@ -34,10 +35,7 @@ class CVueSprite : public CBufferView, public IEcranTexte, public CInvalidable {
  public:
   // Which element the last help request or click was about.
   enum TypeClic : int { kClicControle = 0, kClicSprite = 1, kClicPoint = 2 };
-  struct ZoneAide {
-    gfx::Rect rect;
-    uint32_t aide = 0;
-  };
+  using ZoneAide = skin::ZoneAide;
   static constexpr int kPeriodeSurvol = 200;
 
   CVueSprite();
