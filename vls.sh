@@ -54,6 +54,14 @@ case "$cmd" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 "$@")
+    # The threaded code under ThreadSanitizer, which cannot share a build with the address sanitizer.
+    if [ $# -eq 0 ]; then
+      TB=$BUILD-tsan
+      cmake -S "$ROOT" -B "$TB" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVLS_SANITIZE=OFF -DVLS_TSAN=ON -DVLS_BENCH=OFF >/dev/null
+      cmake --build "$TB" -j "$JOBS" --target test_screens_chrono_tsan
+      (cd "$TB" && ctest --output-on-failure -L tsan --timeout 600)
+    fi
     ;;
   run)
     deps
