@@ -32,6 +32,15 @@ class CDovraneCursor {
   void FinTemporaire();
   // What WM_SETCURSOR shows; true.
   bool SurSetCursor();
+  // A control (a list box over one of its items) holds the cursor with its own kind; the windows
+  // beneath leave the cursor alone while it does.
+  void SetControle(int type) {
+    m_bControle = true;
+    m_nTypeControle = type;
+  }
+  void FinControle() { m_bControle = false; }
+  bool IsControle() const { return m_bControle; }
+  int GetTypeControle() const { return m_nTypeControle; }
 
   bool IsCharge() const { return m_bCharge; }
   bool IsAttente() const { return m_bAttente; }
@@ -50,6 +59,8 @@ class CDovraneCursor {
   bool m_bTemporaire = false;
   int m_nType = 0;
   int m_nTypeTemporaire = 0;
+  bool m_bControle = false;
+  int m_nTypeControle = 0;
   std::array<std::unique_ptr<ui::Cursor>, 8> m_curseurs;
   const ui::Cursor* m_pAffiche = nullptr;
 };
