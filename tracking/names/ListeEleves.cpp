@@ -1,0 +1,193 @@
+#include "tracking/names/ListeEleves.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "coursedata/base/MessageSink.h"
+#include "coursedata/files/FileUtils.h"
+#include "platform/archive/Archive.h"
+#include "platform/base/Clock.h"
+#include "platform/base/File.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Path.h"
+
+namespace Eleves {
+
+namespace {
+
+constexpr size_t kLongueurCode = 6;
+constexpr size_t kLongueurCodeMax = 31;
+
+bool Lettre(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string SansBarre(std::string code) {
+  if (!code.empty() && (code.back() == '\\' || code.back() == '/')) code.pop_back();
+  return code;
+}
+
+// "LISTE.TXT" open and locked for the life of the object.
+class Verrou {
+ public:
+  ~Verrou() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // One attempt: false when the file cannot be opened or another holds it.
+  bool Essayer(const std::string& chemin) {
+    const int fd = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat tenu, nomme;
+    // The file must still be the one of that name: a writer may have renamed a new one over it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &tenu) != 0 || ::stat(chemin.c_str(), &nomme) != 0 ||
+        tenu.st_ino != nomme.st_ino || tenu.st_dev != nomme.st_dev) {
+      ::close(fd);
+      return false;
+    }
+    fd_ = fd;
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::string CodeDeNom(const std::string& nom) {
+  std::string code;
+  for (unsigned char c : nom) {
+    if (code.size() >= kLongueurCode) break;
+    if (Lettre(c)) code += char(c);
+    else if (c < 128) code += '_';  // one per character: stored codes are looked up, never made again
+  }
+  code += "00";
+  for (char& c : code)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return code;
+}
+
+bool CodeValable(const std::string& code) {
+  if (code.empty() || code.size() > kLongueurCodeMax) return false;
+  for (unsigned char c : code)
+    if (!Lettre(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
+bool NomValable(const std::string& nom) {
+  if (nom.empty() || nom.front() == ' ' || nom.back() == ' ' || nom.front() == '[' || nom.front() == ';') return false;
+  for (unsigned char c : nom)
+    if (c < 0x20 || c == 0x7F || c == '=') return false;
+  return true;
+}
+
+std::string EcrireSerie(const std::map<std::string, std::string>& codes) {
+  archive::MemoryStream m;
+  CArchive ar(m, CArchive::store);
+  ar.WriteCount(codes.size());
+  for (const auto& [code, nom] : codes) ar << code << nom;
+  ar.Close();
+  return std::string(m.Data().begin(), m.Data().end());
+}
+
+std::map<std::string, std::string> LireSerie(const std::string& octets, const std::string& nomFichier) {
+  archive::MemoryStream m(reinterpret_cast<const uint8_t*>(octets.data()), octets.size(), nomFichier);
+  CArchive ar(m, CArchive::load);
+  std::map<std::string, std::string> codes;
+  const uint64_t n = ar.ReadCount(2);  // two length bytes at least per entry
+  for (uint64_t i = 0; i < n; ++i) {
+    std::string code, nom;
+    ar >> code >> nom;
+    codes[code] = nom;
+  }
+  return codes;
+}
+
+std::string TexteListe(const std::map<std::string, std::string>& codes) {
+  std::string texte = std::string("[") + kSection + "]\r\n";
+  for (const auto& [code, nom] : codes) texte += nom + "=" + code + "\r\n";
+  return texte;
+}
+
+ListeEleves::ListeEleves(std::string dossier) : m_strDossier(std::move(dossier)) {
+  if (m_strDossier.empty() || (m_strDossier.back() != '\\' && m_strDossier.back() != '/')) m_strDossier += '\\';
+}
+
+std::string ListeEleves::Chemin(const char* nom) const { return m_strDossier + nom; }
+
+std::string ListeEleves::ChercherEleve(const std::string& nom) const {
+  if (!NomValable(nom) || !FichierExiste(Chemin(kListe))) return {};
+  const base::IniFile liste = base::IniFile::Load(base::ResolvePath(Chemin(kListe)));
+  const std::string code = SansBarre(liste.GetString(kSection, nom));
+  return CodeValable(code) ? code + "\\" : std::string();
+}
+
+std::string ListeEleves::AjouterEleve(const std::string& nom) {
+  if (!NomValable(nom)) return {};
+  auto pause = [this] {
+    if (m_pause) m_pause();
+    else base::clock().SleepMs(kPauseMs);
+  };
+  auto echec = [](const std::string& fichier) {
+    AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, fichier);
+    return std::string();
+  };
+  // 1. The list, held for the whole addition.
+  const std::string liste = base::ResolvePath(Chemin(kListe));
+  Verrou verrou;
+  for (int i = 0;; ++i) {
+    if (verrou.Essayer(liste)) break;
+    if (i + 1 >= kTentatives) return echec(Chemin(kListe));
+    pause();
+  }
+  // 2. The map of codes. A file that cannot be read, or is damaged, is never written over.
+  std::map<std::string, std::string> codes;
+  const std::string serie = base::ResolvePath(Chemin(kSerie));
+  if (FichierExiste(Chemin(kSerie))) {
+    std::string octets;
+    for (int i = 0;; ++i) {
+      try {
+        octets = base::ReadFileText(serie);
+        break;
+      } catch (const base::FileException&) {
+        if (i + 1 >= kTentatives) return echec(Chemin(kSerie));
+        pause();
+      }
+    }
+    try {
+      codes = LireSerie(octets, Chemin(kSerie));
+    } catch (const base::FileException&) {
+      return echec(Chemin(kSerie));
+    }
+  }
+  // Learners that only the text list knows stay listed, and keep their codes to themselves.
+  const base::IniFile texte = base::IniFile::Load(liste);
+  for (const auto& cle : texte.Keys(kSection)) {
+    const std::string code = SansBarre(texte.GetString(kSection, cle));
+    if (CodeValable(code) && !codes.count(code)) codes[code] = cle;
+  }
+  // 3. The first free code of the stem; a folder left by a learner no longer listed is not reused.
+  std::string base = CodeDeNom(nom);
+  base.resize(base.size() - 2);
+  std::string code;
+  for (int k = 0; k <= 98 && code.empty(); ++k) {
+    const std::string essai = base + char('0' + k / 10) + char('0' + k % 10);
+    if (!codes.count(essai) && !DossierExiste(DossierEleve(essai))) code = essai;
+  }
+  if (code.empty()) return {};
+  // 4 to 6. Both files, each whole or not at all.
+  codes[code] = nom;
+  try {
+    base::WriteFileAtomic(serie, EcrireSerie(codes));
+  } catch (const base::FileException&) {
+    return echec(kSerie);
+  }
+  try {
+    base::WriteFileAtomic(liste, TexteListe(codes));
+  } catch (const base::FileException&) {
+    return echec(kListe);
+  }
+  return code + "\\";
+}
+
+}  // namespace Eleves
