@@ -49,10 +49,11 @@ struct Card {
   }
 };
 
-class MixerEnv : public ::testing::Test {
+// Settings over a registry of their own and a temporary folder (the speech tests share it).
+class SettingsEnv : public ::testing::Test {
  protected:
-  MixerEnv()
-      : dir_(fs::temp_directory_path() / ("vls-mixer-" + std::to_string(::getpid()) + "-" +
+  SettingsEnv()
+      : dir_(fs::temp_directory_path() / ("vls-speech-" + std::to_string(::getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         reg_((fs::create_directories(dir_), (dir_ / "user.reg").string()), (dir_ / "machine.reg").string()),
         profil_(&reg_),
@@ -60,7 +61,7 @@ class MixerEnv : public ::testing::Test {
     profil_.SetRegistryKey("Dovrane");
     profil_.SetProfileName("Velisandro");
   }
-  ~MixerEnv() override { fs::remove_all(dir_); }
+  ~SettingsEnv() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -71,6 +72,10 @@ class MixerEnv : public ::testing::Test {
 
  public:
   CPreferences prefs;
+};
+
+class MixerEnv : public SettingsEnv {
+ public:
   audio::VirtualMixer mixer;
 };
 
