@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "coursedata/base/MessageSink.h"
 #include "coursedata/files/FileUtils.h"
 #include "platform/archive/Archive.h"
@@ -51,6 +53,11 @@ class Verrou {
  private:
   int fd_ = -1;
 };
+
+bool Existe(const std::string& chemin) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(base::ResolvePath(chemin), ec));
+}
 
 }  // namespace
 
@@ -166,13 +173,14 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
     const std::string code = SansBarre(texte.GetString(kSection, cle));
     if (CodeValable(code) && !codes.count(code)) codes[code] = cle;
   }
-  // 3. The first free code of the stem; a folder left by a learner no longer listed is not reused.
+  // 3. The first free code of the stem; a folder left by a learner no longer listed is not
+  // reused, nor a name taken by anything else in the folder.
   std::string base = CodeDeNom(nom);
   base.resize(base.size() - 2);
   std::string code;
   for (int k = 0; k <= 98 && code.empty(); ++k) {
     const std::string essai = base + char('0' + k / 10) + char('0' + k % 10);
-    if (!codes.count(essai) && !DossierExiste(DossierEleve(essai))) code = essai;
+    if (!codes.count(essai) && !Existe(DossierEleve(essai))) code = essai;
   }
   if (code.empty()) return {};
   // 4 to 6. Both files, each whole or not at all.

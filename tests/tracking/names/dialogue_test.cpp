@@ -1,0 +1,173 @@
+// The learner-name dialog on the headless desktop: typed names, the confirmation of a new
+// learner, and the ways it ends with cancel.
+#include <gtest/gtest.h>
+
+#include "coursedata/base/MessageSink.h"
+#include "screens/msgbox/Information.h"
+#include "tests/screens/msgbox/BoiteFixture.h"
+#include "tests/tracking/file/SuiviTemp.h"
+#include "tracking/names/NomEleve.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sink : MessageSink {
+  std::vector<std::pair<unsigned, std::string>> vus;
+  int Afficher(unsigned id, unsigned, const std::optional<std::string>& c) override {
+    vus.emplace_back(id, c.value_or(""));
+    return msgbox::IDOK;
+  }
+};
+
+class NomEleveTest : public BoiteTest {
+ protected:
+  void SetUp() override {
+    BoiteTest::SetUp();
+    SetMessageSink(&sink);
+    SetBeepHandler([this](unsigned s) { sons.push_back(s); });
+    SetRepondeurMessages([this](const MessageMontre& m) {
+      confirmations.push_back(m.numero);
+      const int r = reponses.empty() ? msgbox::IDCANCEL : reponses.front();
+      if (!reponses.empty()) reponses.erase(reponses.begin());
+      return r;
+    });
+  }
+  void TearDown() override {
+    SetRepondeurMessages(nullptr);
+    SetBeepHandler(nullptr);
+    SetMessageSink(nullptr);
+    BoiteTest::TearDown();
+  }
+  std::string Liste() const { return (d.racine / "Tracking").string(); }
+
+  suivitest::Dossier d{"vls-nom"};
+  Sink sink;
+  std::vector<unsigned> sons, confirmations;
+  std::vector<int> reponses;
+};
+
+TEST_F(NomEleveTest, NewLearnerIsAddedAfterTheConfirmation) {
+  reponses = {msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("abc-def ghi");
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(confirmations, std::vector<unsigned>{CNomEleve::kTexteAjout});
+  EXPECT_EQ(dlg.GetNom(), "abc-def ghi");
+  EXPECT_EQ(dlg.GetCode(), "ABC_DE00\\");
+  EXPECT_EQ(dlg.GetDossierEleve(), Liste() + "\\ABC_DE00\\");
+  EXPECT_TRUE(fs::is_directory(d.racine / "Tracking" / "ABC_DE00"));
+  EXPECT_EQ(suivitest::Lire(d / "Tracking/LISTE.TXT"), "[Eleve]\r\nabc-def ghi=ABC_DE00\r\n");
+}
+
+TEST_F(NomEleveTest, ListedLearnerIsFoundWhateverTheCase) {
+  Eleves::ListeEleves liste(Liste());
+  fs::create_directories(d.racine / "Tracking");
+  ASSERT_EQ(liste.AjouterEleve("ANNE"), "ANNE00\\");
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("anne");
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_TRUE(confirmations.empty());
+  EXPECT_EQ(dlg.GetNom(), "anne");
+  EXPECT_EQ(dlg.GetCode(), "ANNE00\\");
+  EXPECT_TRUE(fs::is_directory(d.racine / "Tracking" / "ANNE00"));  // made now
+}
+
+TEST_F(NomEleveTest, CancelInTheConfirmationKeepsTheDialogWithTheName) {
+  reponses = {msgbox::IDCANCEL, msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("Bob");
+  head->Key(ui::VK_RETURN);  // asked, cancelled: still open
+  head->Key(ui::VK_RETURN);  // asked again with the same name
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(confirmations.size(), 2u);
+  EXPECT_EQ(dlg.GetCode(), "BOB00\\");
+}
+
+TEST_F(NomEleveTest, TypedTextIsEditedAndKeptInTheInterfaceCodePage) {
+  reponses = {msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("\xC3\xA9t\xC3\xA9x");  // "étéx" typed
+  head->Key(ui::VK_BACK);
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(dlg.GetNom(), "\xE9t\xE9");
+  EXPECT_EQ(dlg.GetCode(), "T00\\");
+}
+
+TEST_F(NomEleveTest, EndsWithCancel) {
+  struct Cas {
+    const char* quoi;
+    std::string tape;
+    std::function<void(const suivitest::Dossier&)> preparer;
+    std::vector<std::pair<unsigned, std::string>> messages;
+    size_t confirmations;
+  } cas[] = {
+      {"empty name", "", nullptr, {}, 0},
+      {"damaged SUIVI.SER", "Bob",
+       [](const suivitest::Dossier& d) {
+         fs::create_directories(d.racine / "Tracking");
+         suivitest::Ecrire(d / "Tracking/SUIVI.SER", "\x05");
+       },
+       {{4803, ""}}, 1},
+      {"learner folder taken by a file", "Anne",
+       [](const suivitest::Dossier& d) {
+         fs::create_directories(d.racine / "Tracking");
+         suivitest::Ecrire(d / "Tracking/LISTE.TXT", Eleves::TexteListe({{"ANNE00", "Anne"}}));
+         suivitest::Ecrire(d / "Tracking/ANNE00", "x");
+       },
+       {{4802, ""}}, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    fs::remove_all(d.racine / "Tracking");
+    if (c.preparer) c.preparer(d);
+    sink.vus.clear();
+    confirmations.clear();
+    reponses = {msgbox::IDOK};
+    CNomEleve dlg(Liste(), nullptr);
+    if (!c.tape.empty()) head->Text(c.tape);
+    head->Key(ui::VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+    EXPECT_EQ(confirmations.size(), c.confirmations);
+    ASSERT_EQ(sink.vus.size(), c.messages.size());
+    for (size_t i = 0; i < sink.vus.size(); ++i) EXPECT_EQ(sink.vus[i].first, c.messages[i].first);
+  }
+}
+
+TEST_F(NomEleveTest, ListFolderThatCannotBeMadeCancelsAtOnce) {
+  suivitest::Ecrire(d / "Tracking", "a file in the way");
+  CNomEleve dlg(Liste(), nullptr);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+  ASSERT_EQ(sink.vus.size(), 1u);
+  EXPECT_EQ(sink.vus[0].first, 4802u);
+  EXPECT_TRUE(confirmations.empty());
+}
+
+TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
+  reponses = {msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("a=b");
+  head->Key(ui::VK_RETURN);  // refused with a beep, the dialog stays
+  head->Key(ui::VK_BACK);
+  head->Key(ui::VK_BACK);
+  head->Text("c");
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(sons, std::vector<unsigned>{msgbox::MB_ICONEXCLAMATION});
+  EXPECT_EQ(dlg.GetNom(), "ac");
+  EXPECT_EQ(dlg.GetCode(), "AC00\\");
+}
+
+TEST_F(NomEleveTest, EscapeCancelsWithoutTouchingTheList) {
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("Bob");
+  head->Key(ui::VK_ESCAPE);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+  EXPECT_TRUE(suivitest::Contenu(d.racine / "Tracking").empty());
+  EXPECT_EQ(dlg.GetNom(), "");
+}
+
+}  // namespace

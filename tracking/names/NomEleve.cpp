@@ -1,0 +1,149 @@
+#include "tracking/names/NomEleve.h"
+
+#include "coursedata/files/FileUtils.h"
+#include "coursedata/lang/ResourceStrings.h"
+#include "platform/base/CodePage.h"
+#include "platform/ui/Controls.h"
+#include "screens/app/AppBase.h"
+#include "screens/fonts/Police.h"
+#include "screens/msgbox/Information.h"
+
+namespace {
+
+void EnregistrerModeleNomEleve() {
+  ModeleDialogue m;
+  m.titre = "Dialog";
+  m.cx = 200;
+  m.cy = 96;
+  m.controles = {
+      {CNomEleve::IDC_INVITE, "", 7, 7, 186, 32, false, true},
+      {CNomEleve::IDC_NOM, "", 7, 44, 186, 12, true, true},
+      {1, "OK", 40, 62, 25, 27, true, true},
+      {2, "ANNULER", 88, 62, 25, 27, true, true},
+      {CNomEleve::IDC_AIDE, "AIDE", 136, 62, 25, 27, true, false},
+  };
+  EnregistrerModele(CNomEleve::IDD, std::move(m));
+}
+
+}  // namespace
+
+// --- the field
+
+void CChampNom::OnPaint() {
+  ui::PaintDC dc(this);
+  const gfx::Rect r = GetClientRect();
+  dc->FillSolidRect(r, gfx::RGB(255, 255, 255));
+  dc->FrameRect(r, gfx::Brush::Solid(gfx::RGB(0, 0, 0)));
+  const unsigned page = TheResourceStrings().GetCodePage();
+  ui::PaintText(dc.Canvas(), r.Inflate(-3, -1), base::ToUtf8(page, GetWindowText()), gfx::RGB(0, 0, 0));
+}
+
+void CChampNom::OnChar(ui::UINT ch, ui::UINT, ui::UINT) {
+  // Control characters (backspace among them) come as keys.
+  if (ch < 0x20 || ch == 0x7F || ch > 0xFFFF) return;
+  std::string texte = GetWindowText();
+  const std::string octets = base::FromUtf16(TheResourceStrings().GetCodePage(), std::u16string(1, char16_t(ch)));
+  if (texte.size() + octets.size() > kLongueurMax) return;
+  texte += octets;
+  SetWindowText(texte);
+  Invalidate();
+}
+
+void CChampNom::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
+  if (vk == ui::VK_BACK && !GetWindowText().empty()) {
+    std::string texte = GetWindowText();
+    texte.pop_back();
+    SetWindowText(texte);
+    Invalidate();
+  }
+}
+
+void CChampNom::OnLButtonDown(ui::UINT, gfx::Point) { SetFocus(); }
+
+// --- the dialog
+
+CNomEleve::CNomEleve(const std::string& dossier, ui::Window* parent)
+    : CDialogue256((EnregistrerModeleNomEleve(), IDD), parent), m_liste(dossier) {}
+
+CNomEleve::~CNomEleve() = default;
+
+int CNomEleve::DoModal(ui::Window* owner) {
+  if (!CreerDossiers(m_liste.GetDossier())) return ui::IDCANCEL;
+  return CDialogue256::DoModal(owner);
+}
+
+bool CNomEleve::OnInitDialog() {
+  CDialogue256::OnInitDialog();
+  SetWindowText(ChargerChaine(kTexteTitre));
+  if (ui::Window* c = GetDlgItem(IDC_INVITE)) m_rectTexte = c->GetRectInParent();
+  const CPolice& police = TheTablePolices()[1];
+  m_texte.SetMiseEnPage(m_rectTexte.Width(), m_rectTexte.Height(), false, 2, false, true);  // right-aligned
+  if (police.IsValide()) {
+    m_texte.SetPolice(police);
+    m_texte.Composer(ChargerChaine(kTexteInvite), &police, 0, false);
+  }
+  m_btnAnnuler.RemplacerControle(2, this);
+  m_btnOK.RemplacerControle(1, this);
+  if (ui::Window* c = GetDlgItem(IDC_NOM)) {
+    const gfx::Rect r = c->GetRectInParent();
+    c->DestroyWindow();
+    m_champ = std::make_unique<CChampNom>();
+    m_champ->Create(this, r, IDC_NOM, "", true);
+    m_champ->SetFocus();
+  }
+  return false;
+}
+
+void CNomEleve::OnPaint() {
+  CDialogue256::OnPaint();
+  if (m_rectTexte.IsEmpty()) return;
+  ui::ClientDC dc(this);
+  gfx::Canvas c(dc.Canvas());
+  c.IntersectClip(m_rectTexte);
+  m_texte.Dessiner(c, m_rectTexte.left, m_rectTexte.top);
+}
+
+bool CNomEleve::OnCommand(ui::WPARAM w, ui::LPARAM l) {
+  if (ui::UINT(ui::LOWORD(w)) == IDC_AIDE) {
+    if (AppBase* a = GetAppBase()) a->WinHelp(IDD, HELP_CONTEXT);
+    return true;
+  }
+  return CDialogue256::OnCommand(w, l);
+}
+
+bool CNomEleve::ChercherEleve(const std::string& nom) {
+  const std::string code = m_liste.ChercherEleve(nom);
+  if (code.empty()) return false;
+  m_strCode = code;
+  m_strDossierEleve = m_liste.DossierEleve(code);
+  return true;
+}
+
+bool CNomEleve::AjouterEleve(const std::string& nom) {
+  const std::string code = m_liste.AjouterEleve(nom);
+  if (code.empty()) return false;
+  m_strCode = code;
+  m_strDossierEleve = m_liste.DossierEleve(code);
+  return true;
+}
+
+void CNomEleve::OnOK() {
+  m_strNom = m_champ ? m_champ->GetWindowText() : std::string();
+  if (m_strNom.empty()) {
+    EndDialog(ui::IDCANCEL);
+    return;
+  }
+  if (!Eleves::NomValable(m_strNom)) {
+    // A name the list cannot hold as a key: the learner types another.
+    MessageBeep(msgbox::MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!ChercherEleve(m_strNom)) {
+    if (MessageIdTitreIdTexte(kTexteTitreAjout, kTexteAjout, msgbox::MB_OKCANCEL) != msgbox::IDOK) return;
+    if (!AjouterEleve(m_strNom)) {
+      EndDialog(ui::IDCANCEL);
+      return;
+    }
+  }
+  EndDialog(CreerDossiers(m_strDossierEleve) ? ui::IDOK : ui::IDCANCEL);
+}

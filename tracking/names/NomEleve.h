@@ -1,0 +1,69 @@
+#pragma once
+// The learner-name dialog: the learner types a name; a listed learner is found, a new one is
+// added after a confirmation. Ends with OK once the learner's folder exists, with cancel when the
+// name is empty, the list cannot be kept or the folder cannot be made.
+#include <memory>
+#include <string>
+
+#include "screens/buttons/DibButton.h"
+#include "screens/dialogs/Dialogue256.h"
+#include "screens/fonts/Texte.h"
+#include "tracking/names/ListeEleves.h"
+
+// A one-line text field: typed characters (in the interface language's code page), backspace.
+class CChampNom : public ui::Window {
+ public:
+  static constexpr size_t kLongueurMax = 63;
+
+ protected:
+  void OnPaint() override;
+  void OnChar(ui::UINT ch, ui::UINT repeat, ui::UINT flags) override;
+  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
+  void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
+};
+
+class CNomEleve : public CDialogue256 {
+ public:
+  static constexpr ui::UINT IDD = 117;
+  static constexpr ui::UINT IDC_NOM = 1442;
+  static constexpr ui::UINT IDC_INVITE = 1443;
+  static constexpr ui::UINT IDC_AIDE = 57670;
+  // Texts: title, prompt, and the confirmation box's title and text.
+  static constexpr unsigned kTexteTitre = 12275;
+  static constexpr unsigned kTexteInvite = 4791;
+  static constexpr unsigned kTexteTitreAjout = 4792;
+  static constexpr unsigned kTexteAjout = 4793;
+
+  // `dossier`: the learner-list folder; a trailing backslash is added when missing.
+  CNomEleve(const std::string& dossier, ui::Window* parent);
+  ~CNomEleve() override;
+
+  // Cancel at once when the learner-list folder cannot be made.
+  int DoModal(ui::Window* owner = nullptr) override;
+
+  const std::string& GetNom() const { return m_strNom; }
+  // With its trailing backslash.
+  const std::string& GetCode() const { return m_strCode; }
+  // Learner-list folder + code.
+  const std::string& GetDossierEleve() const { return m_strDossierEleve; }
+  Eleves::ListeEleves& GetListe() { return m_liste; }
+
+  bool ChercherEleve(const std::string& nom);
+  bool AjouterEleve(const std::string& nom);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnPaint() override;
+  bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
+
+ private:
+  std::string m_strDossierEleve;
+  DibButton m_btnAnnuler, m_btnInutile, m_btnOK;
+  Eleves::ListeEleves m_liste;
+  CTexte m_texte;
+  gfx::Rect m_rectTexte;
+  std::string m_strCode;
+  std::string m_strNom;
+  std::unique_ptr<CChampNom> m_champ;
+};
