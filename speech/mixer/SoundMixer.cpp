@@ -134,16 +134,30 @@ bool SoundMixer::SauverEtAdapter(const std::string& fichier) {
     Fermer();
   }
 
-  archive::MemoryStream flux({}, fichier);
-  {
-    CArchive ar(flux, CArchive::store);
-    archive::SerializeObjects(ar, elements);
-    ar.Close();
-  }
-  base::WriteFileAtomic(fichier, flux.Data());
+  base::WriteFileAtomic(fichier, EcrireElements(elements, fichier));
 
   Adapter(elements);
   return true;
+}
+
+base::Bytes SoundMixer::EcrireElements(Elements& elements, const std::string& nom) {
+  archive::MemoryStream flux({}, nom);
+  CArchive ar(flux, CArchive::store);
+  archive::SerializeObjects(ar, elements);
+  ar.Close();
+  return flux.Data();
+}
+
+SoundMixer::Elements SoundMixer::LireElements(const base::Bytes& donnees, const std::string& nom) {
+  Elements elements;
+  archive::MemoryStream flux(donnees, nom);
+  CArchive ar(flux, CArchive::load);
+  archive::SerializeObjects(ar, elements);
+  ar.Close();
+  // Every saved control is an object; a null in the array is a damaged file.
+  for (const auto& e : elements)
+    if (!e) base::FileException::Throw(base::FileException::invalidFile, nom);
+  return elements;
 }
 
 void SoundMixer::Adapter(const Elements& elements) {
@@ -170,10 +184,7 @@ void SoundMixer::Adapter(const Elements& elements) {
 bool SoundMixer::Restaurer(const std::string& fichier) {
   Elements elements;
   try {
-    archive::MemoryStream flux(base::ReadFile(fichier), fichier);
-    CArchive ar(flux, CArchive::load);
-    archive::SerializeObjects(ar, elements);
-    ar.Close();
+    elements = LireElements(base::ReadFile(fichier), fichier);
   } catch (const base::FileException&) {
     return false;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+#include "platform/base/Bytes.h"
 #include "speech/mixer/ElementMixer.h"
 
 class CPreferences;
@@ -43,12 +44,16 @@ class SoundMixer {
   // FALSE when the mixer cannot be read.
   bool LireSourceEnregistrement();
 
+  using Elements = std::vector<std::unique_ptr<CElementMixer>>;
+  // The mixer file's form. Reading raises base::FileException (named `nom`) on damaged data.
+  static base::Bytes EcrireElements(Elements& elements, const std::string& nom);
+  static Elements LireElements(const base::Bytes& donnees, const std::string& nom);
+
   bool IsMicroSelectionne() const { return m_bMicro; }
   bool IsLigneSelectionnee() const { return m_bLigne; }
   int GetDernierResultat() const { return m_nResultat; }
 
  private:
-  using Elements = std::vector<std::unique_ptr<CElementMixer>>;
 
   bool Ouvrir(int mixer);
   void Fermer();

@@ -119,6 +119,12 @@ TEST_F(MixerFile, DamagedFileLeavesTheMixersAndTheFile) {
          b[2 + 6 + 13 + 1] = 0x7F;
          return b;
        }()},
+      {"null object in the array", [&] {
+         base::Bytes b;
+         U16(b, 1);
+         U16(b, 0);
+         return b;
+       }()},
       {"other class", [&] {
          base::Bytes b = good;
          b[8] = 'X';
