@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/ui/Desktop.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
@@ -59,6 +60,8 @@ void CPrononciationListBox::DrawItem(ui::DRAWITEMSTRUCT* d) {
     marque = true;
   }
   gfx::Canvas& dc = *d->hDC;
+  if (const gfx::Palette* palette = TablePalettes::Instance().globale.get())
+    if (ui::Desktop* desk = ui::Desktop::Current()) desk->RealizePalette(*palette);
   const gfx::Rect r = d->rcItem;
   dc.FillSolidRect(r, d->itemState == ui::ODS_SELECTED ? Couleur(192, 192, 192) : Couleur(255, 255, 255));
   const gfx::Rect zone{r.left + m_nHauteur, r.top, r.right, r.bottom};

@@ -14,6 +14,7 @@
 
 #include "coursedata/config/Preferences.h"
 #include "platform/base/Clock.h"
+#include "platform/gfx/Picture.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/headless/HeadlessBackend.h"
@@ -332,6 +333,8 @@ TEST_F(Panes, SpeechMadeByEspeak) {
     }
   EXPECT_GT(rouges, 200);
   EXPECT_GT(bleus, 40);
+  // For a look by eye: VLS_SNAPSHOT_DIR=<folder> keeps the drawn buffer as PNG.
+  if (const char* d = std::getenv("VLS_SNAPSHOT_DIR")) gfx::WritePng(buffer.GetImage(), std::string(d) + "/curves_speech.png");
 }
 
 TEST_F(Panes, PlayCursor) {
