@@ -1,10 +1,7 @@
 #pragma once
 // The machine's mixer on ALSA's simple mixer (see Mixer.h for the model). Each sound card is a
-// device. Destination 0 (speakers) is the card's "Master" element, its sources the other playback
-// elements; destination 1 (wave input) is the "Capture" element, its sources the elements that can
-// record. The recording source is a multiplexer when the card has an enumerated capture element
-// (its items), else a mixer whose items are the capture switches. Volumes are answered from 0 to
-// the element's range. Without a sound card there are no devices.
+// device, its elements mapped onto lines and controls as SimpleMixer.h says. Without a sound card
+// there are no devices.
 #include "platform/audio/Mixer.h"
 
 namespace audio {
