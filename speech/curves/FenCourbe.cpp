@@ -6,6 +6,7 @@
 #include "coursedata/config/Preferences.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/vue/BufferView.h"
 #include "speech/sound/CSound.h"
 
 namespace {
@@ -17,6 +18,17 @@ std::function<int()>& Lecteur() {
 
 constexpr int kEcartSelection = 15;
 constexpr int kCurseurPane = 1;
+
+// The pane's place handed to its screen: a back-buffered screen refreshes it from its buffer,
+// any other parent repaints it.
+void Rafraichir(CFenFille& pane) {
+  ui::Window* parent = pane.GetParentEcran();
+  if (!parent || !pane.IsCreated()) return;
+  const gfx::Rect r = pane.GetRectInParent();
+  if (auto* ecran = dynamic_cast<CInvalidable*>(parent)) ecran->Invalider(r);
+  else if (auto* vue = dynamic_cast<CBufferView*>(parent)) vue->Invalider(r);
+  else parent->InvalidateRect(&r, true);
+}
 
 }  // namespace
 
@@ -212,7 +224,11 @@ void CFenCourbe::OnLButtonDown(ui::UINT flags, gfx::Point p) { Transmettre(ui::W
 void CFenCourbe::OnMouseMove(ui::UINT flags, gfx::Point p) { Transmettre(ui::WM_MOUSEMOVE, flags, p); }
 void CFenCourbe::OnLButtonUp(ui::UINT flags, gfx::Point p) { Transmettre(ui::WM_LBUTTONUP, flags, p); }
 
+void CFenCourbe::Invalider() { Rafraichir(*this); }
+
 // ---- CFenCarre ----
+
+void CFenCarre::Invalider() { Rafraichir(*this); }
 
 void CFenCarre::SetCouleurs(int seuil, gfx::Color dessous, gfx::Color dessus) {
   m_nSeuil = seuil;

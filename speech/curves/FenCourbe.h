@@ -43,6 +43,8 @@ class CFenCourbe : public CFenFille {
   void FinSelection(int x, gfx::Canvas* dc);
   bool GetSelection(int& debut, int& fin) const;
   void SetDesactive(bool desactive) { m_bDesactive = desactive; }
+  // Asks the trainer to refresh the pane's place (a back-buffered screen's own refresh).
+  void Invalider() override;
 
   bool IsDesactive() const { return m_bDesactive; }
   int GetLargeur() const { return m_nLargeur; }
@@ -83,6 +85,7 @@ class CFenCarre : public CFenFille {
   // Draws the squares at the pane's place, over `image` (the screen's background) when given.
   bool Dessiner(gfx::Canvas* dc, const gfx::Rect* clip, const gfx::Img* image);
   bool Dessiner(gfx::Canvas* dc, int origineX, int origineY, const gfx::Rect* clip, const gfx::Img* image) override;
+  void Invalider() override;
 
   int GetScore() const { return m_nScore; }
   int GetSeuil() const { return m_nSeuil; }

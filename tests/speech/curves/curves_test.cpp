@@ -20,6 +20,7 @@
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/vue/BufferView.h"
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSound.h"
 
@@ -490,6 +491,85 @@ TEST_F(Panes, ScoreSquares) {
   carre.Dessiner(&buffer, nullptr, &fond);
   EXPECT_EQ(B(470, 110), kFond);
   EXPECT_EQ(B(480, 110), kFond);
+}
+
+// The trainer's screen: a back-buffered view that draws its panes over its background when it
+// composes a rectangle, as the pronunciation trainer does.
+class Entraineur : public CBufferView {
+ public:
+  CFenCourbe* pane = nullptr;
+  CFenCarre* carre = nullptr;
+  void DessinerZone(const gfx::Rect* r) override {
+    CBufferView::DessinerZone(r);
+    if (pane) pane->Dessiner(GetBuffer(), r);
+    if (carre) carre->Dessiner(GetBuffer(), r, GetFond());
+  }
+};
+
+bool Proche(gfx::Color a, gfx::Color b) {
+  auto d = [](int x, int y) { return std::abs(x - y) <= 8; };
+  return d(gfx::GetRValue(a), gfx::GetRValue(b)) && d(gfx::GetGValue(a), gfx::GetGValue(b)) &&
+         d(gfx::GetBValue(a), gfx::GetBValue(b));
+}
+
+TEST(PanesOnAScreen, RefreshedThroughTheScreensBackBuffer) {
+  base::ManualClock clock{1000};
+  base::SetClock(&clock);
+  auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
+  auto desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::move(b));
+  SetLecteurModeAffichageVoix([] { return 1; });
+  {
+    CDibDC dib;
+    ASSERT_TRUE(dib.Creer(640, 480, 16));
+    Entraineur vue;
+    ASSERT_TRUE(vue.Create(&desk->Root(), {0, 0, 640, 480}));
+    vue.Placer(&dib, 0, 0, 640, 480, 0, 0);
+    auto* fond = new gfx::Img(640, 480, 16);
+    gfx::Canvas(*fond).FillSolidRect({0, 0, 640, 480}, gfx::RGB(48, 64, 80));
+    vue.SetFond(fond);
+    CFenCourbe pane;
+    CFenCarre carre;
+    ASSERT_TRUE(pane.Creer({100, 100, 300, 160}, &vue, 1123));
+    ASSERT_TRUE(carre.Creer({400, 100, 470, 120}, &vue, 1127));
+    vue.pane = &pane;
+    vue.carre = &carre;
+    vue.InvaliderTout();
+    desk->ProcessPending();
+    gfx::Canvas ecran(desk->Framebuffer());
+    EXPECT_TRUE(Proche(ecran.GetPixel(50, 50), gfx::RGB(48, 64, 80)));
+    EXPECT_TRUE(Proche(ecran.GetPixel(150, 110), kBlanc));
+
+    // New curves reach the display through the screen's own refresh of the pane's place.
+    std::vector<uint8_t> courbes(400, 0);
+    courbes[50] = 20;
+    pane.SetSerie(courbes.data(), 200, kRouge);
+    ASSERT_FALSE(vue.GetZones().empty());
+    EXPECT_EQ(vue.GetZones().front(), (gfx::Rect{100, 100, 300, 160}));
+    desk->ProcessPending();
+    EXPECT_TRUE(vue.GetZones().empty());
+    EXPECT_TRUE(Proche(ecran.GetPixel(150, 115), kRouge));
+    EXPECT_TRUE(Proche(ecran.GetPixel(150, 145), kRouge));
+    EXPECT_TRUE(Proche(ecran.GetPixel(151, 115), kBlanc));
+
+    // The squares come and go over the screen's background.
+    carre.SetCouleurs(4, kCouleurScoreBas, kCouleurScoreHaut);
+    carre.SetScore(7);
+    desk->ProcessPending();
+    EXPECT_TRUE(Proche(ecran.GetPixel(465, 110), kCouleurScoreHaut));
+    EXPECT_TRUE(Proche(ecran.GetPixel(469, 110), gfx::RGB(48, 64, 80)));
+    carre.SetScore(2);
+    desk->ProcessPending();
+    EXPECT_TRUE(Proche(ecran.GetPixel(405, 110), kCouleurScoreBas));
+    EXPECT_TRUE(Proche(ecran.GetPixel(465, 110), gfx::RGB(48, 64, 80)));
+    vue.pane = nullptr;
+    vue.carre = nullptr;
+    carre.DestroyWindow();
+    pane.DestroyWindow();
+    vue.DestroyWindow();
+  }
+  SetLecteurModeAffichageVoix(nullptr);
+  desk.reset();
+  base::SetClock(nullptr);
 }
 
 }  // namespace
