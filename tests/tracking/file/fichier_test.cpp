@@ -118,6 +118,18 @@ TEST(FichierSuivi, ExistingFileIsOpenedWithItsVersion) {
   }
 }
 
+TEST(FichierSuivi, FileNamedInAnotherCaseOrWithBackslashesIsTheSameFile) {
+  // A learner folder copied from Windows: the file's name in capitals, the path with '\\'.
+  Dossier d;
+  Committer(d / "COURSE.FUP", "Copied", 4);
+  CStorage racine;
+  EXPECT_EQ(Suivi::OuvrirOuCreer(racine, Suivi::CheminFichier(d.racine.string())), 1);
+  CStorage cours;
+  EXPECT_TRUE(cours.OuvrirSousStockage(racine, "ANG10001"));
+  EXPECT_EQ(Suivi::LireTitre(cours), "Copied");
+  EXPECT_EQ(suivitest::Contenu(d.racine), std::vector<std::string>{"COURSE.FUP"});
+}
+
 TEST(FichierSuivi, UnreadableVersionCountsAsZero) {
   Dossier d;
   CStorage r;
