@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -226,4 +227,41 @@ TEST_F(Dossier, TheProcessTableComesFromTheCourseOrTheProgram) {
     EXPECT_EQ(b->GetNbLignes(), 142) << c.quoi;
     SupprimerPhonetiqueGlobal();
   }
+}
+
+TEST_F(Dossier, TheToolMakesTablesFromReadableSources) {
+  const std::string bin = std::getenv("VLS_BIN_DIR") ? std::getenv("VLS_BIN_DIR") : "";
+  ASSERT_FALSE(bin.empty());
+  auto lancer = [&](const std::string& args) {
+    return std::system((bin + "/mkphonetic " + args + " >/dev/null 2>&1").c_str());
+  };
+  // A course's table from UTF-8, read by the program as the course's own table.
+  const fs::path source = dir / "source.txt";
+  base::WriteFileAtomic(source.string(), std::string("ID; IPA; BEng\n1; ʃ; SH; ; ; ; CH\n2; ɛ̃; ; ; ; ; IN\n"));
+  fs::create_directories(dir / "cours" / "Phonetic");
+  const std::string table = (dir / "cours" / "Phonetic" / "table.dat").string();
+  ASSERT_EQ(lancer("'" + source.string() + "' '" + table + "'"), 0);
+  const std::string racine = (dir / "cours").string();
+  SetFournisseurRacineCours([&](std::string& r) { r = racine; return true; });
+  CPhonetic* t = CreerPhonetiqueGlobal();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetNbLignes(), 2);
+  EXPECT_EQ(t->GetAPI(1), P("ʃ"));
+  EXPECT_EQ(t->GetAPI(1).size(), 1u);
+  EXPECT_EQ(t->GetLabel(kFr, 1), "CH");
+  EXPECT_EQ(t->GetAPIDeLabel(kFr, "IN"), P("ɛ̃"));
+  // The built-in table as a file is the table's own export.
+  const std::string integree = (dir / "builtin.dat").string();
+  ASSERT_EQ(lancer("--builtin '" + integree + "'"), 0);
+  CPhonetic ref;
+  ASSERT_TRUE(ref.ChargerRessource(362));
+  ASSERT_TRUE(ref.Exporter((dir / "ref.dat").string()));
+  EXPECT_EQ(base::ReadFileText(integree), base::ReadFileText((dir / "ref.dat").string()));
+  // Sources it cannot use are refused.
+  base::WriteFileAtomic((dir / "cjk.txt").string(), std::string("1; \xE4\xB8\x80; X\n"));
+  EXPECT_NE(lancer("'" + (dir / "cjk.txt").string() + "' '" + (dir / "x.dat").string() + "'"), 0);
+  base::WriteFileAtomic((dir / "vide.txt").string(), std::string("no rows\n"));
+  EXPECT_NE(lancer("'" + (dir / "vide.txt").string() + "' '" + (dir / "x.dat").string() + "'"), 0);
+  EXPECT_NE(lancer("'" + (dir / "absent.txt").string() + "' '" + (dir / "x.dat").string() + "'"), 0);
+  EXPECT_FALSE(fs::exists(dir / "x.dat"));
 }
