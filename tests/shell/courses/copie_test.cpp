@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <set>
@@ -61,6 +63,20 @@ void MakeNetworkRoot(const std::string& R, const std::string& name = "ANG10001",
     Write(R + "grammar/" + f, f);
   Write(R + "Fonts/face.ttf", "font");
   if (!video.empty()) Write(R + video + "/m1_V1.avi", "main video");
+}
+
+// What the course of the network root becomes in the local folder of a 640 by 480, 8-bit station.
+std::set<std::string> CourseAt640() {
+  return {"cours.zq", "Video.ini", "notes.txt",
+          // the questions' pictures of screen class 1, then the L06 pictures
+          "IMAGE/001_320.PCX", "IMAGE/002_320.PCX", "IMAGE/L06BTN.bmp", "IMAGE/L06ICON.bmp",
+          // a new exercise folder: all files, sub-folders whole, L06 pictures
+          "EXERCICE/EXERCICE.INI", "EXERCICE/ex1.enf", "EXERCICE/SONS/bravo.wav", "EXERCICE/IMAGE/L06a.pcx",
+          "EXERCICE/IMAGE/L06b.pcx", "EXERCICE/IMAGE/L06c.bmp",
+          // a new video folder is copied complete
+          "VIDEO/intro.AVI", "VIDEO/intro.MPG", "VIDEO/only.mpg",
+          // other folders whole
+          "LOCU/0011.WAV"};
 }
 
 class LocalCopyTest : public ::testing::Test {
@@ -127,17 +143,7 @@ TEST_F(LocalCopyTest, FirstCopyTakesWhatA640By480StationShows) {
   EXPECT_EQ(Tree(L + "grammar"), (std::set<std::string>{"06page.rtf", "page.wav", "page.ini", "sub/06x.rtf"}));
   EXPECT_EQ(Tree(L + "Fonts"), (std::set<std::string>{"face.ttf"}));
   EXPECT_EQ(Tree(L + "MainVid"), (std::set<std::string>{"m1_V1.avi"}));
-  EXPECT_EQ(Tree(L + "ANG10001"),
-            (std::set<std::string>{"cours.zq", "Video.ini", "notes.txt",
-                                   // the questions' pictures of screen class 1, then the L06 pictures
-                                   "IMAGE/001_320.PCX", "IMAGE/002_320.PCX", "IMAGE/L06BTN.bmp", "IMAGE/L06ICON.bmp",
-                                   // a new exercise folder: all files, sub-folders whole, L06 pictures
-                                   "EXERCICE/EXERCICE.INI", "EXERCICE/ex1.enf", "EXERCICE/SONS/bravo.wav",
-                                   "EXERCICE/IMAGE/L06a.pcx", "EXERCICE/IMAGE/L06b.pcx", "EXERCICE/IMAGE/L06c.bmp",
-                                   // a new video folder is copied complete
-                                   "VIDEO/intro.AVI", "VIDEO/intro.MPG", "VIDEO/only.mpg",
-                                   // other folders whole
-                                   "LOCU/0011.WAV"}));
+  EXPECT_EQ(Tree(L + "ANG10001"), CourseAt640());
   EXPECT_EQ(Read(L + "ANG10001/cours.zq"), Read(R + "ANG10001/cours.zq"));
   ExpectNoStage(L);
 }
@@ -497,6 +503,34 @@ TEST_F(LocalCopyTest, DamagedNamesNeverReachOutsideTheFolders) {
   prefs.SetString("PRO", "LocalLesson", "");
   EXPECT_EQ(Copier().CourseLocalCopy(R, "../ANG10001"), L);
   EXPECT_FALSE(fs::exists(t / "outer/ANG10001"));
+}
+
+TEST_F(LocalCopyTest, ACopyKilledHalfWayLeavesNoCourseThatLooksComplete) {
+  std::string L = t.Dir("local");
+  prefs.SetString("PRO", "LocalPath", L);
+  // The process dies while the course is being copied: its file is there, its sounds not yet.
+  std::string locu = fs::path(R + "ANG10001/LOCU").string();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    files::SetListingFault([locu](const std::string& dir) {
+      if (dir == locu) ::_exit(0);
+      return false;
+    });
+    Copier().CourseLocalCopy(R, "ANG10001");
+    ::_exit(1);  // the copy went past the folder it should have died in
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(L + "ANG10001"));
+  EXPECT_TRUE(fs::exists(L + ".vlscopie-ANG10001/cours.zq"));
+  EXPECT_EQ(Pro("LocalLesson"), "<none>");
+  // The next opening finds no course held and copies it whole.
+  Copier().CourseLocalCopy(R, "ANG10001");
+  EXPECT_EQ(Tree(L + "ANG10001"), CourseAt640());
+  ExpectNoStage(L);
 }
 
 TEST_F(LocalCopyTest, ATemporaryFolderLeftByACutOffCopyIsRemoved) {
