@@ -308,6 +308,12 @@ TEST_F(Panes, APaneWithoutAreaHasNoCurves) {
   int d, f;
   vide.DebutSelection(5, &buffer);
   EXPECT_FALSE(vide.GetSelection(d, f));
+  // A pane too low for curves scales them to nothing rather than past its edges.
+  CFenCourbe basse;
+  ASSERT_TRUE(basse.Creer({10, 50, 110, 52}, &ecran, 1126));
+  basse.Calculer(son, kRouge);
+  ASSERT_EQ(basse.GetLargeur(), 100);
+  for (int i = 0; i < 200; ++i) ASSERT_LE(basse.GetCourbes()[i], 1) << i;
 }
 
 TEST_F(Panes, SpeechMadeByEspeak) {
