@@ -10,6 +10,8 @@
 #include "coursedata/config/Preferences.h"
 #include "coursedata/files/Listing.h"
 #include "platform/registry/Registry.h"
+#include "screens/fonts/InstallFont.h"
+#include "screens/fonts/Police.h"
 #include "shell/courses/CopieLocale.h"
 #include "tests/shell/courses/Fixtures.h"
 
@@ -569,4 +571,13 @@ TEST_F(LocalCopyTest, DisplaySetOfTheStation) {
     const char* set;
   } cases[] = {{640, 8, "L06"}, {640, 16, "E06"}, {1024, 8, "L10"}, {1024, 16, "E10"}, {800, 24, "E10"}};
   for (const Case& c : cases) EXPECT_EQ(Copier(c.width, c.depth).GetJeuEcran(), c.set) << c.width << "x" << c.depth;
+}
+
+TEST_F(LocalCopyTest, CopiedFontsBecomeTheFontInstallersFolder) {
+  SetPoliceFactory(FacesAAvanceFixe());
+  hooks.policesCopiees = nullptr;  // the process-wide installer and font table
+  std::string L = Copier().CourseLocalCopy(R, "ANG10001");
+  EXPECT_TRUE(fs::equivalent(TheInstallFont().GetDossier(), L + "Fonts"));
+  EXPECT_TRUE(TheTablePolices()[0].IsValide());
+  SetPoliceFactory(nullptr);
 }

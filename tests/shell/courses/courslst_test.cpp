@@ -50,13 +50,20 @@ TEST_F(CourseListTest, OnlyEightCharacterFoldersOfThreeLettersAndFiveDigitsAreCo
   Write(root + "XYZ10005", "a file with a course name");
   // With and without the trailing separator, and written with backslashes.
   std::string bare = root.substr(0, root.size() - 1);
-  for (const std::string& r : {root, bare}) {
-    SCOPED_TRACE(r);
+  std::string backslashed = bare;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  struct Case {
+    std::string given, kept;
+  } cases[] = {{root, root}, {bare, root}, {backslashed, backslashed + "\\"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
     CCoursLst list;
-    EXPECT_TRUE(list.Construire({r}));
+    EXPECT_TRUE(list.Construire({c.given}));
     EXPECT_EQ(Names(list), (std::vector<std::string>{"XYZ10001", "XYZ20003"}));
     ASSERT_EQ(list.GetResumes().size(), 2u);
-    EXPECT_EQ(list.GetResumes()[0]->GetRacine(), root);
+    EXPECT_EQ(list.GetResumes()[0]->GetRacine(), c.kept);
+    EXPECT_EQ(list.GetResumes()[1]->GetTitre(), "Title");
   }
   EXPECT_TRUE(messages.shown.empty());
 }
