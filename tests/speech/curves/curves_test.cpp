@@ -169,6 +169,24 @@ TEST_P(Modes, CurvesOfATakeAtKnownPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Affichage, Modes, ::testing::ValuesIn(kModes));
 
+TEST_F(Panes, ATakeNarrowerThanThePaneIsDrawnOverItsOwnColumns) {
+  // 50 columns of curve bytes, exactly: nothing past them is read.
+  const auto c = Serie(50, {{49, 10}}, {{49, 5}});
+  pane.SetSerie(c.data(), 50, kRouge);
+  pane.Dessiner(&buffer, nullptr);
+  EXPECT_EQ(B(149, 121), kRouge);
+  EXPECT_EQ(B(149, 123), kBleu);
+  for (int x = 150; x < 300; ++x) ASSERT_EQ(B(x, 130), kBlanc) << x;
+  // Computing a sound afterwards leaves the take's bytes alone: the pane makes its own.
+  const auto copie = c;
+  CSound son(Wav("voyelle.wav", Voyelle(22050, 0.2, 0.5, 130, 190)));
+  pane.Calculer(son, kRouge);
+  EXPECT_TRUE(pane.IsProprietaire());
+  EXPECT_EQ(pane.GetLargeur(), 200);
+  EXPECT_NE(pane.GetCourbes(), c.data());
+  EXPECT_EQ(c, copie);
+}
+
 TEST_F(Panes, TheSettingIsReadFromTheProgramsSettings) {
   SetLecteurModeAffichageVoix(nullptr);
   const std::string ruche = (dir / "user.reg").string();
