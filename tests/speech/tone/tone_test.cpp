@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio/VirtualDevice.h"
@@ -106,6 +108,34 @@ TEST_F(Tone, MissingOrUnusableFileSwitchesTheToneOffForTheRun) {
     EXPECT_EQ(clock_.NowMs(), 0);
     EXPECT_TRUE(prefs.GetBool("MAIN", "ToneEnable", false));
   }
+}
+
+TEST_F(Tone, ToneOfTheBuildPlaysWholly) {
+  const char* bin = std::getenv("VLS_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string cmd = std::string(bin) + "/mktone '" + prog_ + "tone.wav' 250 660";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  prefs.SetToneEnable(true);
+  Tonalite t(prefs, prog_);
+  t.Jouer(kJouerEtAttendre);
+  ASSERT_NE(t.GetSon(), nullptr);
+  EXPECT_NEAR(t.GetSon()->GetDuree(), 250, 2);
+  EXPECT_GE(clock_.NowMs(), 250);
+  EXPECT_FALSE(t.GetSon()->IsJoue());
+  // What played is the tool's tone; it has soft edges and is loud in between.
+  const auto tone = wave::ReadWavePcm16(prog_ + "tone.wav");
+  ASSERT_EQ(tone.rate, 22050u);
+  ASSERT_EQ(tone.samples.size(), 22050u / 4);
+  const std::vector<int16_t> middle(tone.samples.begin() + 100, tone.samples.end() - 300);
+  EXPECT_TRUE(audiotest::HoldsPcm(device_.Written(), middle));
+  EXPECT_EQ(tone.samples.front(), 0);
+  EXPECT_EQ(tone.samples.back(), 0);
+  EXPECT_LT(std::abs(tone.samples[20]), 12000 * 20 / 220 + 1);
+  int peak = 0;
+  for (int16_t v : tone.samples) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 11500);
+  EXPECT_LE(peak, 12000);
+  EXPECT_NE(std::system((std::string(bin) + "/mktone '" + prog_ + "x.wav' 1 >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace
