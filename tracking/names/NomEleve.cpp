@@ -3,7 +3,6 @@
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/CodePage.h"
-#include "platform/ui/Controls.h"
 #include "screens/app/AppBase.h"
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
@@ -34,8 +33,16 @@ void CChampNom::OnPaint() {
   const gfx::Rect r = GetClientRect();
   dc->FillSolidRect(r, gfx::RGB(255, 255, 255));
   dc->FrameRect(r, gfx::Brush::Solid(gfx::RGB(0, 0, 0)));
-  const unsigned page = TheResourceStrings().GetCodePage();
-  ui::PaintText(dc.Canvas(), r.Inflate(-3, -1), base::ToUtf8(page, GetWindowText()), gfx::RGB(0, 0, 0));
+  // The name in the interface font, on one line, centred in height.
+  const CPolice& police = TheTablePolices()[1];
+  if (!police.IsValide() || GetWindowText().empty()) return;
+  CTexte texte;
+  texte.SetMiseEnPage(r.Width() - 6, r.Height() - 2, false, 0, true, false);
+  texte.SetPolice(police);
+  texte.Composer(GetWindowText(), &police, 0, false);
+  gfx::Canvas c(dc.Canvas());
+  c.IntersectClip(r.Inflate(-3, -1));
+  texte.Dessiner(c, r.left + 3, r.top + 1);
 }
 
 void CChampNom::OnChar(ui::UINT ch, ui::UINT, ui::UINT) {
@@ -84,6 +91,8 @@ bool CNomEleve::OnInitDialog() {
   }
   m_btnAnnuler.RemplacerControle(2, this);
   m_btnOK.RemplacerControle(1, this);
+  // The help button is disabled and has no picture of its own.
+  if (ui::Window* aide = GetDlgItem(IDC_AIDE)) aide->ShowWindow(ui::SW_HIDE);
   if (ui::Window* c = GetDlgItem(IDC_NOM)) {
     const gfx::Rect r = c->GetRectInParent();
     c->DestroyWindow();
