@@ -161,6 +161,31 @@ TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
   EXPECT_EQ(dlg.GetCode(), "AC00\\");
 }
 
+TEST_F(NomEleveTest, FieldShowsWhatIsTyped) {
+  // Dark pixels inside the name field, counted while the confirmation is asked.
+  CNomEleve dlg(Liste(), nullptr);
+  std::vector<int> encre;
+  SetRepondeurMessages([&](const MessageMontre&) {
+    ui::Window* champ = dlg.GetDlgItem(CNomEleve::IDC_NOM);
+    if (!champ) return msgbox::IDCANCEL;
+    const gfx::Rect r = champ->GetRectInParent().Offset(dlg.GetRectInParent().left, dlg.GetRectInParent().top);
+    int n = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x) n += desk->Framebuffer().GetColor(x, y) == gfx::RGB(0, 0, 0);
+    encre.push_back(n);
+    return msgbox::IDCANCEL;
+  });
+  head->Text("B");
+  head->Key(ui::VK_RETURN);
+  head->Text("obby");
+  head->Key(ui::VK_RETURN);
+  head->Key(ui::VK_ESCAPE);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+  ASSERT_EQ(encre.size(), 2u);
+  EXPECT_GT(encre[0], 0);
+  EXPECT_GT(encre[1], encre[0] * 3);
+}
+
 TEST_F(NomEleveTest, EscapeCancelsWithoutTouchingTheList) {
   CNomEleve dlg(Liste(), nullptr);
   head->Text("Bob");
