@@ -100,8 +100,11 @@ std::vector<CourseScanRecord> CCoursLst::ExplorerRacines(const std::vector<std::
     std::string racine = base::WithTrailingSeparator(racines[i]);
     std::vector<files::Entry> entrees;
     files::List(files::Real(racine), "*.*", entrees);
-    for (const files::Entry& e : entrees)
-      if (e.kind == files::Kind::folder && IsNomDossierCours(e.name)) trouves.push_back({{e.name, racine}, i});
+    for (const files::Entry& e : entrees) {
+      // The scan only reads: a link to a course folder counts as the folder.
+      bool dossier = e.kind == files::Kind::folder || (e.kind == files::Kind::link && DossierExiste(racine + e.name));
+      if (dossier && IsNomDossierCours(e.name)) trouves.push_back({{e.name, racine}, i});
+    }
   }
   // One course in several roots: the build keeps the last record of a name, so the first root's
   // record is put last and that root wins.

@@ -48,6 +48,10 @@ TEST_F(CourseListTest, OnlyEightCharacterFoldersOfThreeLettersAndFiveDigitsAreCo
   MakeCourse(root, "XY310001");   // a digit among the letters
   MakeCourse(root, "XYZ1000A");   // a letter among the digits
   Write(root + "XYZ10005", "a file with a course name");
+  // A link to a course folder elsewhere is a course; a link to a file is not.
+  MakeCourse(t.Dir("elsewhere"), "XYZ30001");
+  fs::create_directory_symlink(t / "elsewhere/XYZ30001", root + "XYZ30001");
+  fs::create_symlink(root + "XYZ10005", root + "XYZ10006");
   // With and without the trailing separator, and written with backslashes.
   std::string bare = root.substr(0, root.size() - 1);
   std::string backslashed = bare;
@@ -60,8 +64,8 @@ TEST_F(CourseListTest, OnlyEightCharacterFoldersOfThreeLettersAndFiveDigitsAreCo
     SCOPED_TRACE(c.given);
     CCoursLst list;
     EXPECT_TRUE(list.Construire({c.given}));
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"XYZ10001", "XYZ20003"}));
-    ASSERT_EQ(list.GetResumes().size(), 2u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"XYZ10001", "XYZ20003", "XYZ30001"}));
+    ASSERT_EQ(list.GetResumes().size(), 3u);
     EXPECT_EQ(list.GetResumes()[0]->GetRacine(), c.kept);
     EXPECT_EQ(list.GetResumes()[1]->GetTitre(), "Title");
   }
