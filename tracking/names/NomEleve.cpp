@@ -137,7 +137,10 @@ bool CNomEleve::AjouterEleve(const std::string& nom) {
 }
 
 void CNomEleve::OnOK() {
+  // Blanks around the name are not part of it (a list key would lose them anyway).
   m_strNom = m_champ ? m_champ->GetWindowText() : std::string();
+  m_strNom.erase(0, m_strNom.find_first_not_of(' '));
+  m_strNom.erase(m_strNom.find_last_not_of(' ') + 1);
   if (m_strNom.empty()) {
     EndDialog(ui::IDCANCEL);
     return;

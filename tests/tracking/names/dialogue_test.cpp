@@ -66,7 +66,7 @@ TEST_F(NomEleveTest, ListedLearnerIsFoundWhateverTheCase) {
   fs::create_directories(d.racine / "Tracking");
   ASSERT_EQ(liste.AjouterEleve("ANNE"), "ANNE00\\");
   CNomEleve dlg(Liste(), nullptr);
-  head->Text("anne");
+  head->Text(" anne  ");
   head->Key(ui::VK_RETURN);
   EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
   EXPECT_TRUE(confirmations.empty());
@@ -106,6 +106,7 @@ TEST_F(NomEleveTest, EndsWithCancel) {
     size_t confirmations;
   } cas[] = {
       {"empty name", "", nullptr, {}, 0},
+      {"only blanks", "   ", nullptr, {}, 0},
       {"damaged SUIVI.SER", "Bob",
        [](const suivitest::Dossier& d) {
          fs::create_directories(d.racine / "Tracking");
