@@ -581,3 +581,16 @@ TEST_F(LocalCopyTest, CopiedFontsBecomeTheFontInstallersFolder) {
   EXPECT_TRUE(TheTablePolices()[0].IsValide());
   SetPoliceFactory(nullptr);
 }
+
+TEST_F(LocalCopyTest, CourseFoldersAndPicturesAreFoundWithoutRegardToCase) {
+  std::string C = R + "ANG10001/";
+  fs::rename(C + "IMAGE", C + "image");
+  fs::rename(C + "image/001_320.PCX", C + "image/001_320.pcx");
+  fs::rename(C + "VIDEO", C + "Video");
+  fs::rename(C + "EXERCICE", C + "exercice");
+  std::string L = Copier().CourseLocalCopy(R, "ANG10001");
+  EXPECT_EQ(Tree(L + "ANG10001/image"),
+            (std::set<std::string>{"001_320.pcx", "002_320.PCX", "L06BTN.bmp", "L06ICON.bmp"}));
+  EXPECT_EQ(Tree(L + "ANG10001/exercice/IMAGE"), (std::set<std::string>{"L06a.pcx", "L06b.pcx", "L06c.bmp"}));
+  EXPECT_EQ(Tree(L + "ANG10001/Video").size(), 3u);
+}
