@@ -14,9 +14,12 @@
 
 #include "coursedata/config/Preferences.h"
 #include "platform/base/Clock.h"
+#include "platform/base/File.h"
 #include "platform/gfx/Picture.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
@@ -469,6 +472,53 @@ TEST_F(Panes, TheMouseGoesToTheTrainerAndTheCursorFollowsThePane) {
   EXPECT_EQ(cur.GetType(), 1);
   EXPECT_TRUE(cur.IsAttente());
   cur.FinAttente();
+  cur.SetType(0);
+}
+
+// The process's cursor set loaded from cursor files whose hot spot tells their kind (7: busy).
+void ChargerCurseurs(const fs::path& dir) {
+  if (CurseurGlobal().IsCharge()) return;
+  for (size_t i = 0; i < CDovraneCursor::kRessources.size(); ++i) {
+    ui::Cursor c(gfx::Img(8, 8, 24), {int(i), 0});
+    base::WriteFileAtomic((dir / ("cur" + std::to_string(CDovraneCursor::kRessources[i]) + ".cur")).string(),
+                          c.Encode());
+  }
+  ui::Application app;
+  CurseurGlobal().Charger(dir.string() + "/");
+}
+
+TEST_F(Panes, TheCursorShown) {
+  ChargerCurseurs(dir);
+  ASSERT_TRUE(CurseurGlobal().IsCharge());
+  CDovraneCursor& cur = CurseurGlobal();
+  auto montre = [&] { return head->CurrentCursor() ? head->CurrentCursor()->Hotspot().x : -1; };
+  auto bouger = [&](gfx::Point p) {
+    head->MouseMove(p);
+    desk->ProcessPending();
+  };
+  const auto c = Serie(200, {}, {});
+  pane.SetSerie(c.data(), 200, kRouge);
+  cur.SetType(0);
+  bouger({150, 140});
+  EXPECT_EQ(montre(), 1);
+  pane.SetDesactive(true);
+  bouger({151, 140});
+  EXPECT_EQ(montre(), 0);
+  pane.SetDesactive(false);
+  // Busy: the hourglass stays, the pane's kind comes when the wait ends.
+  cur.DebutAttente();
+  bouger({152, 140});
+  EXPECT_EQ(montre(), 7);
+  cur.FinAttente();
+  EXPECT_EQ(montre(), 1);
+  // A control holding the cursor keeps it.
+  cur.SetType(0);
+  cur.SetControle(3);
+  cur.Afficher(3);
+  bouger({153, 140});
+  EXPECT_EQ(cur.GetType(), 1);
+  EXPECT_EQ(montre(), 3);
+  cur.FinControle();
   cur.SetType(0);
 }
 

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/File.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
@@ -30,9 +35,11 @@ bool Proche(gfx::Color a, gfx::Color b) {
          d(gfx::GetBValue(a), gfx::GetBValue(b));
 }
 
-// The chooser's screen as the box sees it: it records the commands and mouse moves it is sent.
+// The chooser's screen as the box sees it: it records the commands and mouse moves it is sent,
+// and answers WM_SETCURSOR from the cursor set as the screens do.
 class Parent : public ui::Window {
  public:
+  bool OnSetCursor(ui::Window*, ui::UINT, ui::UINT) override { return CurseurGlobal().SurSetCursor(); }
   struct Recu {
     ui::UINT msg;
     ui::WPARAM w;
@@ -238,6 +245,49 @@ TEST_F(ListBox, MouseKeysAndCursor) {
   // The scroll bar is the non-client part: the record is cleared there too.
   Bouger({295, 125});
   EXPECT_FALSE(c.IsControle());
+}
+
+TEST_F(ListBox, TheCursorShown) {
+  // The cursor set from files whose hot spot tells their kind (7: busy).
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("lbcur_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (size_t i = 0; i < CDovraneCursor::kRessources.size(); ++i) {
+    ui::Cursor c(gfx::Img(8, 8, 24), {int(i), 0});
+    base::WriteFileAtomic((dir / ("cur" + std::to_string(CDovraneCursor::kRessources[i]) + ".cur")).string(),
+                          c.Encode());
+  }
+  CDovraneCursor& cur = CurseurGlobal();
+  {
+    ui::Application app;
+    cur.Charger(dir.string() + "/");
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(cur.IsCharge());
+  auto montre = [&] { return head->CurrentCursor() ? head->CurrentCursor()->Hotspot().x : -1; };
+  CPrononciationListBox box;
+  ASSERT_TRUE(box.Creer(&parent, kHauteurItem, 1201, true));
+  box.MoveWindow(100, 100, 200, 100);
+  box.ShowWindow(ui::SW_SHOW);
+  box.AddString("1 m_o_t");
+  box.AddString("2 m_o_t");
+  cur.SetType(4);
+  struct Pas { const char* quoi; gfx::Point p; bool attente; int montre; bool controle; } pas[] = {
+      {"over an item", {150, 110}, false, 3, true},
+      {"below the items", {150, 170}, false, 4, false},
+      {"over an item while busy", {150, 130}, true, 7, true},
+      {"below the items while busy", {150, 175}, true, 7, false},
+      {"back over an item", {150, 130}, false, 3, true},
+      {"over the scroll bar", {292, 130}, false, 4, false},
+  };
+  for (const auto& k : pas) {
+    if (k.attente) cur.DebutAttente();
+    head->MouseMove(k.p);
+    desk->ProcessPending();
+    EXPECT_EQ(montre(), k.montre) << k.quoi;
+    EXPECT_EQ(cur.IsControle(), k.controle) << k.quoi;
+    if (k.attente) cur.FinAttente();
+  }
+  cur.SetType(0);
 }
 
 }  // namespace
