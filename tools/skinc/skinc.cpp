@@ -43,9 +43,9 @@ class Compilateur {
       aidesCtrl_.push_back({Nombre(t[1]), Nombre(t[2])});
     } else if (cmd == "area" && t.size() == 6) {
       aidesRect_.push_back({Nombre(t[1]), Nombre(t[2]), Nombre(t[3]), Nombre(t[4]), Nombre(t[5])});
-    } else if (cmd == "button" && (t.size() == 6 || t.size() == 7)) {
+    } else if ((cmd == "button" || cmd == "description") && (t.size() == 6 || t.size() == 7)) {
       bouton_ = std::make_unique<Bouton>();
-      bouton_->n = Nombre(t[1]);
+      bouton_->stockage = cmd == "button" ? "Bouton-" + std::to_string(Nombre(t[1])) : t[1];
       for (int i = 0; i < 4; ++i) bouton_->champs[i] = Nombre(t[2 + i]);
       bouton_->compresser = t.size() == 7 && t[6] == "compress";
     } else if (cmd == "set" && t.size() == 5 && bouton_) {
@@ -116,7 +116,7 @@ class Compilateur {
 
  private:
   struct Bouton {
-    int n = 0;
+    std::string stockage;
     int champs[4] = {};
     bool compresser = false;
     std::vector<std::unique_ptr<gfx::Img>> images;
@@ -174,7 +174,7 @@ class Compilateur {
     for (size_t i = 0; i < b->anims.size() && i < anims.size(); ++i) anims[i] = b->anims[i].get();
     if (b->anims.size() > anims.size()) Echec("animation of a missing image set");
     CStorage st;
-    if (!st.CreerSousStockage(pile_.back(), "Bouton-" + std::to_string(b->n))) Echec("cannot make the button storage");
+    if (!st.CreerSousStockage(pile_.back(), b->stockage)) Echec("cannot make the button storage");
     BtnEcr::Ecrire(st, images, anims, b->champs[0], b->champs[1], b->champs[2], b->champs[3], false, b->compresser);
   }
 
