@@ -119,8 +119,9 @@ std::string CCopieLocale::CourseLocalCopy(const std::string& racineReseau, const
   const std::string L = GetDossierLocal();
   const std::string source = Dossier(R + nom);
   const std::string K = m_prefs.GetString("PRO", "LocalLesson", "");
-  // A course name is one folder name; anything else would reach outside the local folder.
-  if (!base::IsPlainFileName(nom) || !CreerDossiers(L)) return L;
+  // A course is a course folder's name; anything else could reach outside the local folder or,
+  // as a pattern, delete more than the course.
+  if (!IsNomCours(nom) || !CreerDossiers(L)) return L;
   SupprimerDossier(L, std::string(kPrefixeEtape) + "*");  // left by a copy that was cut off
 
   // 2. Configuration of the medium.
@@ -140,7 +141,7 @@ std::string CCopieLocale::CourseLocalCopy(const std::string& racineReseau, const
       SupprimerDossier(L + "Fonts", "*.*");
     }
     // Only a name the program wrote is a folder of L; a damaged value deletes nothing.
-    bool ancienValide = base::IsPlainFileName(K);
+    bool ancienValide = IsNomCours(K);
     std::string ancienneVideo = ancienValide ? VideoPrincipale(L + K) : std::string();
     std::string nouvelleVideo = VideoPrincipale(source, kLongueurNomVideo);
     if (!nouvelleVideo.empty() && !base::IEqualsAscii(nouvelleVideo, ancienneVideo)) SupprimerDossier(L, "*_V*.*");

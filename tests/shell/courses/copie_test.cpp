@@ -491,7 +491,7 @@ TEST_F(LocalCopyTest, DamagedNamesNeverReachOutsideTheFolders) {
   struct Case {
     const char* lesson;
     const char* video;
-  } cases[] = {{"..", "../escape"}, {"../outer", "/abs"}, {"a/../..", ".."}};
+  } cases[] = {{"..", "../escape"}, {"../outer", "/abs"}, {"a/../..", ".."}, {"*", "*"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lesson);
     prefs.SetString("PRO", "LocalLesson", c.lesson);
@@ -501,10 +501,19 @@ TEST_F(LocalCopyTest, DamagedNamesNeverReachOutsideTheFolders) {
     EXPECT_TRUE(fs::exists(L + "ANG10001/cours.zq"));
     EXPECT_FALSE(fs::exists(t / "escape"));
   }
-  // A course name that is not one folder name copies nothing.
+  // A course name that is not a course folder's name copies and deletes nothing.
   prefs.SetString("PRO", "LocalLesson", "");
   EXPECT_EQ(Copier().CourseLocalCopy(R, "../ANG10001"), L);
   EXPECT_FALSE(fs::exists(t / "outer/ANG10001"));
+  // Names that are patterns: a failed course step deletes the local entries of the course's name.
+  for (const char* name : {"*", "*.*"}) {
+    Write(R + std::string(name) + "/cours.zq", "not a course");
+    Write(R + std::string(name) + "/big.wav", std::string(256 * 1024, 'x'));
+    FullDisk full(64 * 1024);
+    Copier().CourseLocalCopy(R, name);
+  }
+  EXPECT_TRUE(fs::exists(L + "ANG10001/cours.zq"));
+  EXPECT_TRUE(fs::exists(L + "grammar"));
 }
 
 TEST_F(LocalCopyTest, ACopyKilledHalfWayLeavesNoCourseThatLooksComplete) {
