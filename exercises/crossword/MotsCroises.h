@@ -104,6 +104,8 @@ class FenMotsCroises : public ui::Window, public archive::Object {
   void OnPaint() override;
   bool OnEraseBkgnd(gfx::Canvas& dc) override;
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
+  // The window has no double clicks: a quick second press is a press.
+  void OnLButtonDblClk(ui::UINT flags, gfx::Point p) override { OnLButtonDown(flags, p); }
   void OnMouseMove(ui::UINT flags, gfx::Point p) override;
 
  private:
