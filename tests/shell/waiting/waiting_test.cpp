@@ -19,6 +19,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/headless/HeadlessBackend.h"
+#include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
 #include "shell/waiting/DialogueAttente.h"
@@ -342,6 +343,30 @@ TEST_F(AttenteTest, LeParentEstRedessineALaFin) {
   EXPECT_FALSE(parent.GetUpdateRect(nullptr));
   // The dialog disabled its owner while it ran, and gave it back.
   EXPECT_TRUE(parent.IsWindowEnabled());
+}
+
+
+TEST_F(AttenteTest, EnHuitBitsLaPaletteGlobaleReste) {
+  desk.reset();
+  auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
+  head = b.get();
+  desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 8, std::move(b));
+  std::vector<gfx::PaletteEntry> e = ui::DefaultSystemPalette().Entries();
+  e[20] = gfx::PaletteEntry::From(kFond, gfx::PC_RESERVED);
+  e[21] = gfx::PaletteEntry::From(kA, gfx::PC_RESERVED);
+  e[22] = gfx::PaletteEntry::From(kB, gfx::PC_RESERVED);
+  TablePalettes::Instance().globale = std::make_unique<gfx::Palette>(e);
+  desk->ResetSystemPalette();
+  DialogueEssai d(nullptr, &config);
+  EXPECT_EQ(d.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(desk->RealizedPalette(), TablePalettes::Instance().globale.get());
+  // The skin's colours show through the program's palette, where it holds them exactly.
+  EXPECT_EQ(Ecran(d.vues[1], 5, 5), kFond);
+  EXPECT_EQ(Ecran(d.vues[1], kAnim.x + 15, kAnim.y + 15), kB);
+  EXPECT_EQ(Ecran(d.vues[2], kAnim.x + 15, kAnim.y + 15), kA);
+  EXPECT_EQ(Ecran(d.vues[1], 90, 290), kNoir);
+  desk.reset();
+  TablePalettes::Instance().globale.reset();
 }
 
 }  // namespace
