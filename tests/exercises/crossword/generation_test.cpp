@@ -344,3 +344,31 @@ TEST_F(GenerationTest, DamagedArchivesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrilleLue, PlaceOfAWordOutsideTheGlossaryHasNoWord) {
+  CGlossaire vide;
+  FenMotsCroises f;
+  f.SetGlossaire(&vide);
+  Lire(f, Archiver(PetiteGrille()));
+  f.AfficherSolution();
+  std::unique_ptr<CContexte> lieu(f.GetContexte());
+  ASSERT_NE(lieu, nullptr);
+  EXPECT_EQ(lieu->GetIndexGlossaire(), -1);
+}
+
+TEST(GrilleLue, ASideBelowOneGivesAnEmptyGridWithoutDrawing) {
+  CGlossaire vide;
+  for (int cote : {0, -3}) {
+    FenMotsCroises f;
+    f.SetGlossaire(&vide);
+    f.Initialiser(cote, "abc", 1, false);
+    EXPECT_EQ(f.GetCote(), 0);
+    EXPECT_TRUE(f.GetMots().empty());
+    EXPECT_EQ(f.GetSolution().GetDim1(), 1);
+    EXPECT_EQ(f.GetMotCourant(), -1);
+  }
+}
+
+}  // namespace
