@@ -119,6 +119,8 @@ void CChrono::Travailler(uint64_t run, CEvenement* proprietaire) {
 
 uint32_t CChrono::Arreter(CEvenement* proprietaire, bool attendre) {
   if (!proprietaire || proprietaire != m_pProprietaire.load()) return 0;
+  // Read before the worker is woken: once woken it ends and clears its flag.
+  const uint32_t now = m_bWorker.load() ? Maintenant() : m_dernier.load();
   m_pProprietaire = nullptr;
   ++m_run;  // the worker of the old run ends at its next wake-up
   proprietaire->Reveiller();
@@ -126,7 +128,6 @@ uint32_t CChrono::Arreter(CEvenement* proprietaire, bool attendre) {
     if (attendre) Joindre();
     return 0;
   }
-  const uint32_t now = m_bWorker.load() ? Maintenant() : m_dernier.load();
   const uint32_t debut = m_debut.load();
   m_dernier = now - debut;
   m_echeance = m_echeance.load() - debut;
