@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/textwin/EcranTexte.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/widgets/ToolTip.h"
+#include "tests/support/BureauTest.h"
 
 namespace textwintest {
 
@@ -78,15 +76,12 @@ class Ecran : public ui::Window, public CInvalidable, public IEcranTexte {
   }
 };
 
-class Base : public ::testing::Test {
+class Base : public ::testing::Test, public BureauTest {
  protected:
   void SetUp() override {
     SetPoliceFactory(FacesAAvanceFixe());
     SetLargeurEcranPolices(640);
-    base::SetClock(&clock);
-    auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
-    head = b.get();
-    desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::move(b));
+    Ouvrir({640, 480});
     ASSERT_TRUE(ecran.Create(nullptr, {0, 0, 640, 480}));
     police.Creer(false, FaceEntry{"Arial", 1.0f, 0}, 12, false, false, false);
     // Exercise texts are counted in font 9; 9 is a course font here, 3 an interface font.
@@ -96,8 +91,7 @@ class Base : public ::testing::Test {
   void TearDown() override {
     liste.SupprimerTout();
     ecran.DestroyWindow();
-    desk.reset();
-    base::SetClock(nullptr);
+    Fermer();
     SetPoliceFactory(nullptr);
   }
   CFenTexte* Fenetre(gfx::Rect r, int id, const std::string& texte, int contexte = 0x1200) {
@@ -139,17 +133,6 @@ class Base : public ::testing::Test {
     head->MouseUp(p, 2);
     desk->ProcessPending();
   }
-  void Bouger(gfx::Point p) {
-    head->MouseMove(p);
-    desk->ProcessPending();
-  }
-  void Attendre(int ms) {
-    clock.Advance(ms);
-    desk->ProcessPending();
-  }
-  base::ManualClock clock{1000};
-  ui::HeadlessBackend* head = nullptr;
-  std::unique_ptr<ui::Desktop> desk;
   Ecran ecran;
   CListeFenTexte liste;
   CPolice police;

@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "platform/base/Clock.h"
-#include "platform/ui/Desktop.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/widgets/ToolTip.h"
+#include "tests/support/BureauTest.h"
 
 namespace {
 // A tool that relays its mouse messages to the tooltip, as a screen does.
@@ -23,14 +21,11 @@ class Outil : public ui::Window {
   }
 };
 
-class TipTest : public ::testing::Test {
+class TipTest : public ::testing::Test, public BureauTest {
  protected:
   void SetUp() override {
     SetPoliceFactory(FacesAAvanceFixe());
-    base::SetClock(&clock);
-    auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
-    head = b.get();
-    desk = std::make_unique<ui::Desktop>(gfx::Size{200, 100}, 16, std::move(b));
+    Ouvrir({200, 100});
     ASSERT_TRUE(outil.Create(nullptr, {0, 0, 200, 100}));
     tip = std::make_unique<ToolTip>(14, 0);
     ASSERT_TRUE(tip->Create(&outil));
@@ -40,21 +35,9 @@ class TipTest : public ::testing::Test {
   void TearDown() override {
     tip.reset();
     outil.DestroyWindow();
-    desk.reset();
-    base::SetClock(nullptr);
+    Fermer();
     SetPoliceFactory(nullptr);
   }
-  void Bouger(gfx::Point p) {
-    head->MouseMove(p);
-    desk->ProcessPending();
-  }
-  void Attendre(int ms) {
-    clock.Advance(ms);
-    desk->ProcessPending();
-  }
-  base::ManualClock clock{1000};
-  ui::HeadlessBackend* head = nullptr;
-  std::unique_ptr<ui::Desktop> desk;
   Outil outil;
   std::unique_ptr<ToolTip> tip;
 };

@@ -20,6 +20,7 @@
 #include "screens/fonts/Police.h"
 #include "speech/phonetic/CodePhonetique.h"
 #include "speech/phonetic/Phonetic.h"
+#include "tests/support/BureauTest.h"
 
 namespace {
 
@@ -52,15 +53,12 @@ class Parent : public ui::Window {
   }
 };
 
-class ListBox : public ::testing::Test {
+class ListBox : public ::testing::Test, public BureauTest {
  protected:
   void SetUp() override {
     SetPoliceFactory(FacesAAvanceFixe());
     SetLargeurEcranPolices(640);
-    base::SetClock(&clock);
-    auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
-    head = b.get();
-    desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::move(b));
+    Ouvrir({640, 480});
     ASSERT_TRUE(parent.Create(nullptr, {0, 0, 640, 480}));
     // Font 9: 16 pixels high, 8 a character; the phonetic face 15: 12 high, 6 a character.
     TheTablePolices()[9].Creer(false, FaceEntry{"Arial", 1.0f, 0}, 12, false, false, false);
@@ -69,15 +67,10 @@ class ListBox : public ::testing::Test {
   }
   void TearDown() override {
     parent.DestroyWindow();
-    desk.reset();
-    base::SetClock(nullptr);
+    Fermer();
     SetPoliceFactory(nullptr);
     SupprimerPhonetiqueGlobal();
     CurseurGlobal().FinControle();
-  }
-  void Bouger(gfx::Point p) {
-    head->MouseMove(p);
-    desk->ProcessPending();
   }
   void Clic(gfx::Point p) {
     clock.Advance(1000);
@@ -89,9 +82,6 @@ class ListBox : public ::testing::Test {
     return c.GetPixel(x, y);
   }
 
-  base::ManualClock clock{1000};
-  ui::HeadlessBackend* head = nullptr;
-  std::unique_ptr<ui::Desktop> desk;
   Parent parent;
 };
 
