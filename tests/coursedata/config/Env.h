@@ -18,30 +18,14 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/File.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/TempDir.h"
 
 namespace cfgtest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path p;
-  TempDir() {
-    std::random_device rd;
-    p = fs::temp_directory_path() / ("vls-config-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(p);
-  }
-  ~TempDir() { fs::remove_all(p); }
-  std::string Dir(const std::string& name) const {
-    fs::create_directories(p / name);
-    return (p / name).string() + "/";
-  }
-  std::string operator/(const std::string& name) const { return (p / name).string(); }
-};
-
-inline void Write(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::TempDir;
+using testsupport::Write;
 
 inline std::string Run(const std::string& cmd, int* status = nullptr) {
   std::string out;

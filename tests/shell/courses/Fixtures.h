@@ -20,34 +20,14 @@
 #include "screens/msgbox/Information.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
+#include "tests/support/TempDir.h"
 
 namespace coursestest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path p;
-  TempDir() {
-    std::random_device rd;
-    p = fs::temp_directory_path() / ("vls-courses-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(p);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-  }
-  // A folder of the temporary folder, made, with a trailing '/'.
-  std::string Dir(const std::string& name) const {
-    fs::create_directories(p / name);
-    return (p / name).string() + "/";
-  }
-  std::string operator/(const std::string& name) const { return (p / name).string(); }
-};
-
-inline void Write(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::TempDir;
+using testsupport::Write;
 
 inline std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
