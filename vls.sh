@@ -33,9 +33,16 @@ deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# A compiler cache, when the machine has one, makes rebuilds in other work trees cheap.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")}
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVLS_SANITIZE="${VLS_SANITIZE:-ON}" "$@" >/dev/null
+    -DVLS_SANITIZE="${VLS_SANITIZE:-ON}" "${LAUNCHER[@]}" "$@" >/dev/null
 }
 
 build() {

@@ -153,3 +153,63 @@ function(vls_fuzz_with_seeds name)
   vls_fuzz(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS} DEPS ${A_DEPS} SEEDS ${seed_dir})
   add_dependencies(${name} ${name}_seeds)
 endfunction()
+
+# vls_skin(NAME MANIFEST file SVG files... [PNG files...] [DEST folder] [TARGET name]): the four
+# screen-skin files <SET><NAME>.ECE (L06, L10, E06, E10) in DEST (default build/bin). The SVGs are
+# drawn by rsvg-convert at full size for the 10 sets and at 640/1024 for the 06 sets; PNGs are
+# copied as they are into both. skinc reads the manifest with --set, so marked lines and scaling
+# apply (tools/skinc/README.md). TARGET (default skin_NAME) builds them with ALL.
+function(vls_skin name)
+  cmake_parse_arguments(A "" "MANIFEST;DEST;TARGET" "SVG;PNG" ${ARGN})
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  if(NOT A_DEST)
+    set(A_DEST ${CMAKE_BINARY_DIR}/bin)
+  endif()
+  if(NOT A_TARGET)
+    set(A_TARGET skin_${name})
+  endif()
+  get_filename_component(manifest ${A_MANIFEST} ABSOLUTE)
+  get_filename_component(manifest_name ${manifest} NAME)
+  set(outputs "")
+  foreach(res 10 06)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-${res})
+    if(res STREQUAL "10")
+      set(zoom 1)
+    else()
+      set(zoom 0.625)
+    endif()
+    set(pngs "")
+    foreach(svg IN LISTS A_SVG)
+      get_filename_component(svg_abs ${svg} ABSOLUTE)
+      get_filename_component(base ${svg} NAME_WE)
+      add_custom_command(OUTPUT ${dir}/${base}.png
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${RSVG_CONVERT} -z ${zoom} -o ${dir}/${base}.png ${svg_abs}
+        DEPENDS ${svg_abs})
+      list(APPEND pngs ${dir}/${base}.png)
+    endforeach()
+    foreach(png IN LISTS A_PNG)
+      get_filename_component(png_abs ${png} ABSOLUTE)
+      get_filename_component(base ${png} NAME)
+      add_custom_command(OUTPUT ${dir}/${base}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${png_abs} ${dir}/${base}
+        DEPENDS ${png_abs})
+      list(APPEND pngs ${dir}/${base})
+    endforeach()
+    add_custom_command(OUTPUT ${dir}/${manifest_name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${manifest} ${dir}/${manifest_name}
+      DEPENDS ${manifest})
+    foreach(depth L E)
+      set(out ${A_DEST}/${depth}${res}${name}.ECE)
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${A_DEST}
+        COMMAND skinc --set ${depth}${res} ${dir}/${manifest_name} ${out}
+        DEPENDS skinc ${pngs} ${dir}/${manifest_name}
+        COMMENT "Skin ${depth}${res}${name}")
+      list(APPEND outputs ${out})
+    endforeach()
+  endforeach()
+  add_custom_target(${A_TARGET} ALL DEPENDS ${outputs})
+endfunction()

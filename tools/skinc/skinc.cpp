@@ -1,4 +1,7 @@
-// skinc MANIFEST OUT.ECE: builds a screen-skin file from a text manifest (format in README.md).
+// skinc [--set SET] MANIFEST OUT.ECE: builds a screen-skin file from a text manifest (format in
+// README.md). With a display set, lines marked for other sets are skipped and, for the 640 x 480
+// sets, the places of unmarked lines (written for 1024 x 768) are scaled by 640/1024.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,7 +26,9 @@ struct Erreur {
 
 class Compilateur {
  public:
-  explicit Compilateur(std::string dossier) : dossier_(std::move(dossier)) { cfb::CreateInMemory(memoire_); }
+  Compilateur(std::string dossier, std::string jeu) : dossier_(std::move(dossier)), jeu_(std::move(jeu)) {
+    cfb::CreateInMemory(memoire_);
+  }
 
   void Ligne(const std::string& ligne, int numero) {
     numero_ = numero;
@@ -31,6 +36,14 @@ class Compilateur {
     std::vector<std::string> t;
     for (std::string w; in >> w;) t.push_back(w);
     if (t.empty()) return;
+    bool marquee = false;
+    if (t[0][0] == '@') {
+      if (!PourCeJeu(t[0].substr(1))) return;
+      t.erase(t.begin());
+      if (t.empty()) return;
+      marquee = true;
+    }
+    if (!marquee && jeu_.size() == 3 && jeu_.substr(1) == "06") Reduire(t);
     const std::string& cmd = t[0];
     if (cmd != "set" && cmd != "anim") FinirBouton();
     CStorage& st = pile_.back();
@@ -123,6 +136,30 @@ class Compilateur {
     std::vector<std::shared_ptr<AniEcr>> anims;
   };
 
+  // "@06", "@10", "@L", "@E" or a whole set name such as "@L06".
+  bool PourCeJeu(const std::string& marque) const {
+    if (jeu_.empty()) return marque.empty();
+    if (marque == jeu_) return true;
+    if (marque == "06" || marque == "10") return jeu_.substr(1) == marque;
+    if (marque == "L" || marque == "E") return jeu_.substr(0, 1) == marque;
+    return false;
+  }
+
+  // Scales the places of a directive written for 1024 x 768 to 640 x 480; ids and texts stay.
+  void Reduire(std::vector<std::string>& t) {
+    auto echelle = [&](size_t premier, size_t nombre) {
+      for (size_t i = premier; i < premier + nombre && i < t.size(); ++i)
+        t[i] = std::to_string(int(std::lround(Nombre(t[i]) * 640.0 / 1024.0)));
+    };
+    const std::string& cmd = t[0];
+    if (cmd == "button" || cmd == "description") echelle(4, 2);
+    else if (cmd == "text") echelle(4, 4);
+    else if (cmd == "sprite" || cmd == "animsprite") echelle(2, 2);
+    else if (cmd == "rect") echelle(2, 4);
+    else if (cmd == "utile" || cmd == "pavereco") echelle(1, 4);
+    else if (cmd == "area") echelle(1, 4);
+  }
+
   [[noreturn]] void Echec(const std::string& what) { throw Erreur{"line " + std::to_string(numero_) + ": " + what}; }
 
   int Nombre(const std::string& s) {
@@ -197,6 +234,7 @@ class Compilateur {
   }
 
   std::string dossier_;
+  std::string jeu_;
   int numero_ = 0;
   int compteur_ = 0;
   cfb::Ref<cfb::Storage> memoire_;
@@ -209,8 +247,16 @@ class Compilateur {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: skinc MANIFEST OUT.ECE\n");
+  std::string jeu;
+  if (argc == 5 && std::string(argv[1]) == "--set") {
+    jeu = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
+  const bool jeuValide = jeu.empty() || (jeu.size() == 3 && (jeu[0] == 'L' || jeu[0] == 'E') &&
+                                         (jeu.substr(1) == "06" || jeu.substr(1) == "10"));
+  if (argc != 3 || !jeuValide) {
+    std::fprintf(stderr, "usage: skinc [--set L06|L10|E06|E10] MANIFEST OUT.ECE\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -219,7 +265,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    Compilateur c(base::FolderOf(argv[1]).empty() ? "." : base::FolderOf(argv[1]));
+    Compilateur c(base::FolderOf(argv[1]).empty() ? "." : base::FolderOf(argv[1]), jeu);
     c.Commencer(argv[2]);
     std::string ligne;
     for (int n = 1; std::getline(in, ligne); ++n) c.Ligne(ligne, n);
