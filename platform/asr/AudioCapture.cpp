@@ -1,5 +1,9 @@
 #include "platform/asr/AudioCapture.h"
 
+#include <optional>
+
+#include "platform/asr/ScriptedTakes.h"
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -199,7 +203,32 @@ class SdlCapture : public IAudioCapture {
 
 std::unique_ptr<IAudioCapture> CreateMicrophoneCapture() { return std::make_unique<SdlCapture>(); }
 
+namespace {
+
+// Each take is the next file the script named; with none named the take cannot start.
+class ScriptedCapture : public IAudioCapture {
+ public:
+  bool Open(int rate, std::string* error) override {
+    std::optional<std::string> f = TakeScriptedTake();
+    if (!f) {
+      if (error) *error = "no take was named by the script";
+      return false;
+    }
+    current_ = std::make_unique<FileQueueCapture>(std::vector<std::string>{*f});
+    return current_->Open(rate, error);
+  }
+  bool Read(std::vector<int16_t>* samples, int waitMs) override { return current_ && current_->Read(samples, waitMs); }
+  bool IsFinite() const override { return true; }
+  void Close() override { current_.reset(); }
+
+ private:
+  std::unique_ptr<FileQueueCapture> current_;
+};
+
+}  // namespace
+
 std::unique_ptr<IAudioCapture> CreateDefaultCapture() {
+  if (UsesScriptedTakes()) return std::make_unique<ScriptedCapture>();
   const char* list = std::getenv("VLS_ASR_INPUT");
   if (!list || !*list) return CreateMicrophoneCapture();
   std::vector<std::string> files;

@@ -370,7 +370,7 @@ bool Desktop::PumpMessage() {
       return true;
     }
     Present();
-    if (auto e = backend_->PollInput()) {
+    if (auto e = NextInput()) {
       HandleInput(*e);
       return true;
     }
@@ -378,7 +378,13 @@ bool Desktop::PumpMessage() {
       DispatchMsg(m);
       return true;
     }
-    backend_->Wait(NextTimerDue());
+    int64_t due = NextTimerDue();
+    if (idleHook_) {
+      const int64_t until = idleHook_();
+      if (until == 0) continue;
+      if (until > 0 && (due < 0 || until < due)) due = until;
+    }
+    backend_->Wait(due);
   }
 }
 
@@ -400,7 +406,7 @@ void Desktop::ProcessPending() {
       continue;
     }
     if (PaintPass()) continue;
-    if (auto e = backend_->PollInput()) {
+    if (auto e = NextInput()) {
       HandleInput(*e);
       continue;
     }
@@ -411,6 +417,17 @@ void Desktop::ProcessPending() {
     break;
   }
   Present();
+}
+
+void Desktop::InjectInput(const InputEvent& e) { injected_.push_back(e); }
+
+std::optional<InputEvent> Desktop::NextInput() {
+  if (!injected_.empty()) {
+    InputEvent e = injected_.front();
+    injected_.pop_front();
+    return e;
+  }
+  return backend_->PollInput();
 }
 
 int Desktop::Run() {

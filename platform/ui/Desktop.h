@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -108,6 +109,13 @@ class Desktop {
   void UpdateWindows();
   // A nested loop for `w` (used by Window::RunModalLoop and menus).
   int RunModalFor(Window* w);
+  // Called by every loop (modal ones too) when it is idle: nothing sent or posted, nothing to
+  // paint, no input, no timer due. The hook answers 0 when it did something (the loop looks
+  // again), a base::clock() time to wait until at most, or -1 to wait as usual.
+  using IdleHook = std::function<int64_t()>;
+  void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
+  // Input handled as if the backend had given it, before the backend's own (script drivers).
+  void InjectInput(const InputEvent& e);
 
   // --- input state
   Window* GetCapture() const { return Window::FromHandle(capture_); }
@@ -176,6 +184,9 @@ class Desktop {
   const Cursor* cursor_ = nullptr;
   std::map<int, MouseHook> hooks_;
   int nextHook_ = 1;
+  IdleHook idleHook_;
+  std::deque<InputEvent> injected_;
+  std::optional<InputEvent> NextInput();
 };
 
 }  // namespace ui

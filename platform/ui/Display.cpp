@@ -1,5 +1,6 @@
 #include "platform/ui/Display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,21 @@ std::unique_ptr<Desktop> OpenDisplay(Size logical, int depth, bool headless) {
   if (headless || HeadlessRequested()) b = std::make_unique<HeadlessBackend>();
   else b = CreateSdlBackend();
   return std::make_unique<Desktop>(logical, DepthFromEnvironment(depth), std::move(b));
+}
+
+ScreenMode QueryScreenMode(bool headless) {
+  ScreenMode m;
+  if (const char* v = std::getenv("VLS_DISPLAY")) {
+    if (std::sscanf(v, "%dx%dx%d", &m.width, &m.height, &m.depth) == 3 && m.width > 0 && m.height > 0 && m.depth > 0)
+      return m;
+  }
+  if (headless || HeadlessRequested()) {
+    m = {1024, 768, 16};
+  } else {
+    m = SdlScreenMode();
+  }
+  m.depth = DepthFromEnvironment(m.depth);
+  return m;
 }
 
 }  // namespace ui

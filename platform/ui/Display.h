@@ -10,4 +10,13 @@ namespace ui {
 std::unique_ptr<Desktop> OpenDisplay(Size logical, int depth, bool headless = false);
 bool HeadlessRequested();
 
+// The real screen the program would open on, before any window: VLS_DISPLAY "WxHxD" when set;
+// headless, 1024 x 768; else the desktop mode of the SDL display. The depth is VLS_DEPTH when set.
+struct ScreenMode {
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+};
+ScreenMode QueryScreenMode(bool headless = false);
+
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "screens/msgbox/Information.h"
 
+#include "platform/ui/Desktop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -128,6 +130,11 @@ int Montrer(unsigned numero, const std::string& titre, const std::string& texte,
   MessageMontre m{numero, style, titre, texte};
   int reponse = 0;
   if (Repondre(m, reponse)) return reponse;
+  // Before the display exists (early start-up) the message can only be written out.
+  if (!ui::Desktop::Current()) {
+    Journal(m);
+    return msgbox::IDOK;
+  }
   CInformation boite(titre, texte, style, aide);
   boite.SetPaletteAuPremierPlan(palette);
   return boite.DoModal(nullptr);

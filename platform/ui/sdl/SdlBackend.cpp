@@ -1,5 +1,7 @@
 #include "platform/ui/sdl/SdlBackend.h"
 
+#include "platform/ui/Display.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -207,5 +209,19 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+ScreenMode SdlScreenMode() {
+  ScreenMode m{640, 480, 8};
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return m;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    m.width = mode.w;
+    m.height = mode.h;
+    m.depth = int(SDL_BITSPERPIXEL(mode.format));
+    if (m.depth == 24 && SDL_BYTESPERPIXEL(mode.format) == 4) m.depth = 32;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return m;
+}
 
 }  // namespace ui

@@ -7,6 +7,12 @@
 
 namespace ui {
 
+struct ScreenMode;
+
 std::unique_ptr<Backend> CreateSdlBackend();
+
+// The desktop mode of the first display (width, height, bits per pixel); 640 x 480 x 8 when SDL
+// cannot tell, so start-up refuses nothing it could have shown.
+struct ScreenMode SdlScreenMode();
 
 }  // namespace ui

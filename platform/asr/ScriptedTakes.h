@@ -1,0 +1,17 @@
+#pragma once
+// Takes named by a script (the VLS script driver's "say FILE.wav"): a process-wide queue of sound
+// files that the default capture reads before the microphone, each file standing in for the next
+// take. Any thread may add or take.
+#include <optional>
+#include <string>
+
+namespace asr {
+
+void AddScriptedTake(const std::string& file);
+// The oldest file not yet taken, if any.
+std::optional<std::string> TakeScriptedTake();
+// A script drives this run: the default capture reads only the queue (no microphone).
+void UseScriptedTakes();
+bool UsesScriptedTakes();
+
+}  // namespace asr

@@ -1,0 +1,622 @@
+#include "shell/app/KestumelApp.h"
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "coursedata/config/Configuration.h"
+#include "coursedata/config/Preferences.h"
+#include "coursedata/files/FileUtils.h"
+#include "coursedata/files/SystemUtils.h"
+#include "coursedata/lang/LanguageTable.h"
+#include "content/data/Glossaire.h"
+#include "content/data/GlossaireFenetres.h"
+#include "content/data/ListeGrammaire.h"
+#include "exercises/list/ListeExercice.h"
+#include "coursedata/files/Listing.h"
+#include "platform/base/Path.h"
+#include "platform/base/Text.h"
+#include "platform/ui/MessageBox.h"
+#include "screens/vue/VueBase.h"
+#include "platform/gfx/Picture.h"
+#include "platform/process/NamedLock.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Display.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
+#include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Textures.h"
+#include "screens/fonts/InstallFont.h"
+#include "screens/fonts/PeintreTexte.h"
+#include "screens/fonts/Police.h"
+#include "screens/msgbox/Information.h"
+#include "screens/textwin/GlossaireFenTexte.h"
+#include "screens/widgets/BaseMenu.h"
+#include "shell/app/MainFrame.h"
+#include "shell/app/MonMenu.h"
+#include "shell/app/ScriptDriver.h"
+#include "shell/cmdline/Trace.h"
+#include "shell/splash/SplashThread.h"
+#include "speech/mixer/SoundMixer.h"
+#include "speech/phonetic/Phonetic.h"
+#include "speech/sound/CSound.h"
+#include "speech/tone/Tonalite.h"
+#include "tracking/events/Enregistreur.h"
+
+namespace {
+
+CKestumelApp* g_app = nullptr;
+volatile std::sig_atomic_t g_arret = 0;
+
+constexpr const char* kCleProduit = "Software\\Dovrane\\Velisandro";
+constexpr ui::UINT kTimerArret = 0x7FF0;
+
+void SurSignalArret(int) { g_arret = 1; }
+
+// The course file and the message boxes ask the program for the screen width and a plain box.
+class HoteCours : public CourseHost {
+ public:
+  int LargeurEcran() override { return TheConfiguration().GetLargeurEcran(); }
+  void Message(const std::string& texte) override { MessageInfoTexte(texte, msgbox::MB_OK, 0, 0); }
+};
+
+// Names in `dossier` matching a DOS pattern, files or folders, in name order.
+std::vector<std::string> Lister(const std::string& dossier, const std::string& motif, bool dossiers) {
+  std::vector<files::Entry> entrees;
+  std::vector<std::string> noms;
+  if (!files::List(files::Real(dossier), motif, entrees)) return noms;
+  for (const auto& e : entrees)
+    if ((e.kind == files::Kind::folder) == dossiers) noms.push_back(e.name);
+  return noms;
+}
+
+// The first file of the program folder matching "???45.LAN", or empty.
+std::string PremiereBibliotheque(const std::string& dossier) {
+  for (const std::string& nom : Lister(dossier, "???45.LAN", false)) return dossier + nom;
+  return {};
+}
+
+// A language name given by the learner or the command line joins a path: a plain code only.
+bool IsCodeLangue(const std::string& code) {
+  if (code.size() != 3) return false;
+  for (char c : code)
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string AvecSeparateur(std::string d) {
+  if (!d.empty() && d.back() != '/' && d.back() != '\\') d += '/';
+  return d;
+}
+
+// Runs the hook of the application's timer: a termination signal closes the window as the learner
+// would, so the shut-down saves everything.
+class SurveillantArret : public ui::Window {
+ protected:
+  void OnTimer(ui::UINT id) override {
+    if (id == kTimerArret && g_arret) {
+      g_arret = 0;
+      if (ui::Window* w = theApp() ? theApp()->m_pMainWnd : nullptr) w->PostMessage(ui::WM_CLOSE);
+      else if (ui::Desktop* d = ui::Desktop::Current()) d->PostQuit(0);
+    }
+  }
+};
+std::unique_ptr<SurveillantArret> g_surveillant;
+
+}  // namespace
+
+CKestumelApp* theApp() { return g_app; }
+
+CKestumelApp::CKestumelApp() {
+  g_app = this;
+  m_pszAppName = "VLS";
+}
+
+CKestumelApp::~CKestumelApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+std::string CKestumelApp::GetDossierCoursCourant() const {
+  if (!m_pResumeCourant) return {};
+  return AvecSeparateur(AvecSeparateur(m_pResumeCourant->GetRacine()) + m_pResumeCourant->GetNom());
+}
+
+// ---------------------------------------------------------------------------- checks and loaders
+
+bool CKestumelApp::VerifierInstanceUnique() {
+  const std::string edition = m_ligne.m_strProfil;
+  {
+    process::NamedLock autre;
+    if (!autre.TryAcquire(std::string(kVerrouAutreEdition) + "-" + edition)) return false;
+  }
+  const std::string nom = std::string(kVerrouInstance) + "-" + edition;
+  if (m_instance.Acquire(nom)) return true;
+  process::SingleInstance::SignalFirstInstance(nom);
+  return false;
+}
+
+void CKestumelApp::CompterDemarrages() {
+  registry::Registry& reg = registry::Registry::Default();
+  const std::string cle = std::string(kCleProduit) + "\\Ver35\\MAIN";
+  if (!reg.KeyExists(registry::Root::currentUser, cle)) return;
+  const uint32_t n = reg.GetDword(registry::Root::currentUser, cle, "InitInstance").value_or(0);
+  reg.SetDword(registry::Root::currentUser, cle, "InitInstance", n + 1);
+}
+
+// The first load: the library of the learner's language, before the settings are read.
+static std::string ChargerDllLangue(LanguageModule& module) {
+  const std::string dossier = base::ProgramDir();
+  module.reset();
+  TheConfiguration().Charger(dossier);
+  std::string langue = ThePreferences().GetString("MAIN", "StudentLang", "");
+  if (!IsCodeLangue(langue)) langue.clear();
+  std::string chemin;
+  if (!langue.empty()) {
+    chemin = dossier + langue + "45.LAN";
+  } else {
+    chemin = dossier + "ANG45.LAN";
+    if (!base::FileExists(chemin)) chemin = PremiereBibliotheque(dossier);
+  }
+  if (!chemin.empty() && base::FileExists(chemin)) {
+    try {
+      module = LanguageLibrary::Load(base::ResolvePath(chemin));
+    } catch (const std::exception&) {
+      MessageInfoTexte("Error with " + chemin, msgbox::MB_OK, 0, 0);
+      return {};
+    }
+    const std::string titre = base::StemOf(chemin);
+    if (titre.size() < 5) return {};
+    return titre.substr(0, 5);
+  }
+  MessageInfoTexte("Cannot find " + dossier + (langue.empty() ? "ANG" : langue) + "45.LAN", msgbox::MB_OK, 0, 0);
+  return {};
+}
+
+bool CKestumelApp::ChargerPalettes(const std::string& dossier) {
+  static const char* kNoms[5] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
+  gfx::Img images[5];
+  for (int i = 0; i < 5; ++i) {
+    try {
+      gfx::AnyDecoder::Read(images[i], base::ResolvePath(dossier + kNoms[i]));
+    } catch (const std::exception&) {
+      MessageInfoTexte(CConfiguration::FormaterMessage(4748, std::string("'") + kNoms[i] + "'"),
+                       msgbox::MB_OK | ui::MB_ICONERROR, 0, 0);
+      return false;
+    }
+  }
+  return CreerPalette(images, 5);
+}
+
+bool CKestumelApp::VerifierProfil(const std::string& profil) {
+  registry::Registry& reg = registry::Registry::Default();
+  for (const std::string& sous : reg.SubKeys(registry::Root::currentUser, kCleProduit))
+    if (base::IEqualsAscii(sous, profil)) return true;
+  MessageInfoTexte(CConfiguration::FormaterMessage(10524, TheConfiguration().GetNomApplication()),
+                   msgbox::MB_OK | ui::MB_ICONERROR, 0, 0);
+  return false;
+}
+
+std::string CKestumelApp::ChargerLangue(const std::string& fichierLangue) {
+  const std::string dossier = base::ProgramDir();
+  std::string langue = fichierLangue;
+  if (langue.empty()) langue = TheConfiguration().GetLanFile();
+  if (langue.empty()) langue = ThePreferences().GetString("MAIN", "StudentLang", "");
+  if (langue.empty()) langue = "ANG";
+  // Only a plain three-letter code may name the library file.
+  if (!IsCodeLangue(langue)) langue = "ANG";
+  std::string chemin = dossier + langue + "45.LAN";
+  if (!base::FileExists(chemin)) chemin = PremiereBibliotheque(dossier);
+  if (!chemin.empty() && base::FileExists(chemin)) {
+    const std::string titre = base::StemOf(chemin);
+    LanguageModule module;
+    try {
+      module = LanguageLibrary::Load(base::ResolvePath(chemin));
+    } catch (const std::exception&) {
+      m_bSplashAutorise = 0;
+      FermerSplash();
+      MessageInfoTexte("Error with " + chemin, msgbox::MB_OK, 0, 1);
+      return {};
+    }
+    m_nLangueInterface = GetIndexLangue(titre.substr(0, 3));
+    m_nCharsetInterface = GetCharsetLangue(m_nLangueInterface);
+    m_moduleLangue = module;
+    TheResourceStrings().InitialiserTextes(m_nLangueInterface, module);
+    ThePreferences().SetString("MAIN", "LanguageLAN", base::FileNameOf(chemin));
+    ThePreferences().SetString("MAIN", "StudentLang", titre.substr(0, 3));
+    return langue;
+  }
+  m_bSplashAutorise = 0;
+  FermerSplash();
+  MessageInfoTexte("Cannot find " + dossier + langue + "45.LAN", msgbox::MB_OK, 0, 1);
+  return {};
+}
+
+bool CKestumelApp::ChoisirJeuEcrans(bool force640) {
+  const ui::ScreenMode ecran = ui::QueryScreenMode();
+  CConfiguration& config = TheConfiguration();
+  config.SetTailleEcran(ecran.width, ecran.height);
+  config.SetProfondeurCouleur(ecran.depth);
+  if (ecran.width < 640 || ecran.depth < 8) {
+    MessageInfo(4781, msgbox::MB_OK, 1);
+    return false;
+  }
+  struct Jeu {
+    const char* nom;
+    int largeurMin, profondeurMin, largeur, profondeur;
+  };
+  static const Jeu kJeux[] = {{"E10", 1024, 9, 1024, 16}, {"L10", 1024, 8, 1024, 8},
+                              {"E06", 640, 9, 640, 16},   {"L06", 640, 8, 640, 8}};
+  const std::string dossier = config.GetDossierDonnees();
+  for (const Jeu& j : kJeux) {
+    if (ecran.width < j.largeurMin || ecran.depth < j.profondeurMin) continue;
+    const int largeur = force640 ? 640 : j.largeur;
+    // The skin of the set that will really be used must be there.
+    std::string jeu = j.nom;
+    if (largeur == 640) jeu = jeu.substr(0, 1) + "06";
+    if (!base::FileExists(dossier + jeu + "ACC.ECE")) continue;
+    config.SetProfondeurCouleur(j.profondeur);
+    m_nProfondeurCouleur = j.profondeur;
+    config.SetTailleEcran(largeur, largeur < 1024 ? 480 : 768);
+    return true;
+  }
+  MessageInfo(12269, msgbox::MB_OK, 1);
+  return false;
+}
+
+void CKestumelApp::ChoisirFichierAide(const std::string& code) {
+  const std::string dossier = base::ProgramDir();
+  m_strFichierAide.clear();
+  for (const std::string& nom : {code + ".HLP", std::string("ANG.HLP"), std::string("FRA.HLP")}) {
+    if (IsCodeLangue(nom.substr(0, 3)) && base::FileExists(dossier + nom)) {
+      m_strFichierAide = dossier + nom;
+      return;
+    }
+  }
+  for (const std::string& nom : Lister(dossier, "???.hlp", false)) {
+    m_strFichierAide = dossier + nom;
+    return;
+  }
+}
+
+static bool ContientCours(const std::string& dossier) {
+  const std::string d = AvecSeparateur(dossier);
+  if (!base::FileExists(d + "configur.cfg")) return false;
+  for (const std::string& sous : Lister(d, "*", true))
+    if (base::FileExists(d + sous + "/cours.zq")) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------- AppBase hooks
+
+bool CKestumelApp::IsCommandEnabled(const std::string& module, unsigned commande, CVueBase* ecran) {
+  if (commande == 0) return false;
+  if (commande == 3810) commande = 3790;
+  static const unsigned kTable[11] = {3784, 3785, 3792, 3790, 3787, 3791, 3789, 3793, 3794, 3795, 3796};
+  for (int i = 0; i < 11; ++i) {
+    if (kTable[i] != commande) continue;
+    const std::string config = TheConfiguration().GetNavigation(module);
+    if (size_t(2 * i) < config.size() && config[size_t(2 * i)] == '0') return false;
+    const std::string profil = ThePreferences().GetNavigation(module);
+    const char drapeau = size_t(2 * i) < profil.size() ? profil[size_t(2 * i)] : '1';
+    if (drapeau != '1') return false;
+  }
+  // Screens the program does not have are refused, never answered with an error.
+  auto existe = [](const char* nom) { return CMainFrame::ClasseEcran(nom) != nullptr; };
+  switch (commande) {
+    case 3786: return IsPlusieursCours() && existe("CVueXCours");
+    case 3787: return m_pResumeCourant && existe("CDialogue");
+    case 3789: return m_pResumeCourant && existe("CVueGramDico");
+    case 3790: return m_pResumeCourant && (existe("CVueChoixPronon") || existe("CEntraineDlg"));
+    case 3794: return m_pResumeCourant && existe("CDialogueStatistiques");
+    case 3903: return m_pResumeCourant != nullptr;
+    case 3791: return m_pResumeCourant && m_pListeExercice && m_pListeExercice->GetAExercices() && existe("CExercice");
+    case 3792: return m_pResumeCourant && (m_nFlags & 1) && existe("CVueVideo");
+    case 3793:
+      return ThePreferences().GetInt("PRO", "TranslationEnable", 1) == 1 && (!ecran || ecran->IsTraduisible());
+    case 3796: return HasFichierAide();
+    case 3795: return existe("CVueOptions");
+    case 5010: return existe("CVueHelp") || ThePreferences().IsModeTestReco();
+    case 5026: return existe("CVueCredit");
+    case 3902: return existe("CVueVideoEx");
+    default: return true;
+  }
+}
+
+std::string CKestumelApp::GetTitreCours() { return m_pResumeCourant ? m_pResumeCourant->GetTitre() : std::string(); }
+
+ui::Menu* CKestumelApp::CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueBase* ecran,
+                                            std::vector<ui::Menu*>& aSupprimer) {
+  return CMonMenu::CreerMenuContextuel(x, y, fenetre, ecran, aSupprimer);
+}
+
+void CKestumelApp::FermerSplash() {
+  if (m_pSplash) {
+    m_pSplash->Fermer();
+    m_pSplash.reset();
+  }
+}
+
+void CKestumelApp::AfficherSplash(bool autoriser) {
+  if (autoriser) m_bSplashAutorise = 1;
+  if (m_bSplashAutorise && !m_pSplash && ui::Desktop::Current()) m_pSplash = SplashThread::Demarrer(&TheConfiguration());
+}
+
+void CKestumelApp::WinHelp(uint32_t donnee, unsigned commande) { AppBase::WinHelp(donnee, commande); }
+
+// ---------------------------------------------------------------------------- current course
+
+bool CKestumelApp::ConstruireListeCours() {
+  m_pResumeCourant = nullptr;
+  CPreferences& prefs = ThePreferences();
+  bool trouve = false;
+  if (prefs.GetInt("PRO", "LocalCopyEnable", 0) == 1 && prefs.GetRacinesCours().empty())
+    trouve = m_coursLst.Construire({prefs.GetString("PRO", "LocalPath", "")});
+  if (!trouve) trouve = m_coursLst.Construire(prefs.GetRacinesCours());
+  if (!trouve || m_coursLst.Selectionner("", 0).empty()) {
+    m_bSplashAutorise = 0;
+    FermerSplash();
+    MessageInfo(4701, msgbox::MB_OK, 269);
+    return false;
+  }
+  const std::vector<CResumeCours*> selection = m_coursLst.Selectionner("", 0);
+  const std::string dernier = prefs.GetString("MAIN", TheConfiguration().GetPrefixeId() + "Course", "");
+  if (!dernier.empty()) m_pResumeCourant = m_coursLst.ChercherCours(dernier);
+  if (!m_pResumeCourant && !selection.empty()) m_pResumeCourant = selection.front();
+  RafraichirListe();
+  return true;
+}
+
+void CKestumelApp::RafraichirListe() {
+  if (m_coursLst.Selectionner("", 0).size() >= 2) m_nFlags |= 2;
+  else m_nFlags &= uint8_t(~2);
+}
+
+void CKestumelApp::OuvrirCoursCourant(int) {
+  if (!m_pResumeCourant) return;
+  if (m_pCoursCourant) {
+    m_pCoursCourant.reset();
+    if (m_pListeExercice) m_pListeExercice->Vider();
+  }
+  m_pTraduction.reset();
+  if (m_pSplash) m_pSplash->SetStatut(0);
+  RafraichirListe();
+  std::string racine = AvecSeparateur(m_pResumeCourant->GetRacine());
+  std::string dossier = AvecSeparateur(racine + m_pResumeCourant->GetNom());
+  const std::string nom = m_pResumeCourant->GetNom();
+  if (!base::FileExists(dossier + "cours.zq")) {
+    MessageInfoComplement(4719, nom, msgbox::MB_OK, 269);
+    m_pResumeCourant = nullptr;
+    return;
+  }
+  if (m_pSplash) m_pSplash->SetStatut(11181);
+  m_nFlags &= uint8_t(~1);
+  RafraichirListe();
+  TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
+  auto cours = std::make_unique<CourseIndex>(10);
+  cours->SetChemin(dossier + "cours.zq");
+  bool charge = false;
+  for (int essai = 0; essai <= 100 && !charge; ++essai) {
+    if (essai) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    try {
+      charge = cours->Charger() > 0;
+    } catch (const std::exception&) {
+      charge = false;
+    }
+  }
+  if (!charge || cours->GetNbQuestions() == 0) {
+    MessageInfoComplement(4719, nom, msgbox::MB_OK, 269);
+    m_pResumeCourant = nullptr;
+    return;
+  }
+  m_pCoursCourant = std::move(cours);
+  m_bQcmReconnu = 0;
+  if (m_pSplash) m_pSplash->SetStatut(0);
+  m_nLangueCoursCourant = uint8_t(m_pCoursCourant->GetLangue());
+  m_nCharsetCours = uint8_t(m_pCoursCourant->GetCharset() & 0xFF);
+  if (const int nbq = TheConfiguration().GetNbQ()) m_pCoursCourant->SetLimiteQuestions(uint16_t(nbq));
+  ThePreferences().SetString("MAIN", TheConfiguration().GetPrefixeId() + "Course", nom);
+  m_nFlags &= uint8_t(~1);
+  if (m_pListeExercice) m_pListeExercice->Charger(m_pCoursCourant->GetFichierExercices());
+  const std::string code = GetCodeLangue(m_nLangueInterface);
+  const std::string codeUk = GetCodeLangue(GetLangueInterface());
+  if (!GetGlossaire().Charger(racine, code, codeUk, m_nCharsetCours))
+    GetGlossaire().Charger(m_pCoursCourant->GetDossierCours(), code, codeUk, m_nCharsetCours);
+  GetListeGrammaire().Charger(racine, GetCodeLangue(m_nLangueCoursCourant));
+  OuvrirTraduction(dossier, code, ThePreferences().GetString("MAIN", "Default", ""));
+  TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
+}
+
+void CKestumelApp::OuvrirTraduction(const std::string& dossier, const std::string& code, const std::string& defaut) {
+  m_pTraduction.reset();
+  std::string chemin = dossier + code + ".ZQ";
+  if (!base::FileExists(chemin)) {
+    chemin.clear();
+    if (code == "AME") chemin = dossier + "ANG.ZQ";
+  }
+  // With no default folder there is nothing more to look at (not the file system's root).
+  if ((chemin.empty() || !base::FileExists(chemin)) && !defaut.empty()) chemin = AvecSeparateur(defaut) + code + ".ZQ";
+  if (chemin.empty() || !base::FileExists(chemin)) return;
+  auto t = std::make_unique<CourseIndex>(10);
+  t->SetChemin(chemin);
+  bool ok = false;
+  try {
+    ok = t->Charger() > 0 && t->GetNbQuestions() > 0;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    MessageErreurFichier(chemin);
+    return;
+  }
+  m_pTraduction = std::move(t);
+}
+
+void CKestumelApp::OuvrirSuiviCours() {}
+
+// ---------------------------------------------------------------------------- start-up
+
+bool CKestumelApp::LocaliserCours(std::string& dossierDonnees) {
+  for (;;) {
+    if (ThePreferences().IsCoursDisponibles() && ContientCours(dossierDonnees)) return true;
+    // No CD-ROM drives here: a data folder without courses ends start-up with 10524.
+    MessageInfoTexte(CConfiguration::FormaterMessage(10524, TheConfiguration().GetNomApplication()), 0, 1, 1);
+    return false;
+  }
+}
+
+bool CKestumelApp::Demarrer() {
+  ParseCommandLine(m_ligne, m_arguments);
+  if (!VerifierInstanceUnique()) return false;
+  CompterDemarrages();
+  CurseurGlobal().Charger(base::ProgramDir());
+  m_bSonInitialise = InitialiserSon();
+  SetConfigEcran(&TheConfiguration());
+  m_pHoteCours = std::make_unique<HoteCours>();
+  SetCourseHost(m_pHoteCours.get());
+  InstallerBoitesMessages();
+  {
+    const std::string nom = ChargerDllLangue(m_moduleLangue);
+    if (!nom.empty()) TheResourceStrings().InitialiserTextesCode(nom, m_moduleLangue);
+  }
+  if (!ChargerPalettes(base::ProgramDir())) return false;
+  ChargerTextures(base::ProgramDir());
+  if (ModeTrace) OuvrirTrace(CheminTrace());
+  TracerDrapeaux(m_ligne);
+  if (!VerifierProfil(m_ligne.m_strProfil)) return false;
+  CPreferences& prefs = ThePreferences();
+  prefs.Initialiser(m_ligne.m_strProfil, m_ligne.m_bTest, m_ligne.m_bTestReco, m_ligne.m_bWaitIn, m_ligne.m_bWaitOut);
+  std::string dossierDonnees;
+  if (prefs.GetInt("PRO", "LocalCopyEnable", 0) == 1) {
+    dossierDonnees = AvecSeparateur(prefs.GetString("PRO", "LocalPath", ""));
+    if (!base::FileExists(dossierDonnees + "Configur.cfg")) dossierDonnees = prefs.GetCheminCours(0);
+  } else {
+    dossierDonnees = prefs.GetCheminCours(0);
+  }
+  dossierDonnees = AvecSeparateur(dossierDonnees);
+  TheConfiguration().Charger(dossierDonnees);
+  if (ChargerLangue(m_ligne.m_strFichierLangue).empty()) return false;
+  std::string polices = "Fonts";
+  if (prefs.ChercherDossier(polices)) TheInstallFont().SetDossier(polices);
+  TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
+  if (!ChoisirJeuEcrans(m_ligne.m_bForceRes640)) return false;
+  // The display of the chosen set: a real window, or the headless twin.
+  {
+    auto [largeur, hauteur] = TheConfiguration().GetTailleEcran();
+    m_desktop = ui::OpenDisplay({largeur, hauteur}, m_nProfondeurCouleur);
+    if (!m_desktop->GetBackend().Open({largeur, hauteur})) {
+      std::fprintf(stderr, "VLS: no display can be opened\n");
+      return false;
+    }
+    if (!m_strScript.empty()) {
+      m_pScript = std::make_unique<CScriptDriver>(*m_desktop, *this);
+      if (!m_pScript->Charger(m_strScript)) return false;
+      m_desktop->SetIdleHook([this] { return m_pScript->Etape(); });
+    }
+  }
+  BrancherPeintreTexte();
+  TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
+  BaseMenu::ChargerRessources(base::ProgramDir());
+  ChoisirFichierAide(GetCodeLangue(m_nLangueInterface));
+  AfficherSplash(false);
+  if (prefs.GetInt("MAIN", "AdaptMixer", 1) == 1) {
+    try {
+      if (SoundMixer::Global().SauverEtAdapter(SoundMixer::CheminFichier())) m_nMixerAdapte = 1;
+    } catch (const std::exception&) {
+      // The learner's volumes stay as they are; nothing will be restored.
+      m_nMixerAdapte = 0;
+    }
+  }
+  if (!prefs.IsCoursDisponibles()) {
+    m_bSplashAutorise = 0;
+    FermerSplash();
+  }
+  if (!LocaliserCours(dossierDonnees)) return false;
+  AfficherSplash(true);
+  if (!ConstruireListeCours()) return false;
+  m_pListeExercice = std::make_unique<CListeExercice>();
+  OuvrirCoursCourant();
+  // The main window and its first screen.
+  m_pFrame = std::make_unique<CMainFrame>();
+  if (!m_pFrame->LoadFrame(2)) return false;
+  m_pMainWnd = m_pFrame.get();
+  m_pFrame->DemarrerPremiereVue();
+  if (!m_pFrame->GetVueCourante()) {
+    MessageErreur(4, msgbox::MB_OK);
+    return false;
+  }
+  m_bSplashAutorise = 0;
+  FermerSplash();
+  m_pFrame->BringWindowToTop();
+  OuvrirSuivi();
+  CurseurGlobal().Afficher(0);
+  return true;
+}
+
+void CKestumelApp::OuvrirSuivi() {
+  // The acceptance level of this run, as the learner's record keeps it.
+  Evt::Seuil seuil;
+  seuil.niveau.Set(uint8_t(ThePreferences().GetSeuilAcceptation()));
+  EnregistrerEvenementSuivi(seuil);
+}
+
+bool CKestumelApp::InitInstance() {
+  try {
+    return Demarrer();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "VLS: start-up failed: %s\n", e.what());
+    return false;
+  }
+}
+
+int CKestumelApp::Run() {
+  std::signal(SIGTERM, SurSignalArret);
+  std::signal(SIGINT, SurSignalArret);
+  const bool ok = InitInstance();
+  int code = ok ? 0 : 1;
+  if (!ok && !m_instance.IsFirst()) code = 0;  // another instance answers for this start
+  if (ok && m_desktop) {
+    g_surveillant = std::make_unique<SurveillantArret>();
+    if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
+    m_pFrame->SetInstance(&m_instance);
+    m_desktop->Run();
+    g_surveillant.reset();
+  }
+  const int sortie = ExitInstance();
+  (void)sortie;
+  if (!ok) return code;
+  return m_nCodeSortie;
+}
+
+void CKestumelApp::Nettoyer() {
+  m_pListeExercice.reset();
+  m_pCoursCourant.reset();
+  m_pTraduction.reset();
+  m_pBruit.reset();
+}
+
+int CKestumelApp::ExitInstance() {
+  Nettoyer();
+  if (m_pFrame) {
+    m_pFrame->ViderHistorique();
+    if (m_pFrame->IsCreated()) m_pFrame->DestroyWindow();
+    m_pFrame.reset();
+  }
+  m_pMainWnd = nullptr;
+  FermerSplash();
+  JouerTonalite(2);
+  FermerTrace();
+  if (m_nMixerAdapte) {
+    try {
+      SoundMixer::Global().Restaurer(SoundMixer::CheminFichier());
+    } catch (const std::exception&) {
+    }
+  }
+  SupprimerPhonetiqueGlobal();
+  if (m_bSonInitialise) TerminerSon();
+  m_pScript.reset();
+  SetCourseHost(nullptr);
+  m_desktop.reset();
+  m_instance.Release();
+  return 0;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The application object of VLS: the start-up that gets the program running before the main
+// window shows (one instance, command line, profile, language library, data folder, display set,
+// course list, long-lived objects, current course, main window), the shut-down that undoes it,
+// the answers to the screens' questions (AppBase) and the current course.
+//
+// One object exists per process (`theApp()`); screens reach it through GetAppBase() or theApp().
+// Everything here runs on the user-interface thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coursedata/context/Contexte.h"
+#include "coursedata/course/CourseIndex.h"
+#include "coursedata/course/CourseHost.h"
+#include "coursedata/lang/ResourceStrings.h"
+#include "platform/process/SingleInstance.h"
+#include "platform/ui/Desktop.h"
+#include "screens/app/AppBase.h"
+#include "shell/cmdline/KestumelCommandLineInfo.h"
+#include "shell/courses/CoursLst.h"
+#include "speech/tone/Bruit.h"
+
+class CMainFrame;
+class CListeExercice;
+class CBruit;
+class SplashThread;
+class CScriptDriver;
+
+// Names the instance locks: the running edition's and the other one's.
+constexpr const char* kVerrouInstance = "Hostravine";
+constexpr const char* kVerrouAutreEdition = "Sabrovint";
+
+class CKestumelApp : public AppBase {
+ public:
+  CKestumelApp();
+  ~CKestumelApp() override;
+
+  // The program's arguments (without the program name) and an optional script for the driver.
+  void SetArguments(std::vector<std::string> args) { m_arguments = std::move(args); }
+  void SetScript(std::string chemin) { m_strScript = std::move(chemin); }
+  // Exit status of the run: 0, or non-zero when a script command failed.
+  int GetCodeSortie() const { return m_nCodeSortie; }
+  void SetCodeSortie(int code) { m_nCodeSortie = code; }
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+  int Run() override;
+
+  // ---- AppBase hooks
+  bool IsCommandEnabled(const std::string& module, unsigned commande, CVueBase* ecran) override;
+  std::string GetTitreCours() override;
+  ui::Menu* CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueBase* ecran,
+                                std::vector<ui::Menu*>& aSupprimer) override;
+  void FermerSplash() override;
+  void AfficherSplash(bool autoriser) override;
+  void WinHelp(uint32_t donnee, unsigned commande) override;
+
+  // ---- start-up checks and loaders
+  bool VerifierInstanceUnique();
+  void CompterDemarrages();
+  bool ChargerPalettes(const std::string& dossier);
+  bool VerifierProfil(const std::string& profil);
+  std::string ChargerLangue(const std::string& fichierLangue);
+  bool ChoisirJeuEcrans(bool force640);
+  void ChoisirFichierAide(const std::string& codeLangue);
+
+  // ---- current course
+  bool ConstruireListeCours();
+  void RafraichirListe();
+  void OuvrirCoursCourant(int ignore = 0);
+  void OuvrirTraduction(const std::string& dossier, const std::string& code, const std::string& defaut);
+  void OuvrirSuiviCours();
+  int GetLangueInterface() const { return m_nLangueInterface == 15 ? 14 : m_nLangueInterface; }
+  int GetLangueEtudiant() const { return m_nLangueInterface; }
+  int GetLangueCours() const { return m_nLangueInterface; }
+  bool IsVideoDisponible() const { return m_pResumeCourant && (m_nFlags & 1); }
+  bool HasFichierAide() const { return !m_strFichierAide.empty(); }
+  bool IsPlusieursCours() const { return (m_nFlags & 2) != 0; }
+  // Whether the pronunciation trainer takes a place of the course (installed with the trainer).
+  std::function<bool(CContexte*)> m_estEntrainable;
+  bool EstEntrainable(CContexte* place) const { return place && m_estEntrainable && m_estEntrainable(place); }
+
+  CCoursLst& GetCoursLst() { return m_coursLst; }
+  CResumeCours* GetResumeCourant() const { return m_pResumeCourant; }
+  void SetResumeCourant(CResumeCours* r) { m_pResumeCourant = r; }
+  CourseIndex* GetCoursCourant() const { return m_pCoursCourant.get(); }
+  CourseIndex* GetTraduction() const { return m_pTraduction.get(); }
+  CListeExercice* GetListeExercice() const { return m_pListeExercice.get(); }
+  CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+  const std::string& GetFichierAide() const { return m_strFichierAide; }
+  const KestumelCommandLineInfo& GetLigneCommande() const { return m_ligne; }
+  // The folder of the current course, with a trailing separator; empty without one.
+  std::string GetDossierCoursCourant() const;
+
+  uint8_t m_bVideoPleinEcran = 0;
+  uint8_t m_nFlags = 0;
+  uint8_t m_nLangueCoursCourant = 0;
+  uint8_t m_nCharsetInterface = 0;
+  uint8_t m_nCharsetCours = 0;
+  uint8_t m_bSplashAutorise = 1;
+  uint8_t m_bQcmReconnu = 0;
+  int m_nMixerAdapte = 0;
+
+ private:
+  bool Demarrer();
+  bool LocaliserCours(std::string& dossierDonnees);
+  void OuvrirSuivi();
+  void Nettoyer();
+
+  std::vector<std::string> m_arguments;
+  std::string m_strScript;
+  int m_nCodeSortie = 0;
+  KestumelCommandLineInfo m_ligne;
+  process::SingleInstance m_instance;
+  std::unique_ptr<ui::Desktop> m_desktop;
+  std::unique_ptr<SplashThread> m_pSplash;
+  std::unique_ptr<CMainFrame> m_pFrame;
+  std::unique_ptr<CScriptDriver> m_pScript;
+  std::string m_strFichierAide;
+  LanguageModule m_moduleLangue;
+  CCoursLst m_coursLst;
+  CResumeCours* m_pResumeCourant = nullptr;
+  std::unique_ptr<CourseIndex> m_pCoursCourant;
+  std::unique_ptr<CourseIndex> m_pTraduction;
+  std::unique_ptr<CListeExercice> m_pListeExercice;
+  std::unique_ptr<CBruit> m_pBruit;
+  std::unique_ptr<CourseHost> m_pHoteCours;
+  bool m_bSonInitialise = false;
+};
+
+// The one application object, or null before it exists.
+CKestumelApp* theApp();

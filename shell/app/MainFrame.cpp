@@ -1,0 +1,535 @@
+#include "shell/app/MainFrame.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "coursedata/config/Configuration.h"
+#include "coursedata/config/Preferences.h"
+#include "coursedata/files/FileUtils.h"
+#include "coursedata/lang/LanguageTable.h"
+#include "platform/archive/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/IniFile.h"
+#include "platform/base/Path.h"
+#include "platform/process/Process.h"
+#include "platform/ui/Desktop.h"
+#include "screens/draw/DovraneCursor.h"
+#include "screens/msgbox/Information.h"
+#include "screens/tabs/UserException.h"
+#include "exercises/list/ListeExercice.h"
+#include "screens/vue/BufferView.h"
+#include "screens/vue/VueSprite.h"
+#include "shell/app/KestumelApp.h"
+
+namespace {
+
+constexpr ui::UINT kIdVue = 0xE900;
+constexpr ui::UINT kTimerActivation = 0x7FF1;
+constexpr ui::UINT kIdBarre = 0xE820;
+constexpr ui::UINT kVkPause = 0x13;
+constexpr ui::UINT WM_ACTIVATEAPP = 0x001C;
+constexpr ui::UINT WM_DISPLAYCHANGE = 0x007E;
+constexpr ui::UINT WM_COMMANDHELP = 0x0365;
+
+// The screen class each command opens; a class the program does not have disables the command.
+struct CommandeEcran {
+  unsigned id;
+  const char* classe;
+};
+constexpr CommandeEcran kEcrans[] = {
+    {cmd::kChoixCours, "CVueXCours"},    {cmd::kGramDico, "CVueGramDico"},  {cmd::kExercices, "CExercice"},
+    {cmd::kVideo, "CVueVideo"},          {cmd::kVideoExercice, "CVueVideoEx"}, {cmd::kStatistiques, "CDialogueStatistiques"},
+    {cmd::kOptions, "CVueOptions"},      {cmd::kAide, "CVueHelp"},          {cmd::kCredits, "CVueCredit"},
+};
+
+const char* ClassePourCommande(unsigned id) {
+  for (const auto& c : kEcrans)
+    if (c.id == id) return c.classe;
+  return nullptr;
+}
+
+CKestumelApp& App() { return *theApp(); }
+
+}  // namespace
+
+const CRuntimeClass* CMainFrame::ClasseEcran(const char* nom) {
+  const CRuntimeClass* c = archive::Registry::Instance().Find(nom);
+  if (!c || !c->factory || !c->IsDerivedFrom(VLS_RUNTIME_CLASS(CVueBase))) return nullptr;
+  return c;
+}
+
+std::string CMainFrame::DossierHistorique() {
+  static const std::string dossier = base::StateDir() + "history-" + std::to_string(::getpid()) + "/";
+  return dossier;
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+  m_pVue.reset();
+  ViderHistorique();
+}
+
+std::string CMainFrame::GetFichierUndo(size_t index) const {
+  char nom[16];
+  std::snprintf(nom, sizeof nom, "UNDO.%03u", unsigned(uint16_t(index)));
+  return DossierHistorique() + nom;
+}
+
+void CMainFrame::ViderHistorique() {
+  for (size_t i = 0; i < m_historique.size(); ++i) SupprimerFichier(GetFichierUndo(i));
+  m_historique.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(DossierHistorique(), ec);
+}
+
+void CMainFrame::SetInstance(process::SingleInstance* instance) {
+  m_pInstance = instance;
+  if (instance && IsCreated()) SetTimer(kTimerActivation, 250);
+}
+
+void CMainFrame::OnTimer(ui::UINT id) {
+  if (id != kTimerActivation || !m_pInstance) return;
+  // Another start of the program came to this one: the window comes forward.
+  if (m_pInstance->PollActivation()) {
+    ShowWindow(ui::SW_SHOW);
+    BringWindowToTop();
+    Invalidate(false);
+  }
+}
+
+bool CMainFrame::LoadFrame(unsigned idRessource) {
+  (void)idRessource;
+  ui::Desktop* d = ui::Desktop::Current();
+  if (!d) return false;
+  const gfx::Size taille = d->LogicalSize();
+  if (!Create(nullptr, {0, 0, taille.cx, taille.cy}, 0, TheConfiguration().GetNomApplication(), true)) return false;
+  // The back buffer: the logical screen at the display's depth.
+  auto [largeur, hauteur] = TheConfiguration().GetTailleEcran();
+  return m_tampon.Creer(largeur, hauteur, d->Depth() <= 8 ? 8 : 16);
+}
+
+int CMainFrame::OnCreate() {
+  SetBackgroundColor(gfx::RGB(0, 0, 0));
+  if (!m_barre.Create(this, CBarreDesTaches::kModele, CBarreDesTaches::kStyle, kIdBarre)) return -1;
+  m_barre.ShowWindow(ui::SW_HIDE);
+  return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  if (m_pVue && m_pVue->IsCreated()) m_pVue->DestroyWindow();
+}
+
+void CMainFrame::OnClose() {
+  if (CVueBase* v = GetVueCourante()) {
+    v->Arreter();
+    v->Desactiver();
+  }
+  DestroyWindow();
+  if (ui::Desktop* d = ui::Desktop::Current()) d->PostQuit(0);
+}
+
+bool CMainFrame::OnEraseBkgnd(gfx::Canvas& dc) {
+  if (!m_pVue) return false;
+  dc.FillSolidRect(GetClientRect(), gfx::RGB(0, 0, 0));
+  return true;
+}
+
+bool CMainFrame::OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) {
+  (void)w;
+  (void)hitTest;
+  (void)message;
+  CurseurGlobal().SurSetCursor();
+  return true;
+}
+
+CVueBase* CMainFrame::GetVueCourante() const {
+  if (!m_pVue) return nullptr;
+  if (CVueBase* parent = m_pVue->GetParentEcran()) return parent;
+  return m_pVue.get();
+}
+
+// ---------------------------------------------------------------------------- history
+
+void CMainFrame::EcrireUndo(CVueBase* ecran) {
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    ar.WriteObject(ecran);
+    ar.Close();
+  }
+  base::MakeFolders(DossierHistorique());
+  base::WriteFileAtomic(GetFichierUndo(m_historique.size() - 1), flux.Data());
+}
+
+CVueBase* CMainFrame::LireUndo() {
+  const size_t dernier = m_historique.size() - 1;
+  const std::string fichier = GetFichierUndo(dernier);
+  std::unique_ptr<archive::Object> objet;
+  try {
+    archive::MemoryStream flux(base::ReadFile(fichier), fichier);
+    archive::Archive ar(flux, archive::Archive::load);
+    objet.reset(ar.ReadObject(VLS_RUNTIME_CLASS(CVueBase)));
+  } catch (...) {
+    // An entry that cannot be read back is gone for good: drop it with its file.
+    SupprimerDernierUndo();
+    throw;
+  }
+  SupprimerFichier(fichier);
+  m_historique.pop_back();
+  if (!objet) base::FileException::Throw(base::FileException::genericException, fichier);
+  return static_cast<CVueBase*>(objet.release());
+}
+
+void CMainFrame::SupprimerDernierUndo() {
+  if (m_historique.empty()) return;
+  SupprimerFichier(GetFichierUndo(m_historique.size() - 1));
+  m_historique.pop_back();
+}
+
+// ---------------------------------------------------------------------------- switching
+
+void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
+  CDovraneCursor& curseurs = CurseurGlobal();
+  curseurs.DebutAttente();
+  CVueBase* ancienne = GetVueCourante();
+  if (ancienne) {
+    ancienne->Arreter();
+    ancienne->Desactiver();
+    if (garder && ancienne->IsKeptInHistory()) {
+      m_historique.push_back(ancienne->GetRuntimeClass());
+      try {
+        EcrireUndo(ancienne);
+      } catch (const std::exception&) {
+        MessageErreur(4, msgbox::MB_OK);
+        // Without its file the entry could never come back: drop it.
+        SupprimerDernierUndo();
+      }
+    }
+  }
+  bool active = false;
+  bool echec = false;
+  try {
+    active = ActiverVue(classe);
+  } catch (...) {
+    echec = true;
+  }
+  if (!active || echec) {
+    const CRuntimeClass* accueil = ClasseEcran("CKestumelView");
+    if (classe && classe == accueil) {
+      // The home screen itself failed: nothing is left to show.
+      if (CVueBase* v = GetVueCourante()) {
+        v->Arreter();
+        v->Desactiver();
+      }
+      PostMessage(ui::WM_CLOSE);
+    } else if (ancienne && GetVueCourante() == ancienne) {
+      // The old screen is still the active one: bring it back to life.
+      ancienne->Activer();
+      PlacerVue();
+      ancienne->Demarrer();
+    } else if (!GetVueCourante()) {
+      RetourAccueil();
+    }
+  }
+  if (m_barre.IsWindowVisible()) m_barre.Invalidate();
+  curseurs.FinAttente();
+  curseurs.SetType(0);
+  curseurs.Afficher(0);
+}
+
+bool CMainFrame::ActiverVue(const CRuntimeClass* classe) {
+  CVueBase* ancienne = GetVueCourante();
+  std::unique_ptr<CContexte> place;
+  if (ancienne && App().GetCoursCourant()) place.reset(ancienne->GetContexte());
+  const CRuntimeClass* derniere = m_historique.empty() ? nullptr : m_historique.back();
+  std::unique_ptr<CVueBase> nouvelle;
+  try {
+    if (classe && classe == derniere && !place) classe = nullptr;
+    if (classe) {
+      if (classe == derniere) SupprimerDernierUndo();
+      nouvelle.reset(CVueBase::CreerDepuisClasse(classe));
+    } else {
+      if (m_historique.empty()) throw CUserException("screen");
+      nouvelle.reset(LireUndo());
+    }
+    if (!nouvelle || !nouvelle->Create(this, {0, 0, 1, 1}, kIdVue)) throw CUserException("screen");
+    if (classe) nouvelle->SetContexte(place.get());
+    if (m_pTitre) nouvelle->AjouterControle(m_pTitre);
+    if (!nouvelle->Activer()) throw CUserException("screen");
+  } catch (const std::exception&) {
+    MessageErreur(4, msgbox::MB_OK);
+    return false;
+  }
+  // The new screen takes over; the old one's window and object go.
+  std::unique_ptr<CVueBase> vieille = std::move(m_pVue);
+  m_pVue = std::move(nouvelle);
+  SetActiveView(m_pVue.get());
+  m_pVue->ShowWindow(ui::SW_SHOW);
+  if (vieille) {
+    vieille->ShowWindow(ui::SW_HIDE);
+    vieille->DestroyWindow();
+    vieille.reset();
+  }
+  PlacerVue();
+  m_pVue->Demarrer();
+  return true;
+}
+
+void CMainFrame::PlacerVue() {
+  CVueBase* vue = GetVueCourante();
+  if (!vue) return;
+  const gfx::Img& img = m_tampon.GetImage();
+  const gfx::Rect client = GetClientRect();
+  const int gauche = (client.Width() - img.GetWidth()) / 2;
+  const int haut = (client.Height() - img.GetHeight()) / 2;
+  gfx::Rect zone{gauche, haut, gauche + img.GetWidth(), haut + img.GetHeight()};
+  if (vue->HasBarreDesTaches()) {
+    try {
+      zone = m_barre.Placer(&m_tampon, zone.left, zone.top, zone.right, zone.bottom, 0, 0);
+      if (!m_barre.IsWindowVisible()) m_barre.ShowWindow(ui::SW_SHOW);
+      m_barre.BringWindowToTop();
+    } catch (const base::FileException&) {
+      // A missing or damaged bar skin leaves the screen without its bar.
+      m_barre.ShowWindow(ui::SW_HIDE);
+    }
+  } else if (m_barre.IsWindowVisible()) {
+    m_barre.ShowWindow(ui::SW_HIDE);
+  }
+  vue->Placer(&m_tampon, zone.left, zone.top, zone.right, zone.bottom, 0, 0);
+  if (vue->IsTraductionVisible()) m_barre.AllumerDernierBouton();
+  else m_barre.EteindreDernierBouton();
+  if (m_barre.IsWindowVisible()) m_barre.Invalidate();
+}
+
+void CMainFrame::DemarrerPremiereVue() {
+  if (!m_pVue) {
+    const CRuntimeClass* accueil = ClasseEcran("CKestumelView");
+    if (!accueil) return;
+    m_pVue.reset(CVueBase::CreerDepuisClasse(accueil));
+    if (!m_pVue || !m_pVue->Create(this, {0, 0, 1, 1}, kIdVue)) {
+      m_pVue.reset();
+      return;
+    }
+    SetActiveView(m_pVue.get());
+    if (m_pTitre) m_pVue->AjouterControle(m_pTitre);
+  }
+  CVueBase* vue = GetVueCourante();
+  vue->Activer();
+  vue->ShowWindow(ui::SW_SHOW);
+  AfficherTitre();
+  PlacerVue();
+  vue->Demarrer();
+}
+
+void CMainFrame::AfficherTitre() {
+  if (m_pVue) m_pVue->Invalidate(false);
+}
+
+// ---------------------------------------------------------------------------- commands
+
+void CMainFrame::RetourAccueil() {
+  for (size_t i = 0; i < m_historique.size(); ++i) SupprimerFichier(GetFichierUndo(i));
+  m_historique.clear();
+  AfficherTitre();
+  ChangerVue(ClasseEcran("CKestumelView"), false);
+}
+
+void CMainFrame::OnPrecedent() {
+  // Back with nothing to go back to leads home.
+  if (m_historique.empty()) {
+    if (GetVueCourante() && GetVueCourante()->GetRuntimeClass() != ClasseEcran("CKestumelView")) RetourAccueil();
+    return;
+  }
+  const std::string derniere = m_historique.back()->name;
+  const bool qcm = ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) == 1;
+  if ((derniere == "CDialogue" && qcm) || (derniere == "CDialogueCompre" && !qcm)) {
+    SupprimerDernierUndo();
+    Dialogue();
+    return;
+  }
+  ChangerVue(nullptr, false);
+}
+
+void CMainFrame::Dialogue() {
+  CVueBase* courante = GetVueCourante();
+  std::unique_ptr<CContexte> place(courante ? courante->GetContexte() : nullptr);
+  const CRuntimeClass* dialogue = ClasseEcran("CDialogue");
+  const bool surDialogue = courante && dialogue && courante->IsKindOf(dialogue);
+  bool spoken = surDialogue || ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) != 1 || !App().m_bQcmReconnu;
+  if (auto* s = dynamic_cast<CContexteSynthese*>(place.get()); s && s->GetFlags() != 0) spoken = true;
+  const CRuntimeClass* classe = spoken ? (surDialogue ? ClasseEcran("CDiaporama") : dialogue) : ClasseEcran("CDialogueCompre");
+  if (classe) ChangerVue(classe, true);
+}
+
+void CMainFrame::Traduction() {
+  CVueBase* v = GetVueCourante();
+  if (!v || !v->IsCommandEnabled(cmd::kTraduction)) return;
+  v->SetTraductionVisible(!v->IsTraductionVisible());
+  if (v->IsTraductionVisible()) m_barre.AllumerDernierBouton();
+  else m_barre.EteindreDernierBouton();
+  m_barre.Invalidate();
+}
+
+void CMainFrame::AideEcran() {
+  unsigned topic = 1;
+  if (auto* s = dynamic_cast<CVueSprite*>(m_pVue.get())) topic = unsigned(s->GetIdAideEcran());
+  App().WinHelp(topic, HELP_CONTEXT);
+}
+
+void CMainFrame::OnWebSite() {
+  CourseIndex* cours = App().GetCoursCourant();
+  if (!cours) return;
+  int niveau = 0;
+  const std::string ini = cours->GetDossierCours() + "cours.ini";
+  if (base::FileExists(ini)) niveau = base::IniFile::Load(ini).GetInt("general", "level", 0);
+  if (niveau == 0) niveau = cours->GetNiveau();
+  std::string adresse = ThePreferences().GetString("MAIN", "WebDefault", "https://example.org/vls/");
+  std::string base = ThePreferences().GetString("MAIN", "Web", "");
+  if (!base.empty()) {
+    if (base.back() != '/') base += '/';
+    adresse = base + GetCodeLangue(cours->GetLangue()) + std::to_string(niveau < 3 ? 1 : 2) + "/";
+  }
+  std::transform(adresse.begin(), adresse.end(), adresse.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  // Only web addresses are opened, by the desktop's opener, the address as one argument.
+  const bool web = adresse.rfind("http://", 0) == 0 || adresse.rfind("https://", 0) == 0;
+  process::Child enfant;
+  if (adresse.empty() || !web || !enfant.Start("/usr/bin/xdg-open", {adresse})) {
+    MessageInfo(12264, msgbox::MB_OK, 1);
+    return;
+  }
+  enfant.Wait(0);
+}
+
+bool CMainFrame::ExecuterCommande(unsigned id) {
+  CKestumelApp& app = App();
+  if (id == cmd::kChoixPronon && !(GetVueCourante() && std::string(GetVueCourante()->GetRuntimeClass()->name) == "CEntraineDlg"))
+    id = cmd::kPrononciation;
+  if (id >= 3798 && id <= 3808 && id != 3807) {
+    if (CListeExercice* l = app.GetListeExercice()) l->m_nTypeDemande = int(id) - 3798;
+    id = cmd::kExercices;
+  } else if (id == 3807) {
+    id = cmd::kPrononciation;
+  }
+  switch (id) {
+    case cmd::kPrecedent:
+    case cmd::kPrecedent2: OnPrecedent(); return true;
+    case cmd::kAccueil: RetourAccueil(); return true;
+    case cmd::kDialogue: Dialogue(); return true;
+    case cmd::kTraduction: Traduction(); return true;
+    case cmd::kAideEcran: AideEcran(); return true;
+    case cmd::kSiteWeb: OnWebSite(); return true;
+    case cmd::kQuitter: PostMessage(ui::WM_CLOSE); return true;
+    case cmd::kPageHaut:
+    case cmd::kPageBas:
+    case cmd::kPause:
+      if (m_pVue) m_pVue->PostMessage(ui::WM_COMMAND, id);
+      return true;
+    case cmd::kAideContexte: return true;
+    case cmd::kAideCommande: {
+      unsigned topic = 0;
+      if (auto* s = dynamic_cast<CVueSprite*>(m_pVue.get())) topic = unsigned(s->GetIdAideEcran());
+      if (topic) app.WinHelp(topic, HELP_CONTEXT);
+      return true;
+    }
+    case cmd::kPrononciation: {
+      std::unique_ptr<CContexte> place(GetVueCourante() ? GetVueCourante()->GetContexte() : nullptr);
+      const CRuntimeClass* trainer = ClasseEcran("CEntraineDlg");
+      const CRuntimeClass* chooser = ClasseEcran("CVueChoixPronon");
+      const CRuntimeClass* classe = app.EstEntrainable(place.get()) && trainer ? trainer : chooser;
+      if (classe) ChangerVue(classe, true);
+      return true;
+    }
+    default: break;
+  }
+  if (const char* nom = ClassePourCommande(id)) {
+    if (const CRuntimeClass* c = ClasseEcran(nom)) ChangerVue(c, true);
+    return true;
+  }
+  return false;
+}
+
+void CMainFrame::MettreAJour(unsigned id, ui::CmdUI* ui) {
+  CVueBase* v = GetVueCourante();
+  if (!v) return;
+  ui->handled = true;
+  if (id == cmd::kPrecedent) {
+    ui->Enable(!m_historique.empty() || v->GetRuntimeClass() != ClasseEcran("CKestumelView"));
+    return;
+  }
+  bool ok = v->IsCommandEnabled(id);
+  if (id == cmd::kVideo) ok = ok && App().IsVideoDisponible();
+  ui->Enable(ok);
+  if (id == cmd::kTraduction) {
+    if (v->IsTraductionVisible()) m_barre.AllumerDernierBouton();
+    else m_barre.EteindreDernierBouton();
+  }
+}
+
+bool CMainFrame::OnFrameCmdMsg(ui::UINT id, ui::CmdUI* ui) {
+  if (ui) {
+    MettreAJour(id, ui);
+    return ui->handled;
+  }
+  return ExecuterCommande(id);
+}
+
+bool CMainFrame::Accelerateur(const ui::MSG& msg) {
+  if (msg.message != ui::WM_KEYDOWN) return false;
+  const bool ctrl = (msg.lParam & ui::MK_CONTROL) != 0;
+  const bool shift = (msg.lParam & ui::MK_SHIFT) != 0;
+  unsigned id = 0;
+  switch (msg.wParam) {
+    case 'D': id = ctrl ? cmd::kDialogue : 0; break;
+    case 'E': id = ctrl ? cmd::kPrononciation : 0; break;
+    case ui::VK_F1: id = shift ? cmd::kAideContexte : cmd::kAideCommande; break;
+    case ui::VK_PRIOR: id = cmd::kPageHaut; break;
+    case ui::VK_NEXT: id = cmd::kPageBas; break;
+    case kVkPause: id = cmd::kPause; break;
+    default: break;
+  }
+  if (!id || !IsCommandEnabled(id)) return false;
+  ExecuterCommande(id);
+  return true;
+}
+
+bool CMainFrame::PreTranslateMessage(ui::MSG* msg) {
+  if (Accelerateur(*msg)) return true;
+  return ui::FrameWindow::PreTranslateMessage(msg);
+}
+
+ui::LRESULT CMainFrame::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
+  switch (msg) {
+    case WM_ACTIVATEAPP:
+      if (CVueBase* v = GetVueCourante()) {
+        if (w) v->Demarrer();
+        else v->Arreter();
+      }
+      return 0;
+    case WM_DISPLAYCHANGE:
+      if (!App().m_bVideoPleinEcran) PostMessage(ui::WM_CLOSE);
+      return 0;
+    case WM_COMMANDHELP: {
+      if (l == 0) return 0;
+      App().WinHelp(uint32_t(l), HELP_CONTEXT);
+      return 1;
+    }
+    case ui::WM_PALETTECHANGED:
+      if (CVueBase* v = GetVueCourante()) {
+        if (Window::FromHandle(ui::Hwnd(w)) != v) v->SendMessage(msg, w, l);
+      }
+      if (m_barre.IsWindowVisible()) m_barre.Invalidate();
+      return 0;
+    case ui::WM_QUERYNEWPALETTE:
+      if (CVueBase* v = GetVueCourante()) {
+        v->SendMessage(msg, w, l);
+        PostMessage(ui::WM_PALETTECHANGED, ui::WPARAM(v->GetSafeHwnd()));
+      }
+      return 0;
+    default: break;
+  }
+  return ui::FrameWindow::WindowProc(msg, w, l);
+}

@@ -1,0 +1,60 @@
+#include "shell/app/MonMenu.h"
+
+#include <memory>
+#include <string>
+
+#include "coursedata/config/Preferences.h"
+#include "content/data/Glossaire.h"
+#include "exercises/list/ListeExercice.h"
+#include "screens/vue/VueSprite.h"
+#include "shell/app/KestumelApp.h"
+
+void CMonMenu::Construire(BaseMenu* sousMenu, CVueBase* ecran) {
+  CKestumelApp* app = theApp();
+  if (!app || !ecran || !sousMenu) return;
+  CourseIndex* cours = app->GetCoursCourant();
+  CListeExercice* liste = app->GetListeExercice();
+  if (!cours || !liste) return;
+  cours->VerifierMedias(false);
+  if (cours->GetFichierExercices().empty()) return;
+  std::unique_ptr<CContexte> place(ecran->GetContexte());
+  if (!place) return;
+  const bool reco = ThePreferences().GetInt("MAIN", "RecoEnable", 0) == 1;
+  bool ajoute = false;
+  for (int t = 1; t <= CListeExercice::kNbTypes; ++t) {
+    const int tous = liste->CompterResultats(0, t, place.get(), reco, 0);
+    const int faits = liste->CompterResultats(6, t, place.get(), reco, 0);
+    if (faits >= tous) continue;
+    if (t == 10 && GetGlossaire().GetNbMots() == 0) continue;
+    sousMenu->AjouterItemId(unsigned(5013 + t), uint16_t(t), unsigned(3797 + t));
+    ajoute = true;
+  }
+  if (ajoute) AjouterSousMenuId(5006, 12, sousMenu);
+}
+
+ui::Menu* CMonMenu::CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueBase* ecran,
+                                        std::vector<ui::Menu*>& aSupprimer) {
+  auto* menu = new CMonMenu();
+  auto* sous = new BaseMenu();
+  aSupprimer.push_back(menu);
+  aSupprimer.push_back(sous);
+  auto* sprite = dynamic_cast<CVueSprite*>(ecran);
+  if (!sprite) return menu;
+  const gfx::Point client = sprite->ScreenToClient(gfx::Point{x, y});
+  sprite->CompleterMenuContextuel(menu, client, fenetre);
+  menu->Construire(sous, ecran);
+  CVueBase* demandeur = ecran->GetParentEcran() && dynamic_cast<CVueSprite*>(ecran->GetParentEcran())
+                            ? ecran->GetParentEcran() : ecran;
+  if (!demandeur->IsCommandEnabled(3796)) return menu;
+  menu->AjouterItemId(5010, 20, ID_HELP);
+  const uint32_t ici = sprite->GetIdAideAuPoint(client);
+  const uint32_t propre = sprite->GetIdAideEcran();
+  bool accepte = ici != 0 && ici != propre;
+  if (ici == 4000) {
+    const char* nom = ecran->GetRuntimeClass()->name;
+    accepte = accepte && (std::string(nom) == "CEntraineDlg" || std::string(nom) == "CExercice");
+  }
+  if (ici == 20004) accepte = accepte && ThePreferences().GetInt("MAIN", "TimingEnable", 0) == 1;
+  if (accepte) menu->AjouterItemId(5155, 21, ID_CONTEXT_HELP);
+  return menu;
+}

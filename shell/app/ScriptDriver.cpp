@@ -1,0 +1,239 @@
+#include "shell/app/ScriptDriver.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/asr/ScriptedTakes.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Path.h"
+#include "platform/ui/Display.h"
+#include "screens/vue/VueBase.h"
+#include "shell/app/KestumelApp.h"
+#include "shell/app/MainFrame.h"
+
+namespace {
+
+const std::map<std::string, int>& Touches() {
+  static const std::map<std::string, int> t = {
+      {"Return", ui::VK_RETURN}, {"Escape", ui::VK_ESCAPE}, {"Tab", ui::VK_TAB},   {"F1", ui::VK_F1},
+      {"Left", ui::VK_LEFT},     {"Right", ui::VK_RIGHT},   {"Up", ui::VK_UP},     {"Down", ui::VK_DOWN},
+      {"Home", ui::VK_HOME},     {"End", ui::VK_END},       {"Back", ui::VK_BACK}, {"Delete", ui::VK_DELETE},
+      {"PageUp", ui::VK_PRIOR},  {"PageDown", ui::VK_NEXT}, {"Space", ui::VK_SPACE}};
+  return t;
+}
+
+bool Entier(const std::string& s, int& v) {
+  char* fin = nullptr;
+  const long n = std::strtol(s.c_str(), &fin, 10);
+  if (s.empty() || *fin || n < -1000000 || n > 1000000) return false;
+  v = int(n);
+  return true;
+}
+
+}  // namespace
+
+CScriptDriver::CScriptDriver(ui::Desktop& desktop, CKestumelApp& app) : m_desktop(desktop), m_app(app) {
+  asr::UseScriptedTakes();
+}
+
+bool CScriptDriver::Charger(const std::string& chemin) {
+  std::ifstream in(chemin);
+  if (!in) {
+    std::fprintf(stderr, "VLS: the script %s cannot be read\n", chemin.c_str());
+    return false;
+  }
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const size_t debut = l.find_first_not_of(" \t");
+    if (debut == std::string::npos || l[debut] == '#') continue;
+    m_lignes.push_back(l.substr(debut));
+  }
+  return true;
+}
+
+void CScriptDriver::Souris(ui::InputEvent::Kind kind, gfx::Point p, int bouton) {
+  ui::InputEvent e;
+  e.kind = kind;
+  e.pos = p;
+  e.button = bouton;
+  m_desktop.InjectInput(e);
+}
+
+bool CScriptDriver::Point(const std::vector<std::string>& mots, size_t i, gfx::Point& p, std::string& erreur) const {
+  const gfx::Size t = m_desktop.LogicalSize();
+  if (mots.size() < i + 2 || !Entier(mots[i], p.x) || !Entier(mots[i + 1], p.y)) {
+    erreur = "a place is two numbers";
+    return false;
+  }
+  if (p.x < 0 || p.y < 0 || p.x >= t.cx || p.y >= t.cy) {
+    erreur = "the place is outside the screen";
+    return false;
+  }
+  return true;
+}
+
+void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
+  std::printf("error %s: %s\n", ligne.c_str(), erreur.c_str());
+  std::fflush(stdout);
+  m_app.SetCodeSortie(1);
+  m_nLigne = m_lignes.size();
+  m_bQuitte = true;
+  if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);
+  else m_desktop.PostQuit(1);
+}
+
+int64_t CScriptDriver::Etape() {
+  if (m_nLigne >= m_lignes.size()) {
+    // A headless run has no learner to go on: the end of the script ends it.
+    if (!m_bQuitte && ui::HeadlessRequested()) {
+      m_bQuitte = true;
+      if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);
+      else m_desktop.PostQuit(0);
+      return 0;
+    }
+    return -1;
+  }
+  const std::string& ligne = m_lignes[m_nLigne];
+  std::istringstream in(ligne);
+  std::vector<std::string> mots;
+  for (std::string w; in >> w;) mots.push_back(w);
+  if (mots[0] == "wait") {
+    int ms = 0;
+    if (mots.size() != 2 || !Entier(mots[1], ms) || ms < 0) {
+      Echec(ligne, "wait takes milliseconds");
+      return 0;
+    }
+    const int64_t maintenant = base::clock().NowMs();
+    if (m_finAttente < 0) m_finAttente = maintenant + ms;
+    if (maintenant < m_finAttente) return m_finAttente;
+    m_finAttente = -1;
+  }
+  std::string erreur;
+  if (!Executer(mots, ligne, erreur)) {
+    Echec(ligne, erreur);
+    return 0;
+  }
+  ++m_nLigne;
+  std::fflush(stdout);
+  return 0;
+}
+
+bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur) {
+  const std::string& c = mots[0];
+  gfx::Point p, q;
+  if (c == "idle" || c == "wait") {
+    std::printf("%s\n", ligne.c_str());
+  } else if (c == "command") {
+    int id = 0;
+    auto* frame = m_app.GetMainFrame();
+    if (mots.size() != 2 || !Entier(mots[1], id) || id <= 0 || id > 0xFFFF) {
+      erreur = "command takes a number";
+      return false;
+    }
+    if (!frame || !frame->IsCreated()) {
+      erreur = "there is no main window";
+      return false;
+    }
+    if (!frame->IsCommandEnabled(ui::UINT(id))) {
+      erreur = "the command is not allowed here";
+      return false;
+    }
+    frame->PostMessage(ui::WM_COMMAND, ui::WPARAM(id));
+    std::printf("command %d\n", id);
+  } else if (c == "click" || c == "rclick" || c == "dblclick") {
+    if (!Point(mots, 1, p, erreur)) return false;
+    const int b = c == "rclick" ? 2 : 1;
+    Souris(ui::InputEvent::mouseMove, p, b);
+    for (int i = 0; i < (c == "dblclick" ? 2 : 1); ++i) {
+      Souris(ui::InputEvent::mouseDown, p, b);
+      Souris(ui::InputEvent::mouseUp, p, b);
+    }
+    std::printf("%s %d %d\n", c.c_str(), p.x, p.y);
+  } else if (c == "drag") {
+    if (!Point(mots, 1, p, erreur) || !Point(mots, 3, q, erreur)) return false;
+    Souris(ui::InputEvent::mouseMove, p, 1);
+    Souris(ui::InputEvent::mouseDown, p, 1);
+    for (int i = 1; i <= 8; ++i)
+      Souris(ui::InputEvent::mouseMove, {p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8}, 1);
+    Souris(ui::InputEvent::mouseUp, q, 1);
+    std::printf("drag %d %d %d %d\n", p.x, p.y, q.x, q.y);
+  } else if (c == "key") {
+    if (mots.size() != 2) {
+      erreur = "key takes a name";
+      return false;
+    }
+    ui::InputEvent e;
+    auto it = Touches().find(mots[1]);
+    if (it != Touches().end()) {
+      e.vk = it->second;
+    } else if (mots[1].size() == 1) {
+      const unsigned char ch = static_cast<unsigned char>(mots[1][0]);
+      e.vk = std::isalnum(ch) ? std::toupper(ch) : 0;
+      ui::InputEvent t;
+      t.kind = ui::InputEvent::text;
+      t.utf8 = mots[1];
+      if (e.vk) {
+        e.kind = ui::InputEvent::keyDown;
+        m_desktop.InjectInput(e);
+      }
+      m_desktop.InjectInput(t);
+      if (e.vk) {
+        e.kind = ui::InputEvent::keyUp;
+        m_desktop.InjectInput(e);
+      }
+      std::printf("key %s\n", mots[1].c_str());
+      return true;
+    } else {
+      erreur = "unknown key";
+      return false;
+    }
+    e.kind = ui::InputEvent::keyDown;
+    m_desktop.InjectInput(e);
+    e.kind = ui::InputEvent::keyUp;
+    m_desktop.InjectInput(e);
+    std::printf("key %s\n", mots[1].c_str());
+  } else if (c == "type") {
+    const size_t debut = ligne.find_first_not_of(" \t", 4);
+    ui::InputEvent t;
+    t.kind = ui::InputEvent::text;
+    t.utf8 = debut == std::string::npos ? std::string() : ligne.substr(debut);
+    m_desktop.InjectInput(t);
+    std::printf("type %s\n", t.utf8.c_str());
+  } else if (c == "say") {
+    if (mots.size() != 2 || !base::FileExists(mots[1])) {
+      erreur = "say takes a sound file that exists";
+      return false;
+    }
+    asr::AddScriptedTake(mots[1]);
+    std::printf("say %s\n", mots[1].c_str());
+  } else if (c == "shot") {
+    if (mots.size() != 2) {
+      erreur = "shot takes a file name";
+      return false;
+    }
+    try {
+      m_desktop.UpdateWindows();
+      m_desktop.SaveSnapshot(mots[1]);
+    } catch (const std::exception& e) {
+      erreur = e.what();
+      return false;
+    }
+    std::printf("shot %s\n", mots[1].c_str());
+  } else if (c == "screen") {
+    CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
+    std::printf("screen %s\n", v ? v->GetNomEcran() : "none");
+  } else if (c == "quit") {
+    m_bQuitte = true;
+    if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);
+    else m_desktop.PostQuit(0);
+    std::printf("quit\n");
+  } else {
+    erreur = "unknown command";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The script driver of end-to-end runs (`VLS --script FILE`): after start-up, one command a line,
+// each carried out when the program is idle (nothing sent or posted, nothing to paint), also
+// inside modal dialogs, since it runs from the loop's idle hook:
+//   idle | wait MS | command ID | click X Y | rclick X Y | dblclick X Y | drag X1 Y1 X2 Y2 |
+//   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | quit
+// Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
+// prints one line on standard output; one that cannot be carried out prints "error ..." and the
+// run ends with a non-zero status. Blank lines and lines starting with '#' are skipped.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Desktop.h"
+
+class CKestumelApp;
+
+class CScriptDriver {
+ public:
+  CScriptDriver(ui::Desktop& desktop, CKestumelApp& app);
+  // Reads the script; false (with a message on standard error) when it cannot be read.
+  bool Charger(const std::string& chemin);
+  // The idle hook: 0 when a command was carried out, a time to wait until, or -1 when done.
+  int64_t Etape();
+  bool IsTermine() const { return m_nLigne >= m_lignes.size(); }
+
+ private:
+  bool Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur);
+  void Echec(const std::string& ligne, const std::string& erreur);
+  void Souris(ui::InputEvent::Kind kind, gfx::Point p, int bouton);
+  bool Point(const std::vector<std::string>& mots, size_t i, gfx::Point& p, std::string& erreur) const;
+
+  ui::Desktop& m_desktop;
+  CKestumelApp& m_app;
+  std::vector<std::string> m_lignes;
+  size_t m_nLigne = 0;
+  int64_t m_finAttente = -1;
+  bool m_bQuitte = false;
+};
