@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The project's one entry point: installs what is missing, builds, tests and runs.
-#   ./vls.sh run [ARGS]   build and start VLS on the bundled demo course
+#   ./vls.sh run [ARGS]   build (optimised) and start VLS on the bundled demo course
 #   ./vls.sh test         build with the sanitizers and run every test
 #   ./vls.sh build        configure and build only
 #   ./vls.sh deps         install the Debian packages the build and the tests need
@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fonts-tlwg-garuda-ttf
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev
-  espeak-ng sox lame ffmpeg xvfb xauth x11-apps imagemagick python3 python3-olefile libgsf-bin librsvg2-bin
+  espeak-ng sox lame ffmpeg xvfb xauth x11-apps x11-utils openbox imagemagick python3 python3-olefile libgsf-bin librsvg2-bin
 )
 
 deps() {
@@ -72,21 +72,23 @@ case "$cmd" in
     ;;
   run)
     deps
-    build
-    if [ -x "$BUILD/bin/VLS" ]; then
-      exec "$BUILD/bin/VLS" "$@"
-    fi
-    # Until the main program exists: the demo course as the course tools see it, a text of the
-    # language library, and the window kit's demonstration screen (a real window when there is a
-    # display, else a snapshot written to build/uidemo.png).
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-    "$BUILD/bin/zqdump" "$BUILD/demo/ANG10001/cours.zq" | head -20
-    "$BUILD/bin/lanquery" "$BUILD/bin/ANG45.LAN" 4055
+    # An optimised build without the sanitizers, in a folder of its own; the test build keeps them.
+    RB=${VLS_RUN_BUILD:-$ROOT/build-run}
+    cmake -S "$ROOT" -B "$RB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLS_SANITIZE=OFF -DVLS_TSAN=OFF \
+      -DVLS_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+    cmake --build "$RB" -j "$JOBS"
+    # What a first start needs, as an installation leaves it: the settings with the demo course root.
+    "$RB/bin/mkprofile" Ver35 "$RB/demo"
     if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-      exec "$BUILD/bin/uidemo" "$@"
+      exec "$RB/bin/VLS" "$@"
     fi
-    "$BUILD/bin/uidemo" --headless --out "$BUILD/uidemo.png"
-    echo "vls.sh: no display; the demonstration screen was written to $BUILD/uidemo.png"
+    echo "vls.sh: no display; the home screen is written to $RB/home.png"
+    script=$(mktemp)
+    printf 'idle\nshot %s\nquit\n' "$RB/home.png" > "$script"
+    VLS_HEADLESS=1 "$RB/bin/VLS" --script "$script" "$@"
+    status=$?
+    rm -f "$script"
+    exit $status
     ;;
   fuzz)
     deps
@@ -96,7 +98,8 @@ case "$cmd" in
       -DVLS_FUZZ=ON -DVLS_SANITIZE=ON -DVLS_BENCH=OFF -DVLS_TSAN=OFF >/dev/null
     cmake --build "$FB" -j "$JOBS"
     for f in "$FB"/fuzz/*; do
-      [ -x "$f" ] || continue
+      # Only the programs: the folder also holds CMake's own folders, which are "executable" too.
+      [ -f "$f" ] && [ -x "$f" ] || continue
       echo "== $(basename "$f")"
       mkdir -p "$FB/corpus/$(basename "$f")"
       "$f" -max_total_time="$secs" "$FB/corpus/$(basename "$f")"

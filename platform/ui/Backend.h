@@ -43,6 +43,9 @@ class Backend {
   virtual void ShowCursor(const Cursor* c) = 0;
   virtual gfx::Point MousePosition() const = 0;
   virtual const char* Name() const = 0;
+  // The pixels the real screen shows, at its own size, as a PNG; false when the backend has no
+  // screen of its own (the headless one: its frame is the desktop's snapshot).
+  virtual bool SaveScreen(const std::string& pngPath) { (void)pngPath; return false; }
 };
 
 }  // namespace ui

@@ -580,6 +580,7 @@ void Desktop::HandleInput(const InputEvent& e) {
     case InputEvent::keyDown:
     case InputEvent::keyUp:
     case InputEvent::text: {
+      if (e.kind != InputEvent::text) keyModifiers_ = mods;
       Window* target = GetFocus();
       if (!target) {
         for (auto it = root_->children_.rbegin(); it != root_->children_.rend() && !target; ++it)

@@ -123,6 +123,8 @@ class Desktop {
   void SetCaptureWindow(Window* w);
   void SetFocusWindow(Window* w);
   Point GetCursorPos() const { return mouse_; }
+  // MK_SHIFT | MK_CONTROL as they were at the key event being handled (accelerators).
+  unsigned KeyModifiers() const { return keyModifiers_; }
   const Cursor* SetCursor(const Cursor* c);
   const Cursor* GetCursor() const { return cursor_; }
   int SetMouseHook(MouseHook hook);  // returns an id for RemoveMouseHook
@@ -185,6 +187,7 @@ class Desktop {
   std::map<int, MouseHook> hooks_;
   int nextHook_ = 1;
   IdleHook idleHook_;
+  unsigned keyModifiers_ = 0;
   std::deque<InputEvent> injected_;
   std::optional<InputEvent> NextInput();
 };

@@ -479,8 +479,9 @@ bool CMainFrame::OnFrameCmdMsg(ui::UINT id, ui::CmdUI* ui) {
 
 bool CMainFrame::Accelerateur(const ui::MSG& msg) {
   if (msg.message != ui::WM_KEYDOWN) return false;
-  const bool ctrl = (msg.lParam & ui::MK_CONTROL) != 0;
-  const bool shift = (msg.lParam & ui::MK_SHIFT) != 0;
+  const unsigned mods = ui::Desktop::Current() ? ui::Desktop::Current()->KeyModifiers() : 0;
+  const bool ctrl = (mods & ui::MK_CONTROL) != 0;
+  const bool shift = (mods & ui::MK_SHIFT) != 0;
   unsigned id = 0;
   switch (msg.wParam) {
     case 'D': id = ctrl ? cmd::kDialogue : 0; break;

@@ -217,7 +217,8 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
     }
     try {
       m_desktop.UpdateWindows();
-      m_desktop.SaveSnapshot(mots[1]);
+      // The real screen when there is one (what the learner sees), else the composed frame.
+      if (!m_desktop.GetBackend().SaveScreen(mots[1])) m_desktop.SaveSnapshot(mots[1]);
     } catch (const std::exception& e) {
       erreur = e.what();
       return false;

@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Messages.h"
+#include "platform/gfx/Picture.h"
 
 namespace ui {
 
@@ -68,7 +69,13 @@ class SdlBackend final : public Backend {
     // (where the GL renderer showed nothing). SDL_RENDER_DRIVER still chooses another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     wakeEvent_ = SDL_RegisterEvents(1);
-    window_ = SDL_CreateWindow("VLS", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical.cx, logical.cy,
+    // The window is made at the whole screen's size at its origin: without a window manager no one
+    // would resize it for the full-screen flag, and the frame would be drawn for a screen-sized
+    // output into a smaller window.
+    SDL_Rect ecran{0, 0, logical.cx, logical.cy};
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) ecran = {0, 0, mode.w, mode.h};
+    window_ = SDL_CreateWindow("VLS", ecran.x, ecran.y, ecran.w, ecran.h,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window_) {
       std::fprintf(stderr, "display: %s\n", SDL_GetError());
@@ -187,10 +194,48 @@ class SdlBackend final : public Backend {
 
  private:
   void Show() {
+    Compose();
+    SDL_RenderPresent(renderer_);
+  }
+  void Compose() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+  }
+
+ public:
+  bool SaveScreen(const std::string& pngPath) override {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    // The logical size would scale the read-back; the whole output is what the learner sees.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst = Letterbox(w, h);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, pixels.data(), w * 3) == 0;
+    SDL_RenderSetLogicalSize(renderer_, size_.cx, size_.cy);
+    Show();
+    if (!ok) return false;
+    gfx::Img img(w, h, 24);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &pixels[(size_t(y) * w + x) * 3];
+        img.SetValue(x, y, img.ValueOf(gfx::RGB(p[0], p[1], p[2])));
+      }
+    gfx::WritePng(img, pngPath);
+    return true;
+  }
+
+ private:
+  // The logical frame scaled to the output with its aspect kept, centred.
+  SDL_Rect Letterbox(int w, int h) const {
+    const double s = std::min(double(w) / size_.cx, double(h) / size_.cy);
+    const int dw = int(size_.cx * s), dh = int(size_.cy * s);
+    return {(w - dw) / 2, (h - dh) / 2, dw, dh};
   }
   gfx::Point Clamp(int x, int y) const {
     return {std::clamp(x, 0, size_.cx - 1), std::clamp(y, 0, size_.cy - 1)};
