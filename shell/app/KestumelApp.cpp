@@ -125,12 +125,12 @@ std::string CKestumelApp::GetDossierCoursCourant() const {
 // ---------------------------------------------------------------------------- checks and loaders
 
 bool CKestumelApp::VerifierInstanceUnique() {
-  const std::string edition = m_ligne.m_strProfil;
+  // Locks are per user (they live in the user's runtime folder).
   {
     process::NamedLock autre;
-    if (!autre.TryAcquire(std::string(kVerrouAutreEdition) + "-" + edition)) return false;
+    if (!autre.TryAcquire(kVerrouAutreEdition)) return false;
   }
-  const std::string nom = std::string(kVerrouInstance) + "-" + edition;
+  const std::string nom = kVerrouInstance;
   if (m_instance.Acquire(nom)) return true;
   process::SingleInstance::SignalFirstInstance(nom);
   return false;

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real VLS through its script driver: the headless twin and a real window
+# under Xvfb (with openbox and without a window manager), on the four display sets; the frames of
+# both must be equal. Then the failure runs, each with its numbered message and a clean exit.
+#   run_vls.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
+set -u
+BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+rm -rf "$OUT"
+mkdir -p "$OUT"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A fresh user: settings, state, data and runtime folders of its own.
+fresh_user() {
+  local u=$OUT/$1
+  rm -rf "$u"
+  mkdir -p "$u"
+  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
+    VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
+  unset VLS_HEADLESS
+  [ "${2:-}" = "noprofile" ] || "$BIN/mkprofile" Ver35 "${3:-$DEMO}" >/dev/null
+}
+
+# Expands the script template for an output folder: @OUT@ is where shots go.
+make_script() { sed "s|@OUT@|$2|g" "$SCRIPTS/$1" > "$2/script.txt"; echo "$2/script.txt"; }
+
+XVFB_PID= WM_PID=
+start_x() {  # start_x WxH WM(yes|no)
+  export DISPLAY=:$((70 + RANDOM % 100))
+  Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  if [ "$2" = yes ]; then
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
+}
+stop_x() {
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  WM_PID= XVFB_PID=
+  unset DISPLAY
+}
+
+have_x=yes
+command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
+[ $have_x = yes ] || echo "SKIP: Xvfb, openbox or ImageMagick missing: only the headless runs"
+
+# ---- the main road on each display set
+for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
+  IFS=: read -r name size depth <<<"$set"
+  export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
+  fresh_user "$name-headless"
+  d=$OUT/$name-headless
+  s=$(make_script main.txt "$d")
+  VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
+  rc=$?
+  [ $rc -eq 0 ] || fail "$name headless run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  grep -q "^screen Acc$" "$d/out.txt" || fail "$name headless: the home screen was not reached"
+  [ -z "$(ls "$VLS_STATE_DIR" 2>/dev/null | grep history)" ] || fail "$name: history files left behind"
+  [ -f "$VLS_USER_REGISTRY" ] || fail "$name: no settings hive left"
+  if [ $have_x = yes ]; then
+    for wm in yes no; do
+      fresh_user "$name-x-$wm"
+      x=$OUT/$name-x-$wm
+      s=$(make_script main.txt "$x")
+      start_x "$size" "$wm"
+      timeout 300 "$BIN/VLS" --script "$s" >"$x/out.txt" 2>"$x/err.txt"
+      rc=$?
+      stop_x
+      [ $rc -eq 0 ] || fail "$name window (wm $wm) exited $rc: $(tail -3 "$x/out.txt" "$x/err.txt")"
+      for shot in "$d"/*.png; do
+        b=$(basename "$shot")
+        [ -f "$x/$b" ] || { fail "$name window (wm $wm): no $b"; continue; }
+        diff=$(compare -metric AE "$shot" "$x/$b" null: 2>&1)
+        [ "$diff" = 0 ] || fail "$name window (wm $wm): $b differs from the headless frame in $diff pixels"
+      done
+    done
+  fi
+done
+unset VLS_DEPTH
+export VLS_DISPLAY=1024x768x16
+
+# ---- failure runs: each ends with its message and without a crash
+expect_message() {  # expect_message NAME NUMBER
+  local log=$OUT/$1/messages.log
+  grep -q "^$2	" "$log" 2>/dev/null || fail "$1: message $2 not shown ($(cat "$log" 2>/dev/null | tr '\n' ' '))"
+}
+quit_script=$SCRIPTS/quit.txt
+
+fresh_user noprofile noprofile
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "noprofile: exit $rc"
+expect_message noprofile 10524
+
+# A root whose only course-like folder is not named as a course: no course at all.
+mkdir -p "$OUT/empty-root/notacourse"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/empty-root/"
+cp "$DEMO/ANG10001/cours.zq" "$OUT/empty-root/notacourse/"
+fresh_user nocourse profile "$OUT/empty-root"
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "nocourse: exit $rc"
+expect_message nocourse 4701
+
+mkdir -p "$OUT/damaged-root/ANG10001"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/damaged-root/"
+head -c 300 "$DEMO/ANG10001/cours.zq" > "$OUT/damaged-root/ANG10001/cours.zq"
+fresh_user damaged profile "$OUT/damaged-root"
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -lt 128 ] || fail "damaged: exit $rc"
+expect_message damaged 4719
+
+# A second start brings the first forward and ends at once; the other edition's lock ends it silently.
+fresh_user second
+VLS_HEADLESS=1 timeout 120 "$BIN/VLS" --script "$SCRIPTS/hold.txt" >"$OUT/second/first.txt" 2>&1 &
+first=$!
+for _ in $(seq 100); do grep -q "^screen" "$OUT/second/first.txt" 2>/dev/null && break; sleep 0.2; done
+VLS_HEADLESS=1 timeout 30 "$BIN/VLS" --script "$quit_script" >"$OUT/second/second.txt" 2>&1
+rc=$?; [ $rc -eq 0 ] || fail "second instance: exit $rc"
+grep -q "^quit" "$OUT/second/second.txt" && fail "second instance ran its script"
+wait $first
+rc=$?; [ $rc -eq 0 ] || fail "first instance: exit $rc"
+
+fresh_user edition
+"$BIN/holdlock" Sabrovint 20 &
+holder=$!
+sleep 0.5
+VLS_HEADLESS=1 timeout 30 "$BIN/VLS" --script "$quit_script" >"$OUT/edition/out.txt" 2>&1
+rc=$?; [ $rc -eq 0 ] || fail "other edition: exit $rc"
+grep -q "^quit" "$OUT/edition/out.txt" && fail "ran while the other edition's lock was held"
+[ -s "$VLS_MESSAGE_LOG" ] && fail "other edition: a message was shown"
+kill $holder 2>/dev/null; wait $holder 2>/dev/null
+
+if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
