@@ -521,6 +521,9 @@ bool CKestumelApp::Demarrer() {
   AfficherSplash(false);
   if (prefs.GetInt("MAIN", "AdaptMixer", 1) == 1) {
     try {
+      // A file an earlier run left behind holds the learner's own volumes: put them back before
+      // they are saved again.
+      if (base::FileExists(SoundMixer::CheminFichier())) SoundMixer::Global().Restaurer(SoundMixer::CheminFichier());
       if (SoundMixer::Global().SauverEtAdapter(SoundMixer::CheminFichier())) m_nMixerAdapte = 1;
     } catch (const std::exception&) {
       // The learner's volumes stay as they are; nothing will be restored.
