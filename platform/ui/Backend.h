@@ -50,6 +50,8 @@ class Backend {
   // Where text is being typed (logical display coordinates), so an input method shows its
   // candidates next to it.
   virtual void SetTextInputRect(const gfx::Rect& r) { (void)r; }
+  // Shows or hides the program's window on the real desktop (while another program has it).
+  virtual void ShowDisplay(bool show) { (void)show; }
   virtual const char* Name() const = 0;
 };
 

@@ -126,6 +126,9 @@ class Desktop {
   std::string GetClipboardText() { return backend_->GetClipboardText(); }
   // Display rectangle of the caret where text is typed, for the input method's candidate window.
   void SetTextInputRect(const Rect& screen) { backend_->SetTextInputRect(screen); }
+  // The program's window on the real desktop: hidden while another program runs in its place,
+  // shown again in front.
+  void ShowDisplay(bool show) { backend_->ShowDisplay(show); }
   const Cursor* SetCursor(const Cursor* c);
   const Cursor* GetCursor() const { return cursor_; }
   int SetMouseHook(MouseHook hook);  // returns an id for RemoveMouseHook

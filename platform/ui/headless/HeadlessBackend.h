@@ -8,6 +8,7 @@
 // tests run instantly and deterministically. When nothing at all is left (no script, no timer, no
 // post from another thread within `idleLimitMs` of real time) `Wait` throws `HeadlessIdle`, so a
 // test that would hang fails instead.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -50,6 +51,7 @@ class HeadlessBackend : public Backend {
   int PresentCount() const { return presents_; }
   const std::vector<uint8_t>& LastFrame() const { return frame_; }
   const gfx::Rect& TextInputRect() const { return textInputRect_; }
+  bool DisplayShown() const { return displayShown_; }
 
   bool Open(gfx::Size logical) override;
   std::optional<InputEvent> PollInput() override;
@@ -61,6 +63,7 @@ class HeadlessBackend : public Backend {
   void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
   std::string GetClipboardText() override { return clipboard_; }
   void SetTextInputRect(const gfx::Rect& r) override { textInputRect_ = r; }
+  void ShowDisplay(bool show) override { displayShown_ = show; }
   const char* Name() const override { return "headless"; }
 
  private:
@@ -84,6 +87,7 @@ class HeadlessBackend : public Backend {
   gfx::Point mouse_;
   std::string clipboard_;
   gfx::Rect textInputRect_;
+  std::atomic<bool> displayShown_{true};
 };
 
 }  // namespace ui

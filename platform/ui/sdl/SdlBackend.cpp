@@ -215,6 +215,15 @@ class SdlBackend final : public Backend {
     SDL_Rect w{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     SDL_SetTextInputRect(&w);
   }
+  void ShowDisplay(bool show) override {
+    if (!window_) return;
+    if (show) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_HideWindow(window_);
+    }
+  }
   const char* Name() const override { return "sdl"; }
 
  private:
