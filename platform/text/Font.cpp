@@ -236,6 +236,11 @@ ShapedRun Font::Shape(const std::u16string& s, int extra) const {
     base = FRIBIDI_PAR_LTR;
   }
   out.rightToLeft = FRIBIDI_IS_RTL(base);
+  out.levels.assign(s.size(), 0);
+  for (int i = 0; i < n; ++i) {
+    const uint32_t end = i + 1 < n ? offs[i + 1] : uint32_t(s.size());
+    for (uint32_t u = offs[i]; u < end; ++u) out.levels[u] = uint8_t(levels[i]);
+  }
 
   // Runs of one level, in logical order.
   struct Run { int start, end; FriBidiLevel level; std::vector<Glyph> glyphs; long width = 0; };

@@ -53,6 +53,7 @@ struct ShapedRun {
   std::vector<Glyph> glyphs;  // in visual order, left to right
   int width = 0;              // advance of the whole run in pixels (rounded)
   bool rightToLeft = false;   // base direction of the paragraph
+  std::vector<uint8_t> levels;  // bidi embedding level of each UTF-16 unit, logical order (odd: right to left)
 };
 
 enum class RenderMode { Mono, Gray };

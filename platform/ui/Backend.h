@@ -16,14 +16,16 @@ namespace ui {
 class Cursor;
 
 struct InputEvent {
-  enum Kind { mouseMove, mouseDown, mouseUp, wheel, keyDown, keyUp, text, quit };
+  enum Kind { mouseMove, mouseDown, mouseUp, wheel, keyDown, keyUp, text, composition, quit };
   Kind kind = mouseMove;
   gfx::Point pos;    // logical display coordinates (mouse kinds)
   int button = 1;    // 1 left, 2 right, 3 middle
   int wheelDelta = 0;
   int vk = 0;        // virtual key (key kinds)
   unsigned modifiers = 0;  // MK_SHIFT | MK_CONTROL
-  std::string utf8;  // text kind
+  std::string utf8;  // text and composition kinds
+  int compCursor = -1;  // composition kind: the input method's caret and highlighted length
+  int compLength = 0;   // (characters of utf8)
 };
 
 class Backend {
@@ -42,6 +44,14 @@ class Backend {
   virtual void Present(const std::vector<uint8_t>& rgb, gfx::Size size, const gfx::Rect& dirty) = 0;
   virtual void ShowCursor(const Cursor* c) = 0;
   virtual gfx::Point MousePosition() const = 0;
+  // The desktop's clipboard, as UTF-8 text with line feeds.
+  virtual void SetClipboardText(const std::string& utf8) = 0;
+  virtual std::string GetClipboardText() = 0;
+  // Where text is being typed (logical display coordinates), so an input method shows its
+  // candidates next to it.
+  virtual void SetTextInputRect(const gfx::Rect& r) { (void)r; }
+  // Shows or hides the program's window on the real desktop (while another program has it).
+  virtual void ShowDisplay(bool show) { (void)show; }
   virtual const char* Name() const = 0;
   // The pixels the real screen shows, at its own size, as a PNG; false when the backend has no
   // screen of its own (the headless one: its frame is the desktop's snapshot).

@@ -539,7 +539,13 @@ void Desktop::DeliverMouse(UINT msg, Point screen, WPARAM flags, int wheel) {
 }
 
 void Desktop::HandleInput(const InputEvent& e) {
-  unsigned mods = e.modifiers & (MK_SHIFT | MK_CONTROL);
+  if (e.kind == InputEvent::keyDown || e.kind == InputEvent::keyUp) {
+    const unsigned bit = e.vk == VK_SHIFT ? unsigned(MK_SHIFT) : e.vk == VK_CONTROL ? unsigned(MK_CONTROL) : 0u;
+    if (e.kind == InputEvent::keyDown) heldMods_ |= bit;
+    else heldMods_ &= ~bit;
+  }
+  if (e.kind != InputEvent::text && e.kind != InputEvent::composition) eventMods_ = e.modifiers & (MK_SHIFT | MK_CONTROL);
+  unsigned mods = KeyModifiers();
   auto buttonBit = [](int b) -> unsigned { return b == 1 ? MK_LBUTTON : b == 2 ? MK_RBUTTON : MK_MBUTTON; };
   switch (e.kind) {
     case InputEvent::quit: PostQuit(0); break;
@@ -579,8 +585,8 @@ void Desktop::HandleInput(const InputEvent& e) {
     case InputEvent::wheel: DeliverMouse(WM_MOUSEWHEEL, mouse_, buttons_ | mods, e.wheelDelta); break;
     case InputEvent::keyDown:
     case InputEvent::keyUp:
-    case InputEvent::text: {
-      if (e.kind != InputEvent::text) keyModifiers_ = mods;
+    case InputEvent::text:
+    case InputEvent::composition: {
       Window* target = GetFocus();
       if (!target) {
         for (auto it = root_->children_.rbegin(); it != root_->children_.rend() && !target; ++it)
@@ -589,7 +595,11 @@ void Desktop::HandleInput(const InputEvent& e) {
       if (!target) target = root_.get();
       for (Window* x = target; x; x = x->parent_)
         if (!x->enabled_) return;
-      if (e.kind == InputEvent::text) {
+      if (e.kind == InputEvent::composition) {
+        Composition c{e.utf8, e.compCursor, e.compLength};
+        MSG m{target->hwnd_, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&c), base::clock().NowMs()};
+        DispatchMsg(m);
+      } else if (e.kind == InputEvent::text) {
         for (size_t i = 0; i < e.utf8.size();) {
           MSG m{target->hwnd_, WM_CHAR, WPARAM(NextCodePoint(e.utf8, i)), 1, base::clock().NowMs()};
           DispatchMsg(m);

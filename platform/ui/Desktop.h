@@ -23,6 +23,11 @@
 // - Input: mouse messages go to the capture window, else to the topmost enabled visible window
 //   under the point (a disabled one swallows them); WM_SETCURSOR comes first. Keys go to the focus
 //   window, else to the topmost top-level window. The mouse hook sees every mouse message first.
+//   Typed text comes as WM_CHAR (one per character, whatever the keyboard or input method made
+//   it from); an input method's unfinished composition as WM_IME_COMPOSITION, to the same window.
+//   `KeyModifiers` tells whether Shift and Control are held.
+// - The clipboard is the desktop's (SDL's in a real window, an in-memory one headless), holding
+//   UTF-8 text; use it from the user-interface thread.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -123,8 +128,15 @@ class Desktop {
   void SetCaptureWindow(Window* w);
   void SetFocusWindow(Window* w);
   Point GetCursorPos() const { return mouse_; }
-  // MK_SHIFT | MK_CONTROL as they were at the key event being handled (accelerators).
-  unsigned KeyModifiers() const { return keyModifiers_; }
+  // MK_SHIFT | MK_CONTROL as they are now (held keys and the last input event's state).
+  unsigned KeyModifiers() const { return eventMods_ | heldMods_; }
+  void SetClipboardText(const std::string& utf8) { backend_->SetClipboardText(utf8); }
+  std::string GetClipboardText() { return backend_->GetClipboardText(); }
+  // Display rectangle of the caret where text is typed, for the input method's candidate window.
+  void SetTextInputRect(const Rect& screen) { backend_->SetTextInputRect(screen); }
+  // The program's window on the real desktop: hidden while another program runs in its place,
+  // shown again in front.
+  void ShowDisplay(bool show) { backend_->ShowDisplay(show); }
   const Cursor* SetCursor(const Cursor* c);
   const Cursor* GetCursor() const { return cursor_; }
   int SetMouseHook(MouseHook hook);  // returns an id for RemoveMouseHook
@@ -180,6 +192,7 @@ class Desktop {
   Hwnd capture_ = 0, focus_ = 0;
   Point mouse_;
   unsigned buttons_ = 0;
+  unsigned eventMods_ = 0, heldMods_ = 0;
   int64_t lastDownTime_ = -1000000;
   Point lastDownPos_;
   Hwnd lastDownHwnd_ = 0;
@@ -187,7 +200,6 @@ class Desktop {
   std::map<int, MouseHook> hooks_;
   int nextHook_ = 1;
   IdleHook idleHook_;
-  unsigned keyModifiers_ = 0;
   std::deque<InputEvent> injected_;
   std::optional<InputEvent> NextInput();
 };

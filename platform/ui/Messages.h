@@ -3,6 +3,7 @@
 // platform gave them, so that code written against those numbers keeps them: WM_USER is 0x400
 // and WM_USER + 20 is 1044. Only what the program uses is listed.
 #include <cstdint>
+#include <string>
 
 namespace ui {
 
@@ -40,6 +41,8 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+// An input method's composition changed; lParam: the `Composition` (valid during the call).
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
@@ -91,6 +94,7 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
 
@@ -115,6 +119,16 @@ constexpr int HIWORD(uintptr_t v) { return int((v >> 16) & 0xFFFF); }
 // Signed coordinates of mouse messages.
 constexpr int GET_X_LPARAM(LPARAM l) { return int(int16_t(l & 0xFFFF)); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return int(int16_t((l >> 16) & 0xFFFF)); }
+
+// The text an input method is composing (dead keys, Chinese, Japanese, Korean), shown at the caret
+// and not yet part of the text: it ends with the committed text (WM_CHAR) or empty. `cursor` and
+// `length` are the input method's own caret and highlighted part, in characters of `utf8`
+// (cursor -1: at its end).
+struct Composition {
+  std::string utf8;
+  int cursor = -1;
+  int length = 0;
+};
 
 struct MSG {
   Hwnd hwnd = 0;

@@ -238,6 +238,9 @@ LRESULT Window::WindowProc(UINT msg, WPARAM w, LPARAM l) {
     case WM_KEYDOWN: OnKeyDown(UINT(w), UINT(LOWORD(uintptr_t(l))), UINT(HIWORD(uintptr_t(l)))); return 0;
     case WM_KEYUP: OnKeyUp(UINT(w), UINT(LOWORD(uintptr_t(l))), UINT(HIWORD(uintptr_t(l)))); return 0;
     case WM_CHAR: OnChar(UINT(w), UINT(LOWORD(uintptr_t(l))), UINT(HIWORD(uintptr_t(l)))); return 0;
+    case WM_IME_COMPOSITION:
+      if (l) OnImeComposition(*reinterpret_cast<const Composition*>(l));
+      return 0;
     case WM_COMMAND: return OnCommand(w, l) ? 1 : 0;
     case WM_SETCURSOR:
       return OnSetCursor(FromHandle(Hwnd(w)), UINT(LOWORD(uintptr_t(l))), UINT(HIWORD(uintptr_t(l)))) ? 1 : 0;

@@ -179,6 +179,7 @@ class Window {
   virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags) { (void)vk; (void)repeat; (void)flags; }
   virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags) { (void)vk; (void)repeat; (void)flags; }
   virtual void OnChar(UINT ch, UINT repeat, UINT flags) { (void)ch; (void)repeat; (void)flags; }
+  virtual void OnImeComposition(const Composition& c) { (void)c; }
   // The default routes a command to OnCmdMsg.
   virtual bool OnCommand(WPARAM w, LPARAM l);
   virtual bool OnSetCursor(Window* w, UINT hitTest, UINT message);

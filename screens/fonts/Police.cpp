@@ -20,6 +20,7 @@ class FaceReelle final : public PoliceFace {
                 gfx::Color fond) const override {
     text::TextOut(dc, *font_, x, y, s, c, e, opaque, fond);
   }
+  std::shared_ptr<const text::Font> GetFontTexte() const override { return font_; }
 
  private:
   std::shared_ptr<text::Font> font_;

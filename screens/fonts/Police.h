@@ -39,6 +39,8 @@ class PoliceFace {
   virtual int Largeur(const std::u16string& s, int espacement) const = 0;
   virtual void Dessiner(gfx::Canvas& dc, int x, int y, const std::u16string& s, int espacement, gfx::Color texte,
                         bool opaque, gfx::Color fond) const = 0;
+  // The font of the text library behind the face, when there is one (its shaping and bidi).
+  virtual std::shared_ptr<const text::Font> GetFontTexte() const { return nullptr; }
 };
 
 using PoliceFactory = std::function<std::shared_ptr<PoliceFace>(const LogFont&)>;
@@ -75,6 +77,7 @@ class CPolice {
   bool IsValide() const { return face_ != nullptr; }
   const LogFont& GetLogFont() const { return m_logFont; }
   const PoliceFace* GetFace() const { return face_.get(); }
+  std::shared_ptr<const PoliceFace> GetFacePartagee() const { return face_; }
   uint8_t GetCharset() const { return m_nCharset; }
   int GetAscent() const { return m_nAscent; }
   int GetDescent() const { return m_nDescent; }

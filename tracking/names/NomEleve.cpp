@@ -2,9 +2,9 @@
 
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
-#include "platform/base/CodePage.h"
 #include "screens/app/AppBase.h"
 #include "screens/fonts/Police.h"
+#include "screens/fonts/PoliceChamp.h"
 #include "screens/msgbox/Information.h"
 
 namespace {
@@ -28,44 +28,13 @@ void EnregistrerModeleNomEleve() {
 
 // --- the field
 
-void CChampNom::OnPaint() {
-  ui::PaintDC dc(this);
-  const gfx::Rect r = GetClientRect();
-  dc->FillSolidRect(r, gfx::RGB(255, 255, 255));
-  dc->FrameRect(r, gfx::Brush::Solid(gfx::RGB(0, 0, 0)));
-  // The name in the interface font, on one line, centred in height.
-  const CPolice& police = TheTablePolices()[1];
-  if (!police.IsValide() || GetWindowText().empty()) return;
-  CTexte texte;
-  texte.SetMiseEnPage(r.Width() - 6, r.Height() - 2, false, 0, true, false);
-  texte.SetPolice(police);
-  texte.Composer(GetWindowText(), &police, 0, false);
-  gfx::Canvas c(dc.Canvas());
-  c.IntersectClip(r.Inflate(-3, -1));
-  texte.Dessiner(c, r.left + 3, r.top + 1);
+CChampNom::CChampNom() {
+  SetMultiLine(false);
+  SetLimitText(kLongueurMax);
+  SetBorder(true);
+  SetCodePage(TheResourceStrings().GetCodePage());
+  SetFieldFont(PoliceDeChamp(TheTablePolices()[1]));
 }
-
-void CChampNom::OnChar(ui::UINT ch, ui::UINT, ui::UINT) {
-  // Control characters (backspace among them) come as keys.
-  if (ch < 0x20 || ch == 0x7F || ch > 0xFFFF) return;
-  std::string texte = GetWindowText();
-  const std::string octets = base::FromUtf16(TheResourceStrings().GetCodePage(), std::u16string(1, char16_t(ch)));
-  if (texte.size() + octets.size() > kLongueurMax) return;
-  texte += octets;
-  SetWindowText(texte);
-  Invalidate();
-}
-
-void CChampNom::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
-  if (vk == ui::VK_BACK && !GetWindowText().empty()) {
-    std::string texte = GetWindowText();
-    texte.pop_back();
-    SetWindowText(texte);
-    Invalidate();
-  }
-}
-
-void CChampNom::OnLButtonDown(ui::UINT, gfx::Point) { SetFocus(); }
 
 // --- the dialog
 

@@ -7,19 +7,16 @@
 
 #include "screens/buttons/DibButton.h"
 #include "screens/dialogs/Dialogue256.h"
+#include "platform/ui/TextField.h"
 #include "screens/fonts/Texte.h"
 #include "tracking/names/ListeEleves.h"
 
-// A one-line text field: typed characters (in the interface language's code page), backspace.
-class CChampNom : public ui::Window {
+// The name field: one line of the kit's text field, in the interface language's code page, in
+// the interface font.
+class CChampNom : public ui::TextField {
  public:
   static constexpr size_t kLongueurMax = 63;
-
- protected:
-  void OnPaint() override;
-  void OnChar(ui::UINT ch, ui::UINT repeat, ui::UINT flags) override;
-  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
-  void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
+  CChampNom();
 };
 
 class CNomEleve : public CDialogue256 {

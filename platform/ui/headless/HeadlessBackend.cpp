@@ -38,6 +38,23 @@ void HeadlessBackend::Key(int vk) {
   KeyDown(vk);
   KeyUp(vk);
 }
+void HeadlessBackend::Key(int vk, unsigned modifiers) {
+  for (auto kind : {InputEvent::keyDown, InputEvent::keyUp}) {
+    Step s;
+    s.event.kind = kind;
+    s.event.vk = vk;
+    s.event.modifiers = modifiers;
+    Push(s);
+  }
+}
+void HeadlessBackend::Compose(const std::string& utf8, int cursor, int length) {
+  Step s;
+  s.event.kind = InputEvent::composition;
+  s.event.utf8 = utf8;
+  s.event.compCursor = cursor;
+  s.event.compLength = length;
+  Push(s);
+}
 void HeadlessBackend::Text(const std::string& utf8) {
   Step s;
   s.event.kind = InputEvent::text;
@@ -68,7 +85,9 @@ std::optional<InputEvent> HeadlessBackend::PollInput() {
   if (script_.empty() || script_.front().isWait) return std::nullopt;
   InputEvent e = script_.front().event;
   script_.pop_front();
-  if (e.kind != InputEvent::text && e.kind != InputEvent::keyDown && e.kind != InputEvent::keyUp) mouse_ = e.pos;
+  if (e.kind != InputEvent::text && e.kind != InputEvent::composition && e.kind != InputEvent::keyDown &&
+      e.kind != InputEvent::keyUp)
+    mouse_ = e.pos;
   return e;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The headless display: no window, scripted input, virtual time, frames kept in memory.
 //
-// Script steps (mouse, keys, text, waits) are queued by the test and taken by the loop in order.
+// Script steps (mouse, keys, text, input-method compositions, waits) are queued by the test and
+// taken by the loop in order. The clipboard is a string of this backend.
 // With a `base::ManualClock`, idle time passes at once: when the loop has nothing left to do, the
 // clock jumps to the next timer (or by the next scripted wait), so timers fire in virtual time and
 // tests run instantly and deterministically. When nothing at all is left (no script, no timer, no
 // post from another thread within `idleLimitMs` of real time) `Wait` throws `HeadlessIdle`, so a
 // test that would hang fails instead.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -34,7 +36,12 @@ class HeadlessBackend : public Backend {
   void KeyDown(int vk);
   void KeyUp(int vk);
   void Key(int vk);  // down and up
+  // Down and up with MK_SHIFT | MK_CONTROL reported as held.
+  void Key(int vk, unsigned modifiers);
   void Text(const std::string& utf8);
+  // An input method's composition (what SDL reports as text editing): `utf8` shown at the caret,
+  // empty when it ends; the committed text follows with `Text`.
+  void Compose(const std::string& utf8, int cursor = -1, int length = 0);
   void Pause(int64_t ms);  // `ms` of time passing in the script
   void Quit();
   bool ScriptDone() const;
@@ -43,6 +50,8 @@ class HeadlessBackend : public Backend {
   const Cursor* CurrentCursor() const { return cursor_; }
   int PresentCount() const { return presents_; }
   const std::vector<uint8_t>& LastFrame() const { return frame_; }
+  const gfx::Rect& TextInputRect() const { return textInputRect_; }
+  bool DisplayShown() const { return displayShown_; }
 
   bool Open(gfx::Size logical) override;
   std::optional<InputEvent> PollInput() override;
@@ -51,6 +60,10 @@ class HeadlessBackend : public Backend {
   void Present(const std::vector<uint8_t>& rgb, gfx::Size size, const gfx::Rect& dirty) override;
   void ShowCursor(const Cursor* c) override { cursor_ = c; }
   gfx::Point MousePosition() const override { return mouse_; }
+  void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+  std::string GetClipboardText() override { return clipboard_; }
+  void SetTextInputRect(const gfx::Rect& r) override { textInputRect_ = r; }
+  void ShowDisplay(bool show) override { displayShown_ = show; }
   const char* Name() const override { return "headless"; }
 
  private:
@@ -72,6 +85,9 @@ class HeadlessBackend : public Backend {
   int presents_ = 0;
   std::vector<uint8_t> frame_;
   gfx::Point mouse_;
+  std::string clipboard_;
+  gfx::Rect textInputRect_;
+  std::atomic<bool> displayShown_{true};
 };
 
 }  // namespace ui

@@ -36,6 +36,7 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_INSERT: return VK_INSERT;
     case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT: case SDLK_RALT: return VK_MENU;
@@ -94,6 +95,9 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "display: %s\n", SDL_GetError());
       return false;
     }
+    // Compositions longer than the event's 32 bytes (Japanese, Chinese) come whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
     return true;
   }
@@ -130,6 +134,21 @@ class SdlBackend final : public Backend {
         case SDL_TEXTINPUT:
           in.kind = InputEvent::text;
           in.utf8 = e.text.text;
+          return in;
+        case SDL_TEXTEDITING:
+          in.kind = InputEvent::composition;
+          in.utf8 = e.edit.text;
+          in.compCursor = e.edit.start;
+          in.compLength = e.edit.length;
+          return in;
+        case SDL_TEXTEDITING_EXT:
+          in.kind = InputEvent::composition;
+          if (e.editExt.text) {
+            in.utf8 = e.editExt.text;
+            SDL_free(e.editExt.text);
+          }
+          in.compCursor = e.editExt.start;
+          in.compLength = e.editExt.length;
           return in;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Show();
@@ -190,6 +209,30 @@ class SdlBackend final : public Backend {
   }
 
   gfx::Point MousePosition() const override { return mouse_; }
+  void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+  std::string GetClipboardText() override {
+    char* t = SDL_GetClipboardText();
+    std::string s = t ? t : "";
+    SDL_free(t);
+    return s;
+  }
+  void SetTextInputRect(const gfx::Rect& r) override {
+    if (!renderer_) return;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, float(r.left), float(r.top), &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, float(r.right), float(r.bottom), &x1, &y1);
+    SDL_Rect w{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_SetTextInputRect(&w);
+  }
+  void ShowDisplay(bool show) override {
+    if (!window_) return;
+    if (show) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_HideWindow(window_);
+    }
+  }
   const char* Name() const override { return "sdl"; }
 
  private:
