@@ -55,6 +55,8 @@ class TS {
  private:
   void Allouer();
   int16_t Fenetre(long i) const;
+  // The next fading-in position after output sample i of a step over n samples.
+  long Raccord(double i, size_t n);
 
   uint16_t fade_ = 512;    // L
   uint16_t block_ = 4096;  // N
@@ -64,6 +66,7 @@ class TS {
   double maxRatio_ = 2.0;
   std::vector<int16_t> window_;  // 2N + 512
   std::vector<int16_t> out_;     // N x maximum ratio + 512
+  std::vector<unsigned> distances_;  // one per splice candidate
   // Stretch state (P0, P1, k).
   long p0_ = 0;
   long p1_ = 0;
