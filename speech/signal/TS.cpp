@@ -196,35 +196,49 @@ long TS::Raccord(double i, size_t n) {
   return target - R + win;
 }
 
-size_t TS::Traiter(const int16_t* input, int16_t* output, size_t n, bool vider) {
+size_t TS::TraiterFlux(size_t n, bool vider, const Lecteur& lire, const Ecrivain& ecrire) {
   const size_t N = block_;
   const size_t bound = GetTailleSortie(n);
   size_t written = 0;
-  auto append = [&](size_t produced) {
-    produced = std::min(produced, bound - written);
-    std::memcpy(output + written, out_.data(), produced * sizeof(int16_t));
+  auto step = [&] {
+    const size_t produced = std::min(TraiterBloc(nullptr, N), bound - written);
+    if (produced) ecrire(out_.data(), produced);
     written += produced;
   };
   size_t consumed = 0;
   while (consumed + N < n) {
-    std::memcpy(&window_[N], input + consumed, N * sizeof(int16_t));
-    append(TraiterBloc(nullptr, N));
+    lire(&window_[N], N);
+    step();
     consumed += N;
   }
   // The remainder (1 to N samples) goes through a full step zero-padded, so the end is heard.
   if (consumed < n) {
     const size_t rest = n - consumed;
-    std::memcpy(&window_[N], input + consumed, rest * sizeof(int16_t));
+    lire(&window_[N], rest);
     std::fill(window_.begin() + long(N + rest), window_.begin() + long(2 * N), int16_t(0));
-    append(TraiterBloc(nullptr, N));
+    step();
   }
   if (vider) {
     for (int f = 0; f < 2; ++f) {
       std::fill(window_.begin() + long(N), window_.begin() + long(2 * N), int16_t(0));
-      append(TraiterBloc(nullptr, N));
+      step();
     }
   }
   return written;
+}
+
+size_t TS::Traiter(const int16_t* input, int16_t* output, size_t n, bool vider) {
+  size_t read = 0, written = 0;
+  return TraiterFlux(
+      n, vider,
+      [&](int16_t* dst, size_t k) {
+        std::memcpy(dst, input + read, k * sizeof(int16_t));
+        read += k;
+      },
+      [&](const int16_t* s, size_t k) {
+        std::memcpy(output + written, s, k * sizeof(int16_t));
+        written += k;
+      });
 }
 
 size_t TS::TraiterAvecRatio(const int16_t* input, int16_t* output, size_t n, bool vider, double ratio) {
@@ -233,8 +247,19 @@ size_t TS::TraiterAvecRatio(const int16_t* input, int16_t* output, size_t n, boo
 }
 
 std::vector<int16_t> TS::Traiter(const std::vector<int16_t>& input, bool vider) {
-  std::vector<int16_t> out(GetTailleSortie(input.size()));
-  out.resize(Traiter(input.data(), out.data(), input.size(), vider));
+  // Every step gives trunc(N x ratio) samples: the exact length is reserved, not the bound cleared.
+  const size_t N = block_;
+  const size_t steps = (input.size() + N - 1) / N + (vider ? 2 : 0);
+  std::vector<int16_t> out;
+  out.reserve(std::min(GetTailleSortie(input.size()), steps * size_t(std::trunc(double(N) * ratio_))));
+  size_t read = 0;
+  TraiterFlux(
+      input.size(), vider,
+      [&](int16_t* dst, size_t k) {
+        std::memcpy(dst, input.data() + read, k * sizeof(int16_t));
+        read += k;
+      },
+      [&](const int16_t* s, size_t k) { out.insert(out.end(), s, s + k); });
   return out;
 }
 
