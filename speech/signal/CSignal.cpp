@@ -23,7 +23,8 @@ uint8_t ToByte(long v) { return uint8_t(std::clamp<long>(v, 0, 255)); }
 
 // Columns between values when there are fewer values than columns: column i lies between value j
 // and value j + 1. With `positive`, a column next to a value of 0 or below is 0 (a pitch gap).
-void Interpoler(const int* v, long m, std::vector<long>& col, bool positive) {
+template <class T>
+void Interpoler(const T* v, long m, std::vector<long>& col, bool positive) {
   const long length = long(col.size());
   const double q = double(length) / m;
   long j = 0;
@@ -170,13 +171,13 @@ double CSignal::GetTempsTrameMs(int frame) const {
 
 void CSignal::Preparer(const int16_t* samples) {
   // Every value is written below before it is read: the buffers need no clearing.
-  work_.reset(new int[size_t(n_)]);
+  sampleWork_.reset(new int16_t[size_t(n_)]);
   lowPassed_.reset(new int16_t[size_t((n_ + d_ - 1) / d_)]);
   current_ = n_;
   int peak = 0;
   for (long i = 0; i < n_; ++i) peak = std::max(peak, std::abs(int(samples[i])));
   if (peak == 0) {  // silence stays silence through both filters
-    std::fill_n(work_.get(), n_, 0);
+    std::fill_n(sampleWork_.get(), n_, int16_t(0));
     std::fill_n(lowPassed_.get(), (n_ + d_ - 1) / d_, int16_t(0));
     return;
   }
@@ -187,10 +188,14 @@ void CSignal::Preparer(const int16_t* samples) {
   Cascade highPass(ConcevoirButterworth(80, 40, rate_));
   Cascade lowPass(ConcevoirButterworth(800, 960, rate_));
   int16_t* low = lowPassed_.get();
+  // target x sample stays below 2^31 and the peak at most 2^15: the quotient in double lies at least
+  // 2^-15 from the next integer when it is none, far beyond its rounding, so truncating it gives
+  // the integer quotient, without an integer division per sample.
+  const double divisor = peak;
   for (long i = 0, phase = 0; i < n_; ++i) {
-    const int16_t s = int16_t(int64_t(target) * samples[i] / peak);
+    const int16_t s = int16_t(std::trunc(double(target * int(samples[i])) / divisor));
     const int16_t h = ToSample(highPass.Step(s));
-    work_[size_t(i)] = h;
+    sampleWork_[size_t(i)] = h;
     const int16_t l = ToSample(lowPass.Step(h));
     if (phase == 0) *low++ = l;
     if (++phase == d_) phase = 0;
@@ -230,7 +235,7 @@ void CSignal::Filtrer(double pass, double stop, long count, int16_t* input, int1
 }
 
 int CSignal::DetecterVoisement() {
-  const int* w = work_.get();
+  const int16_t* w = sampleWork_.get();
   int analysed = 0;
   for (int k = 0; k < frames_ && long(step_) * k < n_; ++k, ++analysed) {
     const long centre = long(step_) * k;
@@ -309,40 +314,68 @@ int CSignal::Aligner(bool sampleMode) {
   const long g = current_ + front + back;
   if (g >= 2 * n_ || g <= 0) return 0;
   *debut_ = int(sampleMode ? -front : -front * S);
-  std::memmove(work_.get(), work_.get() - front, size_t(g) * sizeof(int));
+  if (inFrames_)
+    std::memmove(frameWork_.data(), frameWork_.data() - front, size_t(g) * sizeof(int));
+  else
+    std::memmove(sampleWork_.get(), sampleWork_.get() - front, size_t(g) * sizeof(int16_t));
   *fin_ = int(sampleMode ? g : g * S);
   current_ = g;
   return 1;
 }
 
+namespace {
+
+// |value| in place. The samples are 16-bit and their magnitudes (up to 32768) are kept unsigned in
+// the same place: read back as signed they give the same magnitude again.
+void Magnitudes(uint16_t* v, long m) {
+  for (long i = 0; i < m; ++i) v[i] = uint16_t(std::abs(int(int16_t(v[i]))));
+}
+void Magnitudes(int* v, long m) {
+  for (long i = 0; i < m; ++i) v[i] = std::abs(v[i]);
+}
+
+// The amplitude columns of m values (magnitudes), smoothed in place.
+template <class T>
+void Amplitudes(T* v, long m, std::vector<long>& col) {
+  const long length = long(col.size());
+  if (m < length) {
+    Interpoler(v, m, col, false);
+    return;
+  }
+  const double q = double(m) / length;
+  const long h = long(std::trunc(q / 2));
+  // A centred average of width 2h, in place: the h values before p are already smoothed, the h
+  // from p on not yet. Both halves are running sums of the values as they were added, each
+  // divided separately.
+  if (h > 0 && h <= m - h - 2) {
+    const long w = 2 * h;
+    long before = 0, after = 0;
+    for (long t = 0; t < h; ++t) before += v[t] / w;
+    for (long t = h; t < 2 * h; ++t) after += v[t] / w;
+    for (long p = h; p <= m - h - 2; ++p) {
+      const long old = v[p];
+      v[p] = T(before + after);
+      before += v[p] / w - v[p - h] / w;
+      after += v[p + h] / w - old / w;
+    }
+  }
+  for (long i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * double(i)))];
+}
+
+}  // namespace
+
 int CSignal::GetCourbeEnergie(uint8_t* buffer, int length, int height) {
   if (length <= 0 || current_ == 0 || !buffer) return 0;
   if (alignement_) Aligner(true);
   const long m = current_;
-  int* v = work_.get();
-  for (long i = 0; i < m; ++i) v[i] = std::abs(v[i]);
   std::vector<long> col(size_t(length), 0);
-  if (m < length) {
-    Interpoler(v, m, col, false);
+  if (inFrames_) {
+    Magnitudes(frameWork_.data(), m);
+    Amplitudes(frameWork_.data(), m, col);
   } else {
-    const double q = double(m) / length;
-    const long h = long(std::trunc(q / 2));
-    // A centred average of width 2h, in place: the h values before p are already smoothed, the h
-    // from p on not yet. Both halves are running sums of the values as they were added, each
-    // divided separately.
-    if (h > 0 && h <= m - h - 2) {
-      const long w = 2 * h;
-      long before = 0, after = 0;
-      for (long t = 0; t < h; ++t) before += v[t] / w;
-      for (long t = h; t < 2 * h; ++t) after += v[t] / w;
-      for (long p = h; p <= m - h - 2; ++p) {
-        const int old = v[p];
-        v[p] = int(before + after);
-        before += v[p] / w - v[p - h] / w;
-        after += v[p + h] / w - old / w;
-      }
-    }
-    for (int i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * i))];
+    uint16_t* v = reinterpret_cast<uint16_t*>(sampleWork_.get());
+    Magnitudes(v, m);
+    Amplitudes(v, m, col);
   }
   Echelonner(col, buffer, height);
   return 1;
@@ -353,14 +386,18 @@ int CSignal::CalculerHauteur(int height) {
   const int s = step_ / d_;
   if (s == 0) return 0;
   const long kept = (n_ + d_ - 1) / d_;
-  std::copy_n(lowPassed_.get(), kept, work_.get());
+  // From here on the work values are the decimated signal, then the pitch of each frame.
+  frameWork_.resize(size_t(kept));
+  inFrames_ = true;
+  int* work = frameWork_.data();
+  std::copy_n(lowPassed_.get(), kept, work);
   current_ = kept - 1;
   if (current_ <= 0) return 0;
   const double sf = double(step_) / d_;
   double mean = 0;
-  for (long i = 0; i < current_; ++i) mean += work_[size_t(i)];
+  for (long i = 0; i < current_; ++i) mean += work[i];
   mean /= double(current_);
-  for (long i = 0; i < current_; ++i) work_[size_t(i)] = int(std::trunc(work_[size_t(i)] - (mean + 0.5)));
+  for (long i = 0; i < current_; ++i) work[i] = int(std::trunc(work[i] - (mean + 0.5)));
 
   std::vector<double> hamming(static_cast<size_t>(lw_));
   for (int i = 0; i < lw_; ++i) hamming[size_t(i)] = 0.54 - 0.46 * std::cos(6.28 * i / (lw_ - 1));
@@ -380,7 +417,7 @@ int CSignal::CalculerHauteur(int height) {
     pitch[size_t(j)] = 0;
     if (!voiced_[size_t(j)] || p - half < 0 || p + half >= current_) continue;
     x.fill({0, 0});
-    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work_[size_t(p - half + i)] * hamming[size_t(i)], 0};
+    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work[p - half + i] * hamming[size_t(i)], 0};
     TheFourier().Transform(x);
     // Plain magnitudes for every bin, the lowest three included.
     double sum = 0;
@@ -519,7 +556,7 @@ int CSignal::CalculerHauteur(int height) {
       P(k) = 0;
       V(k) = 0;
     }
-  for (int k = 0; k < e; ++k) work_[size_t(k)] = pitch[size_t(k)];
+  for (int k = 0; k < e; ++k) work[k] = pitch[size_t(k)];
   return 1;
 }
 
@@ -531,7 +568,7 @@ int CSignal::GetCourbeHauteur(uint8_t* buffer, int length, int height) {
   }
   if (alignement_) Aligner(false);
   const long m = current_;
-  const int* v = work_.get();
+  const int* v = frameWork_.data();
   std::vector<long> col(size_t(length), 0);
   if (m < length) {
     Interpoler(v, m, col, true);

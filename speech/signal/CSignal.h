@@ -61,7 +61,11 @@ class CSignal {
 
   int rate_ = 0;
   long n_ = 0;
-  std::unique_ptr<int[]> work_;  // n values
+  // The work values: the n prepared samples (their magnitudes for the amplitude curve), until the
+  // pitch search puts the decimated signal and then the pitch of each frame in frameWork_.
+  std::unique_ptr<int16_t[]> sampleWork_;
+  std::vector<int> frameWork_;
+  bool inFrames_ = false;
   long current_ = 0;
   std::unique_ptr<int16_t[]> lowPassed_;  // every d-th sample of the low-passed recording
   int frameLen_ = 512;
