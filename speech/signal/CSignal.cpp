@@ -23,7 +23,8 @@ uint8_t ToByte(long v) { return uint8_t(std::clamp<long>(v, 0, 255)); }
 
 // Columns between values when there are fewer values than columns: column i lies between value j
 // and value j + 1. With `positive`, a column next to a value of 0 or below is 0 (a pitch gap).
-void Interpoler(const int* v, long m, std::vector<long>& col, bool positive) {
+template <class T>
+void Interpoler(const T* v, long m, std::vector<long>& col, bool positive) {
   const long length = long(col.size());
   const double q = double(length) / m;
   long j = 0;
@@ -43,6 +44,59 @@ void Echelonner(const std::vector<long>& col, uint8_t* buffer, int height) {
   for (size_t i = 0; i < col.size(); ++i)
     buffer[i] = top ? ToByte(long(int64_t(height) * std::labs(col[i]) / top)) : 0;
 }
+
+// The sections of one Butterworth design, run sample by sample. Each section computes what a pass
+// over the whole signal computes, in the same order, so both give the same values to the last bit;
+// one pass keeps every section's state in registers instead of rereading the signal per section.
+class Cascade {
+ public:
+  explicit Cascade(const CSignal::Filtre& f) : highPass_(f.highPass) {
+    if (f.order <= 0) return;
+    const double e = 2 * std::tan(kPi * f.cutoff);
+    odd_ = f.order % 2 == 1;
+    if (odd_) {
+      fb_ = (e - 2) / (e + 2);
+      g1_ = f.highPass ? 2 / (e + 2) : e / (e + 2);
+    }
+    for (int k = 0; k < f.order / 2; ++k) {
+      const double s = 4 * e * std::sin((2 * k + 1) * kPi / (2 * f.order));
+      const double v = e * e + 4 + s;
+      Section sec;
+      sec.g = f.highPass ? 4 / v : e * e / v;
+      sec.sign = f.highPass ? -2 : 2;
+      sec.a1 = (2 * e * e - 8) / v;
+      sec.a2 = (e * e + 4 - s) / v;
+      sections_.push_back(sec);
+    }
+  }
+  double Step(double x0) {
+    if (odd_) {
+      const double y = g1_ * (highPass_ ? x0 - x1_ : x0 + x1_) - fb_ * y1_;
+      x1_ = x0;
+      y1_ = y;
+      x0 = y;
+    }
+    for (Section& c : sections_) {
+      const double y = c.g * (x0 + c.sign * c.x1 + c.x2) - c.a1 * c.y1 - c.a2 * c.y2;
+      c.x2 = c.x1;
+      c.x1 = x0;
+      c.y2 = c.y1;
+      c.y1 = y;
+      x0 = y;
+    }
+    return x0;
+  }
+
+ private:
+  struct Section {
+    double g = 0, sign = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+  bool highPass_ = false;
+  bool odd_ = false;
+  double g1_ = 0, fb_ = 0, x1_ = 0, y1_ = 0;
+  std::vector<Section> sections_;
+};
 
 // 256-point radix-2 transform with its rotation factors computed once per stage.
 class Fourier {
@@ -101,9 +155,7 @@ CSignal::CSignal(int rate, const int16_t* samples, long count, bool alignement, 
   lw_ = frameLen_ / d_;
   frames_ = int((n_ / d_) / (step_ / d_));
   voiced_.assign(size_t(frames_) + 1, 0);
-  samples_.assign(samples, samples + count);
-  work_.assign(size_t(2 * n_), 0);
-  Preparer();
+  Preparer(samples);
   DelimiterVoisement(DetecterVoisement());
 }
 
@@ -117,17 +169,37 @@ double CSignal::GetTempsTrameMs(int frame) const {
   return p * d_ * 1000.0 / rate_;
 }
 
-void CSignal::Preparer() {
-  int peak = 0;
-  for (int16_t s : samples_) peak = std::max(peak, std::abs(int(s)));
-  if (peak > 0) {
-    int target = 80 * 32768 / 100;
-    if (double(target) / peak > 10) target = 10 * peak;
-    for (int16_t& s : samples_) s = int16_t(int64_t(target) * s / peak);
-    Filtrer(80, 40, n_, samples_.data());
-  }
-  std::copy(samples_.begin(), samples_.end(), work_.begin());
+void CSignal::Preparer(const int16_t* samples) {
+  // Every value is written below before it is read: the buffers need no clearing.
+  sampleWork_.reset(new int16_t[size_t(n_)]);
+  lowPassed_.reset(new int16_t[size_t((n_ + d_ - 1) / d_)]);
   current_ = n_;
+  int peak = 0;
+  for (long i = 0; i < n_; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+  if (peak == 0) {  // silence stays silence through both filters
+    std::fill_n(sampleWork_.get(), n_, int16_t(0));
+    std::fill_n(lowPassed_.get(), (n_ + d_ - 1) / d_, int16_t(0));
+    return;
+  }
+  int target = 80 * 32768 / 100;
+  if (double(target) / peak > 10) target = 10 * peak;
+  // Normalised, high-passed (the work copy) and low-passed (only every d-th sample is kept for the
+  // pitch search) in one pass over the recording.
+  Cascade highPass(ConcevoirButterworth(80, 40, rate_));
+  Cascade lowPass(ConcevoirButterworth(800, 960, rate_));
+  int16_t* low = lowPassed_.get();
+  // target x sample stays below 2^31 and the peak at most 2^15: the quotient in double lies at least
+  // 2^-15 from the next integer when it is none, far beyond its rounding, so truncating it gives
+  // the integer quotient, without an integer division per sample.
+  const double divisor = peak;
+  for (long i = 0, phase = 0; i < n_; ++i) {
+    const int16_t s = int16_t(std::trunc(double(target * int(samples[i])) / divisor));
+    const int16_t h = ToSample(highPass.Step(s));
+    sampleWork_[size_t(i)] = h;
+    const int16_t l = ToSample(lowPass.Step(h));
+    if (phase == 0) *low++ = l;
+    if (++phase == d_) phase = 0;
+  }
 }
 
 CSignal::Filtre CSignal::ConcevoirButterworth(double pass, double stop, int rate) {
@@ -150,38 +222,8 @@ CSignal::Filtre CSignal::ConcevoirButterworth(double pass, double stop, int rate
 
 void CSignal::AppliquerButterworth(const Filtre& f, std::vector<double>& x) {
   if (f.order <= 0 || x.empty()) return;
-  const double e = 2 * std::tan(kPi * f.cutoff);
-  const size_t n = x.size();
-  if (f.order % 2 == 1) {
-    const double fb = (e - 2) / (e + 2);
-    const double g = f.highPass ? 2 / (e + 2) : e / (e + 2);
-    double x1 = 0, y1 = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double x0 = x[i];
-      const double y = g * (f.highPass ? x0 - x1 : x0 + x1) - fb * y1;
-      x1 = x0;
-      y1 = y;
-      x[i] = y;
-    }
-  }
-  for (int k = 0; k < f.order / 2; ++k) {
-    const double s = 4 * e * std::sin((2 * k + 1) * kPi / (2 * f.order));
-    const double v = e * e + 4 + s;
-    const double g = f.highPass ? 4 / v : e * e / v;
-    const double sign = f.highPass ? -2 : 2;
-    const double a1 = (2 * e * e - 8) / v;
-    const double a2 = (e * e + 4 - s) / v;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const double x0 = x[i];
-      const double y = g * (x0 + sign * x1 + x2) - a1 * y1 - a2 * y2;
-      x2 = x1;
-      x1 = x0;
-      y2 = y1;
-      y1 = y;
-      x[i] = y;
-    }
-  }
+  Cascade c(f);
+  for (double& v : x) v = c.Step(v);
 }
 
 void CSignal::Filtrer(double pass, double stop, long count, int16_t* input, int16_t* output) const {
@@ -193,20 +235,19 @@ void CSignal::Filtrer(double pass, double stop, long count, int16_t* input, int1
 }
 
 int CSignal::DetecterVoisement() {
-  lowPassed_.assign(size_t(n_), 0);
-  Filtrer(800, 960, n_, samples_.data(), lowPassed_.data());
-  // Energies by running sums: each frame adds and drops whole pieces instead of summing 512 again.
-  std::vector<int64_t> energy(size_t(n_) + 1, 0);
-  for (long i = 0; i < n_; ++i) energy[size_t(i + 1)] = energy[size_t(i)] + int64_t(work_[size_t(i)]) * work_[size_t(i)];
+  const int16_t* w = sampleWork_.get();
   int analysed = 0;
   for (int k = 0; k < frames_ && long(step_) * k < n_; ++k, ++analysed) {
     const long centre = long(step_) * k;
     const long lo = std::max(0L, centre - frameLen_ / 2);
     const long hi = std::min(n_, centre + frameLen_ / 2);
-    const double e = double(energy[size_t(hi)] - energy[size_t(lo)]);
+    int64_t sum = int64_t(w[lo]) * w[lo];
     int z = 0;
-    for (long i = lo + 1; i < hi; ++i)
-      if (int64_t(work_[size_t(i - 1)]) * work_[size_t(i)] < 0) ++z;
+    for (long i = lo + 1; i < hi; ++i) {
+      sum += int64_t(w[i]) * w[i];
+      z += int64_t(w[i - 1]) * w[i] < 0;
+    }
+    const double e = double(sum);
     voiced_[size_t(k)] = (e / frameLen_ >= 300000.0 && z <= 120) ? 1 : 0;
   }
   for (int i = 0; i < frames_; ++i)
@@ -273,31 +314,68 @@ int CSignal::Aligner(bool sampleMode) {
   const long g = current_ + front + back;
   if (g >= 2 * n_ || g <= 0) return 0;
   *debut_ = int(sampleMode ? -front : -front * S);
-  std::memmove(work_.data(), work_.data() - front, size_t(g) * sizeof(int));
+  if (inFrames_)
+    std::memmove(frameWork_.data(), frameWork_.data() - front, size_t(g) * sizeof(int));
+  else
+    std::memmove(sampleWork_.get(), sampleWork_.get() - front, size_t(g) * sizeof(int16_t));
   *fin_ = int(sampleMode ? g : g * S);
   current_ = g;
   return 1;
 }
 
+namespace {
+
+// |value| in place. The samples are 16-bit and their magnitudes (up to 32768) are kept unsigned in
+// the same place: read back as signed they give the same magnitude again.
+void Magnitudes(uint16_t* v, long m) {
+  for (long i = 0; i < m; ++i) v[i] = uint16_t(std::abs(int(int16_t(v[i]))));
+}
+void Magnitudes(int* v, long m) {
+  for (long i = 0; i < m; ++i) v[i] = std::abs(v[i]);
+}
+
+// The amplitude columns of m values (magnitudes), smoothed in place.
+template <class T>
+void Amplitudes(T* v, long m, std::vector<long>& col) {
+  const long length = long(col.size());
+  if (m < length) {
+    Interpoler(v, m, col, false);
+    return;
+  }
+  const double q = double(m) / length;
+  const long h = long(std::trunc(q / 2));
+  // A centred average of width 2h, in place: the h values before p are already smoothed, the h
+  // from p on not yet. Both halves are running sums of the values as they were added, each
+  // divided separately.
+  if (h > 0 && h <= m - h - 2) {
+    const long w = 2 * h;
+    long before = 0, after = 0;
+    for (long t = 0; t < h; ++t) before += v[t] / w;
+    for (long t = h; t < 2 * h; ++t) after += v[t] / w;
+    for (long p = h; p <= m - h - 2; ++p) {
+      const long old = v[p];
+      v[p] = T(before + after);
+      before += v[p] / w - v[p - h] / w;
+      after += v[p + h] / w - old / w;
+    }
+  }
+  for (long i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * double(i)))];
+}
+
+}  // namespace
+
 int CSignal::GetCourbeEnergie(uint8_t* buffer, int length, int height) {
   if (length <= 0 || current_ == 0 || !buffer) return 0;
   if (alignement_) Aligner(true);
   const long m = current_;
-  int* v = work_.data();
-  for (long i = 0; i < m; ++i) v[i] = std::abs(v[i]);
   std::vector<long> col(size_t(length), 0);
-  if (m < length) {
-    Interpoler(v, m, col, false);
+  if (inFrames_) {
+    Magnitudes(frameWork_.data(), m);
+    Amplitudes(frameWork_.data(), m, col);
   } else {
-    const double q = double(m) / length;
-    const long h = long(std::trunc(q / 2));
-    if (h > 0)
-      for (long p = h; p <= m - h - 2; ++p) {
-        long sum = 0;
-        for (long t = p - h; t < p + h; ++t) sum += v[t] / (2 * h);
-        v[p] = int(sum);
-      }
-    for (int i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * i))];
+    uint16_t* v = reinterpret_cast<uint16_t*>(sampleWork_.get());
+    Magnitudes(v, m);
+    Amplitudes(v, m, col);
   }
   Echelonner(col, buffer, height);
   return 1;
@@ -308,14 +386,18 @@ int CSignal::CalculerHauteur(int height) {
   const int s = step_ / d_;
   if (s == 0) return 0;
   const long kept = (n_ + d_ - 1) / d_;
-  for (long i = 0; i < kept; ++i) work_[size_t(i)] = lowPassed_[size_t(i * d_)];
+  // From here on the work values are the decimated signal, then the pitch of each frame.
+  frameWork_.resize(size_t(kept));
+  inFrames_ = true;
+  int* work = frameWork_.data();
+  std::copy_n(lowPassed_.get(), kept, work);
   current_ = kept - 1;
   if (current_ <= 0) return 0;
   const double sf = double(step_) / d_;
   double mean = 0;
-  for (long i = 0; i < current_; ++i) mean += work_[size_t(i)];
+  for (long i = 0; i < current_; ++i) mean += work[i];
   mean /= double(current_);
-  for (long i = 0; i < current_; ++i) work_[size_t(i)] = int(std::trunc(work_[size_t(i)] - (mean + 0.5)));
+  for (long i = 0; i < current_; ++i) work[i] = int(std::trunc(work[i] - (mean + 0.5)));
 
   std::vector<double> hamming(static_cast<size_t>(lw_));
   for (int i = 0; i < lw_; ++i) hamming[size_t(i)] = 0.54 - 0.46 * std::cos(6.28 * i / (lw_ - 1));
@@ -326,6 +408,7 @@ int CSignal::CalculerHauteur(int height) {
   int e = 0;
   std::array<std::complex<double>, kFft> x;
   std::vector<double> spec(kFft / 2);
+  std::array<double, kFft / 2> sorted;
   const int half = lw_ / 2;
   for (int j = 1; j < F; ++j) {
     const long p = long(std::trunc((j - 1) * sf));
@@ -334,12 +417,14 @@ int CSignal::CalculerHauteur(int height) {
     pitch[size_t(j)] = 0;
     if (!voiced_[size_t(j)] || p - half < 0 || p + half >= current_) continue;
     x.fill({0, 0});
-    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work_[size_t(p - half + i)] * hamming[size_t(i)], 0};
+    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work[p - half + i] * hamming[size_t(i)], 0};
     TheFourier().Transform(x);
     // Plain magnitudes for every bin, the lowest three included.
     double sum = 0;
     for (int k = 0; k < kFft / 2; ++k) sum += spec[size_t(k)] = std::abs(x[size_t(k)]);
-    const double floor = std::min(sum / (kFft / 2), Mediane(spec));
+    std::copy(spec.begin(), spec.end(), sorted.begin());
+    std::nth_element(sorted.begin(), sorted.begin() + (kFft / 2 - 1) / 2, sorted.end());
+    const double floor = std::min(sum / (kFft / 2), sorted[(kFft / 2 - 1) / 2]);  // the lower median
     for (double& m : spec) m = std::max(m, floor);
     std::array<int, 4> peaks{0, 0, 0, 0};
     int found = 0;
@@ -471,7 +556,7 @@ int CSignal::CalculerHauteur(int height) {
       P(k) = 0;
       V(k) = 0;
     }
-  for (int k = 0; k < e; ++k) work_[size_t(k)] = pitch[size_t(k)];
+  for (int k = 0; k < e; ++k) work[k] = pitch[size_t(k)];
   return 1;
 }
 
@@ -483,7 +568,7 @@ int CSignal::GetCourbeHauteur(uint8_t* buffer, int length, int height) {
   }
   if (alignement_) Aligner(false);
   const long m = current_;
-  const int* v = work_.data();
+  const int* v = frameWork_.data();
   std::vector<long> col(size_t(length), 0);
   if (m < length) {
     Interpoler(v, m, col, true);

@@ -11,6 +11,7 @@
 // ten-thousandths) and written with the results. One object serves one curve computation.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CSignal {
@@ -52,7 +53,7 @@ class CSignal {
   void Filtrer(double pass, double stop, long count, int16_t* input, int16_t* output = nullptr) const;
 
  private:
-  void Preparer();
+  void Preparer(const int16_t* samples);
   int DetecterVoisement();
   void DelimiterVoisement(int c);
   int Aligner(bool sampleMode);
@@ -60,10 +61,13 @@ class CSignal {
 
   int rate_ = 0;
   long n_ = 0;
-  std::vector<int16_t> samples_;
-  std::vector<int> work_;  // 2n values
+  // The work values: the n prepared samples (their magnitudes for the amplitude curve), until the
+  // pitch search puts the decimated signal and then the pitch of each frame in frameWork_.
+  std::unique_ptr<int16_t[]> sampleWork_;
+  std::vector<int> frameWork_;
+  bool inFrames_ = false;
   long current_ = 0;
-  std::vector<int16_t> lowPassed_;
+  std::unique_ptr<int16_t[]> lowPassed_;  // every d-th sample of the low-passed recording
   int frameLen_ = 512;
   int step_ = 200;
   int refRate_ = 2000;

@@ -10,6 +10,7 @@
 // Every object keeps its own positions: one stretch never moves the splices of another.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class TS {
   // The last incomplete block is stretched zero-padded; `vider` adds the two flush blocks that bring
   // out the lagging rest. Answers the samples written (never more than GetTailleSortie(n)).
   size_t Traiter(const int16_t* input, int16_t* output, size_t n, bool vider);
+  // The same stretch for a caller that holds neither the input nor the output: `lire`(dst, k) writes
+  // the next k of the n input samples to dst, `ecrire`(samples, k) takes each step's output.
+  using Lecteur = std::function<void(int16_t* dst, size_t k)>;
+  using Ecrivain = std::function<void(const int16_t* samples, size_t k)>;
+  size_t TraiterFlux(size_t n, bool vider, const Lecteur& lire, const Ecrivain& ecrire);
   size_t TraiterAvecRatio(const int16_t* input, int16_t* output, size_t n, bool vider, double ratio);
   // Convenience form used by the tools and the sound code.
   std::vector<int16_t> Traiter(const std::vector<int16_t>& input, bool vider = true);
@@ -55,6 +61,8 @@ class TS {
  private:
   void Allouer();
   int16_t Fenetre(long i) const;
+  // The next fading-in position after output sample i of a step over n samples.
+  long Raccord(double i, size_t n);
 
   uint16_t fade_ = 512;    // L
   uint16_t block_ = 4096;  // N
@@ -64,6 +72,7 @@ class TS {
   double maxRatio_ = 2.0;
   std::vector<int16_t> window_;  // 2N + 512
   std::vector<int16_t> out_;     // N x maximum ratio + 512
+  std::vector<unsigned> distances_;  // one per splice candidate
   // Stretch state (P0, P1, k).
   long p0_ = 0;
   long p1_ = 0;

@@ -1,8 +1,14 @@
 #include "speech/signal/WaveFile.h"
 
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/base/File.h"
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace wave {
 
@@ -11,6 +17,62 @@ namespace {
 bool Fail(std::string* error, const char* why) {
   if (error) *error = why;
   return false;
+}
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// The format record's checks, with the messages naming the file.
+WaveFormat CheckFormat(const uint8_t* fmt, size_t size, const std::string& name) {
+  WaveFormat f;
+  if (!ParseWaveFormat(fmt, size, f)) throw WaveError(name + ": format chunk too short");
+  if (f.formatTag != 1) throw WaveError(name + ": not PCM (format " + std::to_string(f.formatTag) + ")");
+  if (f.channels == 0 || f.samplesPerSec == 0) throw WaveError(name + ": no channels or a rate of 0");
+  if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
+    throw WaveError(name + ": " + std::to_string(f.bitsPerSample) + "-bit samples are not supported");
+  return f;
+}
+
+size_t FrameBytes(const WaveFormat& f) { return size_t(f.bitsPerSample / 8) * f.channels; }
+
+// `frames` frames of data into mono samples: channels are averaged, 8-bit samples centred.
+void DecodeFrames(const uint8_t* p, size_t frames, const WaveFormat& f, int16_t* out) {
+  const size_t bytes = f.bitsPerSample / 8;
+  if (bytes == 2 && f.channels == 1) {
+    if (kLittleEndian)
+      std::memcpy(out, p, frames * 2);
+    else
+      for (size_t i = 0; i < frames; ++i) out[i] = int16_t(base::GetU16(p + 2 * i));
+    return;
+  }
+  for (size_t i = 0; i < frames; ++i) {
+    int64_t sum = 0;
+    for (size_t ch = 0; ch < f.channels; ++ch, p += bytes)
+      sum += bytes == 2 ? int16_t(base::GetU16(p)) : (int(p[0]) - 128) * 256;
+    out[i] = int16_t(sum / int64_t(f.channels));
+  }
+}
+
+void PutHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
+  std::memcpy(h, "RIFF", 4);
+  base::PutU32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  base::PutU32(h + 16, 16);
+  base::PutU16(h + 20, 1);
+  base::PutU16(h + 22, 1);
+  base::PutU32(h + 24, rate);
+  base::PutU32(h + 28, rate * 2);
+  base::PutU16(h + 32, 2);
+  base::PutU16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  base::PutU32(h + 40, dataBytes);
+}
+
+// Samples as little-endian bytes.
+void PutSamples(uint8_t* p, const int16_t* samples, size_t count) {
+  if (kLittleEndian)
+    std::memcpy(p, samples, count * 2);
+  else
+    for (size_t i = 0; i < count; ++i) base::PutU16(p + 2 * i, uint16_t(samples[i]));
 }
 
 }  // namespace
@@ -72,55 +134,134 @@ Pcm16 DecodeWavePcm16(const uint8_t* data, size_t size, const std::string& name)
   WaveChunks c;
   std::string why;
   if (!FindWaveChunks(data, size, c, &why)) throw WaveError(name + ": " + why);
-  WaveFormat f;
-  if (!ParseWaveFormat(data + c.fmtOffset, c.fmtSize, f)) throw WaveError(name + ": format chunk too short");
-  if (f.formatTag != 1) throw WaveError(name + ": not PCM (format " + std::to_string(f.formatTag) + ")");
-  if (f.channels == 0 || f.samplesPerSec == 0) throw WaveError(name + ": no channels or a rate of 0");
-  if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
-    throw WaveError(name + ": " + std::to_string(f.bitsPerSample) + "-bit samples are not supported");
-  const size_t bytes = f.bitsPerSample / 8;
-  const size_t frame = bytes * f.channels;
-  const size_t frames = c.dataSize / frame;
-  const uint8_t* p = data + c.dataOffset;
+  const WaveFormat f = CheckFormat(data + c.fmtOffset, c.fmtSize, name);
   Pcm16 r;
   r.rate = f.samplesPerSec;
-  r.samples.resize(frames);
-  for (size_t i = 0; i < frames; ++i) {
-    int64_t sum = 0;
-    for (size_t ch = 0; ch < f.channels; ++ch, p += bytes)
-      sum += bytes == 2 ? int16_t(base::GetU16(p)) : (int(p[0]) - 128) * 256;
-    r.samples[i] = int16_t(sum / int64_t(f.channels));
-  }
+  r.samples.resize(c.dataSize / FrameBytes(f));
+  DecodeFrames(data + c.dataOffset, r.samples.size(), f, r.samples.data());
   return r;
 }
 
 Pcm16 ReadWavePcm16(const std::string& path) {
-  base::Bytes b = base::ReadFile(path);
-  return DecodeWavePcm16(b.data(), b.size(), path);
+  Pcm16Reader in(path);
+  Pcm16 r;
+  r.rate = in.Rate();
+  r.samples.resize(in.Count());
+  r.samples.resize(in.Read(r.samples.data(), r.samples.size()));
+  return r;
 }
 
 base::Bytes MakeWavePcm16(uint32_t rate, const int16_t* samples, size_t count) {
-  const uint32_t dataBytes = uint32_t(count * 2);
-  base::ByteWriter w;
-  w.Raw("RIFF");
-  w.U32(36 + dataBytes);
-  w.Raw("WAVE");
-  w.Raw("fmt ");
-  w.U32(16);
-  w.U16(1);
-  w.U16(1);
-  w.U32(rate);
-  w.U32(rate * 2);
-  w.U16(2);
-  w.U16(16);
-  w.Raw("data");
-  w.U32(dataBytes);
-  for (size_t i = 0; i < count; ++i) w.I16(samples[i]);
-  return std::move(w.Data());
+  base::Bytes b(44 + count * 2);
+  PutHeader(b.data(), rate, uint32_t(count * 2));
+  PutSamples(b.data() + 44, samples, count);
+  return b;
 }
 
 void WriteWavePcm16(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples) {
   base::WriteFileAtomic(path, MakeWavePcm16(rate, samples));
+}
+
+Pcm16Reader::Pcm16Reader(const std::string& path) : file_(path, base::File::modeRead) {
+  const int fd = file_.Descriptor();
+  auto read = [&](uint64_t off, void* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd, static_cast<uint8_t*>(buf) + got, n - got, off_t(off + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += size_t(r);
+    }
+    return true;
+  };
+  WaveChunks c;
+  std::string why;
+  if (!FindWaveChunks(ReadAt(read), file_.GetLength(), c, &why)) throw WaveError(path + ": " + why);
+  uint8_t fmt[16] = {};
+  const size_t fmtBytes = std::min<size_t>(c.fmtSize, sizeof fmt);
+  if (!read(c.fmtOffset, fmt, fmtBytes)) throw WaveError(path + ": format chunk too short");
+  format_ = CheckFormat(fmt, c.fmtSize, path);
+  count_ = left_ = c.dataSize / FrameBytes(format_);
+  file_.Seek(int64_t(c.dataOffset), base::File::begin);
+}
+
+size_t Pcm16Reader::Read(int16_t* dst, size_t n) {
+  const size_t frame = FrameBytes(format_);
+  size_t done = 0;
+  n = std::min(n, left_);
+  while (done < n) {
+    const size_t want = std::min(n - done, size_t(1) << 16);
+    size_t got;
+    if (frame == 2 && kLittleEndian) {  // straight into the samples
+      got = file_.Read(dst + done, want * 2) / 2;
+    } else {
+      buffer_.resize(want * frame);
+      got = file_.Read(buffer_.data(), buffer_.size()) / frame;
+      DecodeFrames(buffer_.data(), got, format_, dst + done);
+    }
+    done += got;
+    left_ -= got;
+    if (got < want) {  // the file was cut while read
+      left_ = 0;
+      break;
+    }
+  }
+  return done;
+}
+
+Pcm16Writer::Pcm16Writer(const std::string& path, uint32_t rate) : path_(path), tmp_(path + ".tmp-XXXXXX"), rate_(rate) {
+  const int fd = ::mkostemp(tmp_.data(), O_CLOEXEC);
+  if (fd < 0) base::FileException::ThrowErrno(errno, path_);
+  ::close(fd);
+  // Keep the mode of the file being replaced, else the usual 0644.
+  struct stat st;
+  ::chmod(tmp_.c_str(), ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  base::FileException e(base::FileException::none);
+  if (!file_.TryOpen(tmp_, base::File::modeWrite, &e)) {
+    ::unlink(tmp_.c_str());
+    base::FileException::ThrowErrno(int(e.m_lOsError), path_);
+  }
+  buffer_.assign(44, 0);  // the header, completed by Finir
+}
+
+Pcm16Writer::~Pcm16Writer() {
+  if (!done_) {
+    file_.Close();
+    ::unlink(tmp_.c_str());
+  }
+}
+
+void Pcm16Writer::Vider() {
+  try {
+    file_.Write(buffer_.data(), buffer_.size());
+  } catch (const base::FileException& e) {
+    base::FileException::ThrowErrno(int(e.m_lOsError), path_);
+  }
+  buffer_.clear();
+}
+
+void Pcm16Writer::Write(const int16_t* samples, size_t count) {
+  const size_t at = buffer_.size();
+  buffer_.resize(at + count * 2);
+  PutSamples(buffer_.data() + at, samples, count);
+  count_ += count;
+  if (buffer_.size() >= (size_t(1) << 16)) Vider();
+}
+
+void Pcm16Writer::Finir() {
+  if (done_) return;
+  Vider();
+  uint8_t h[44];
+  PutHeader(h, rate_, uint32_t(count_ * 2));
+  try {
+    file_.Seek(0, base::File::begin);
+    file_.Write(h, sizeof h);
+    file_.Close();
+  } catch (const base::FileException& e) {
+    base::FileException::ThrowErrno(int(e.m_lOsError), path_);
+  }
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) base::FileException::ThrowErrno(errno, path_);
+  done_ = true;
 }
 
 }  // namespace wave

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/Bytes.h"
+#include "platform/base/File.h"
 
 namespace wave {
 
@@ -68,5 +69,48 @@ inline base::Bytes MakeWavePcm16(uint32_t rate, const std::vector<int16_t>& s) {
 }
 // Written atomically (temporary file, rename); throws base::FileException.
 void WriteWavePcm16(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples);
+
+// A wave file read piece by piece as 16-bit mono samples, with the checks and conversions of
+// ReadWavePcm16 (which reads through it): long recordings go through a tool without being held,
+// and 16-bit mono data is read straight into the caller's samples.
+class Pcm16Reader {
+ public:
+  // Throws base::FileException (file errors) or WaveError (format), as ReadWavePcm16 does.
+  explicit Pcm16Reader(const std::string& path);
+  uint32_t Rate() const { return format_.samplesPerSec; }
+  size_t Count() const { return count_; }  // mono samples in the file
+  // The next samples, at most n and at most those left; answers how many were written to dst.
+  size_t Read(int16_t* dst, size_t n);
+
+ private:
+  base::File file_;
+  WaveFormat format_;
+  size_t count_ = 0;
+  size_t left_ = 0;
+  std::vector<uint8_t> buffer_;
+};
+
+// 16-bit mono PCM with the 44-byte header, written piece by piece into a temporary file of the
+// same folder and renamed over `path` by Finir(), so the name never shows a half-written file.
+// Not flushed to the disk before the rename: for tools, not for the learner's files.
+class Pcm16Writer {
+ public:
+  // Throws base::FileException naming `path`.
+  Pcm16Writer(const std::string& path, uint32_t rate);
+  ~Pcm16Writer();  // an unfinished file is removed
+  Pcm16Writer(const Pcm16Writer&) = delete;
+  Pcm16Writer& operator=(const Pcm16Writer&) = delete;
+  void Write(const int16_t* samples, size_t count);
+  void Finir();
+
+ private:
+  void Vider();
+  std::string path_, tmp_;
+  uint32_t rate_;
+  base::File file_;
+  uint64_t count_ = 0;
+  std::vector<uint8_t> buffer_;
+  bool done_ = false;
+};
 
 }  // namespace wave
