@@ -93,9 +93,14 @@ def clock():
     return svg(240, 56, f'  <rect x="1" y="1" width="238" height="54" rx="10" fill="{INK}"/>\n')
 
 
+def nothing():
+    # A picture of the left-out colour only: the clock shows nothing while it has nothing to show.
+    return svg(8, 8, '')
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    pictures = {"fond": background(), "reussi": badge("succeeded"), "solution": badge("solution"), "chrono": clock()}
+    pictures = {"fond": background(), "reussi": badge("succeeded"), "solution": badge("solution"), "chrono": clock(), "vide": nothing()}
     for n in range(1, 12):
         for look in "nphds":
             pictures[f"tab{n}{look}"] = tab(n, look)

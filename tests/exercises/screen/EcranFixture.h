@@ -24,6 +24,7 @@
 #include "exercises/screen/Exercice.h"
 #include "platform/archive/Archive.h"
 #include "platform/audio/VirtualDevice.h"
+#include "platform/gfx/Picture.h"
 #include "platform/ui/Frame.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
@@ -128,12 +129,13 @@ class CTypeEssai7 : public CTypeEssai {
 
 namespace ecrantest {
 
-// Screen names become the build's E10 skins.
-class ConfigE10 : public BaseConfig {
+// Screen names become the build's skins of one display set.
+class ConfigJeu : public BaseConfig {
  public:
   std::string GetFichierEcran(const std::string& nomBase) override {
-    return std::string(std::getenv("VLS_BIN_DIR")) + "/E10" + nomBase + ".ECE";
+    return std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + nomBase + ".ECE";
   }
+  std::string jeu = "E10";
 };
 
 class Cadre : public ui::FrameWindow {
@@ -199,7 +201,7 @@ struct RecoFaux : IRecoExercice {
 class EcranFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    bureau.Ouvrir({1024, 768}, 16);
+    bureau.Ouvrir({largeur, hauteur}, bpp);
     TheTablePolices().InitialiserInterface(14, 17);
     TheTablePolices().InitialiserCours(14);
     setenv("VLS_USER_REGISTRY", (dir / "user.reg").c_str(), 1);
@@ -208,9 +210,9 @@ class EcranFixture : public ::testing::Test {
     ThePreferences().SetInt("MAIN", "Timing", 0);
     SetConfigEcran(&config);
     app = std::make_unique<AppBase>();
-    ASSERT_TRUE(cadre.Create(&bureau.desk->Root(), {0, 0, 1024, 768}, 0, "main"));
+    ASSERT_TRUE(cadre.Create(&bureau.desk->Root(), {0, 0, largeur, hauteur}, 0, "main"));
     app->m_pMainWnd = &cadre;
-    dib.Creer(1024, 768, 16);
+    dib.Creer(largeur, hauteur, bpp);
     CSoundPlayer::Global().SetDevice(&device);
     const std::string sons = dir.Dir("prog");
     for (const char* n : {"GOOD1.WAV", "BAD1.WAV"}) {
@@ -278,11 +280,11 @@ class EcranFixture : public ::testing::Test {
   // What the main window does when it opens the screen.
   void Ouvrir(CContexte* place = nullptr) {
     ecran = std::make_unique<CExercice>();
-    ASSERT_TRUE(ecran->Create(&cadre, {0, 0, 1024, 768}));
+    ASSERT_TRUE(ecran->Create(&cadre, {0, 0, largeur, hauteur}));
     cadre.SetActiveView(ecran.get());
     ecran->SetContexte(place);
     ecran->Activer();
-    ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
+    ecran->Placer(&dib, 0, 0, largeur, hauteur, 0, 0);
     ecran->Demarrer();
     bureau.desk->ProcessPending();
   }
@@ -326,9 +328,11 @@ class EcranFixture : public ::testing::Test {
     return std::unique_ptr<CExercice>(dynamic_cast<CExercice*>(ar.ReadObject(&CVueBase::classInfo)));
   }
 
+  // The display set: E10 unless a fixture says otherwise before SetUp.
+  int largeur = 1024, hauteur = 768, bpp = 16;
   testsupport::TempDir dir;
   BureauTest bureau;
-  ConfigE10 config;
+  ConfigJeu config;
   std::unique_ptr<AppBase> app;
   Cadre cadre;
   CDibDC dib;

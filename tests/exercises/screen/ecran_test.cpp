@@ -210,21 +210,63 @@ TEST_F(EcranTest, LeavingAndComingBackKeepsTheResults) {
   EXPECT_EQ(Resultat(1, n).parties[0].meilleur, esReussi);
 }
 
-TEST_F(EcranTest, TheScreenDrawsItsSkin) {
+// The screen as the learner sees it on a display set; VLS_SNAPSHOT_DIR keeps the picture.
+class VueTest : public EcranFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    config.jeu = GetParam();
+    if (config.jeu[2] == '6') largeur = 640, hauteur = 480;
+    if (config.jeu[0] == 'L') bpp = 8;
+    EcranFixture::SetUp();
+    // The program's five palette pictures make the tables and, at 8 bits, the global palette, as
+    // the start-up does.
+    std::vector<gfx::Img> images(5);
+    const char* noms[] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
+    for (size_t i = 0; i < 5; ++i)
+      gfx::AnyDecoder::Read(images[i], std::string(std::getenv("VLS_BIN_DIR")) + "/" + noms[i]);
+    ASSERT_TRUE(CreerPalette(images.data(), 5));
+  }
+  void TearDown() override {
+    TablePalettes::Instance().SupprimerGlobale();
+    EcranFixture::TearDown();
+  }
+  // Whether some pixel of a rectangle (places at 1024 x 768) is near a colour.
+  bool Contient(const gfx::Img& shot, gfx::Rect r, gfx::Color c) const {
+    for (int y = r.top * hauteur / 768; y < r.bottom * hauteur / 768; ++y)
+      for (int x = r.left * largeur / 1024; x < r.right * largeur / 1024; ++x)
+        if (Proche(shot.GetColor(x, y), c)) return true;
+    return false;
+  }
+  bool Proche(gfx::Color a, gfx::Color b) const {
+    // The 8-bit sets show the nearest entry of the colour cube.
+    const int tol = bpp == 8 ? 48 : 8;
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(gfx::GetRValue(a), gfx::GetRValue(b)) <= tol && d(gfx::GetGValue(a), gfx::GetGValue(b)) <= tol &&
+           d(gfx::GetBValue(a), gfx::GetBValue(b)) <= tol;
+  }
+};
+
+TEST_P(VueTest, TheScreenDrawsItsSkin) {
   Cours({"a1"});
   Ouvrir();
+  ASSERT_NE(Page(), nullptr);
   bureau.desk->UpdateWindows();
   const gfx::Img shot = bureau.desk->Snapshot();
-  auto proche = [](gfx::Color a, gfx::Color b) {
-    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return d(gfx::GetRValue(a), gfx::GetRValue(b)) <= 8 && d(gfx::GetGValue(a), gfx::GetGValue(b)) <= 8 &&
-           d(gfx::GetBValue(a), gfx::GetBValue(b)) <= 8;
-  };
-  EXPECT_TRUE(proche(shot.GetColor(500, 30), gfx::RGB(0x1b, 0x49, 0x65))) << "the title band";
-  EXPECT_TRUE(proche(shot.GetColor(500, 400), gfx::RGB(0xff, 0xff, 0xff))) << "the page on its panel";
-  EXPECT_TRUE(proche(shot.GetColor(10, 400), gfx::RGB(0xf1, 0xf7, 0xfb))) << "paper";
-  EXPECT_TRUE(proche(shot.GetColor(112 + 15, 80 + 40), gfx::RGB(0xff, 0xd1, 0x66))) << "the selected tab";
+  if (const char* d = std::getenv("VLS_SNAPSHOT_DIR")) gfx::WritePng(shot, std::string(d) + "/exo-" + GetParam() + ".png");
+  // Places at 1024 x 768, scaled to the set.
+  auto at = [&](int x, int y) { return shot.GetColor(x * largeur / 1024, y * hauteur / 768); };
+  auto proche = [&](gfx::Color a, gfx::Color b) { return Proche(a, b); };
+  EXPECT_TRUE(proche(at(500, 30), gfx::RGB(0x1b, 0x49, 0x65))) << "the title band";
+  EXPECT_TRUE(proche(at(500, 400), gfx::RGB(0xff, 0xff, 0xff))) << "the page on its panel";
+  EXPECT_TRUE(proche(at(10, 400), gfx::RGB(0xf1, 0xf7, 0xfb))) << "paper";
+  EXPECT_TRUE(proche(at(112 + 15, 80 + 40), gfx::RGB(0xff, 0xd1, 0x66))) << "the selected tab";
+  EXPECT_TRUE(proche(at(24 + 400 + 15, 128 + 476 + 28), gfx::RGB(0xff, 0xff, 0xff))) << "the panel left of the buttons";
+  EXPECT_TRUE(Contient(shot, {24 + 800, 128 + 476, 24 + 856, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "the check button";
+  EXPECT_FALSE(Contient(shot, {24 + 400, 128 + 476, 24 + 456, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "no button";
+  EXPECT_FALSE(Contient(shot, {530, 706, 750, 750}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
 }
+
+INSTANTIATE_TEST_SUITE_P(Jeux, VueTest, ::testing::Values("E10", "L06", "E06", "L10"));
 
 }  // namespace
 }  // namespace ecrantest
