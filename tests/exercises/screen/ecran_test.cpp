@@ -266,6 +266,25 @@ TEST_P(VueTest, TheScreenDrawsItsSkin) {
   EXPECT_FALSE(Contient(shot, {530, 706, 750, 750}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
 }
 
+TEST_P(VueTest, ASucceededPageShowsItsPictureAndTheClockItsPlate) {
+  ThePreferences().SetBool("MAIN", "TimingEnable", true);
+  ThePreferences().SetInt("MAIN", "Timing", 4);
+  Cours({"a1"});
+  Ouvrir();
+  ASSERT_NE(Page(), nullptr);
+  const gfx::Color ink = gfx::RGB(0x1b, 0x49, 0x65), right = gfx::RGB(0x2a, 0x9d, 0x8f);
+  bureau.desk->UpdateWindows();
+  EXPECT_TRUE(Contient(bureau.desk->Snapshot(), {530, 706, 750, 750}, ink)) << "the clock's plate";
+  EXPECT_FALSE(Contient(bureau.desk->Snapshot(), {24 + 408, 128 + 180, 24 + 568, 128 + 340}, right));
+  Page()->Repondre("a1");
+  Commande(CTypeBase::kCmdVerifier);
+  bureau.desk->UpdateWindows();
+  const gfx::Img shot = bureau.desk->Snapshot();
+  if (const char* d = std::getenv("VLS_SNAPSHOT_DIR"))
+    gfx::WritePng(shot, std::string(d) + "/exo-reussi-" + GetParam() + ".png");
+  EXPECT_TRUE(Contient(shot, {24 + 408, 128 + 180, 24 + 568, 128 + 340}, right)) << "the succeeded picture";
+}
+
 INSTANTIATE_TEST_SUITE_P(Jeux, VueTest, ::testing::Values("E10", "L06", "E06", "L10"));
 
 }  // namespace
