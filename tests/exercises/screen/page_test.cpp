@@ -169,6 +169,52 @@ TEST_F(PageTest, ResultsAreStoredInBothSetsOnlyWhereTheyExist) {
   p->StoreResult();
 }
 
+TEST_F(PageTest, ProgressTextByType) {
+  Cours({"a1", "a2", "a3"});
+  Ouvrir();
+  CTypeEssai* p = Page();
+  ASSERT_NE(p, nullptr);
+  // Exercise 3 succeeded in the course results; the type-11 entry holds one succeeded part.
+  liste.GetResult(0, 2, 3)->parties[0].etat = esReussi;
+  ResultatsType& onze = liste.GetResultats(0)[10];
+  onze.exercices.assign(1, ResultatExercice{});
+  onze.exercices[0].parties.assign(2, EtatPartie{esReussi, esReussi});
+  struct Cas {
+    int type;
+    const char* texte;
+  };
+  for (const Cas& c : {Cas{2, "1/3"}, Cas{7, "0/0"}, Cas{11, "2"}, Cas{6, ""}, Cas{10, ""}}) {
+    g_essai.type = c.type;
+    p->UpdateProgress();
+    EXPECT_EQ(Progres(p), c.texte) << c.type;
+  }
+  // Without a list the progress is empty.
+  g_essai.type = 2;
+  SetListeExercice(nullptr);
+  p->UpdateProgress();
+  EXPECT_EQ(Progres(p), "");
+}
+
+TEST_F(PageTest, ThePlaceOfThePageIsItsExercise) {
+  Cours({"a1", "a2"});
+  Ouvrir();
+  CTypeEssai* p = Page();
+  ASSERT_NE(p, nullptr);
+  std::unique_ptr<CContexte> place(p->GetContexte());
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->IsExercice());
+  EXPECT_EQ(place->GetTypeExercice(), 2);
+  EXPECT_EQ(place->GetNumeroExercice(), p->GetNumber());
+  // The tab screen answers with its page's place.
+  std::unique_ptr<CContexte> ecranPlace(ecran->GetContexte());
+  ASSERT_NE(ecranPlace, nullptr);
+  EXPECT_EQ(*ecranPlace, *place);
+  EXPECT_FALSE(p->IsTraduisible()) << "translation only once finished";
+  p->Repondre("x");
+  Commande(CTypeBase::kCmdSolution);
+  EXPECT_TRUE(p->IsTraduisible());
+}
+
 TEST_F(PageTest, TrackingEventsCarryThePageAndTheScore) {
   Cours({"a1"});
   Ouvrir();
