@@ -1,5 +1,8 @@
 // The common rules of an exercise page (check, solution, score, time, results, voice take, view
 // history) on the test page type, hosted by the exercise screen on the headless desktop.
+#include <chrono>
+#include <thread>
+
 #include "tests/exercises/screen/EcranFixture.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
@@ -137,6 +140,30 @@ TEST_F(PageTest, TimeOutShowsTheSolutionAndPlaysTheReproach) {
   // Another element's notification is not the clock's.
   CInterfaceControle autre;
   ecran->OnControle(&autre, 0);
+}
+
+TEST_F(PageTest, TheClockRunningOutEndsTheExercise) {
+  ThePreferences().SetBool("MAIN", "TimingEnable", true);
+  ThePreferences().SetInt("MAIN", "Timing", 2);
+  Cours({"a1"});
+  Ouvrir();
+  CTypeEssai* p = Page();
+  ASSERT_NE(p, nullptr);
+  p->Repondre("x");
+  ASSERT_TRUE(ecran->GetChrono().IsWorkerActif());
+  bureau.clock.Advance(10001);
+  // The clock's worker wakes once a second of real time and posts the time-up to its window.
+  for (int i = 0; i < 200 && !p->IsFinished(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bureau.desk->ProcessPending();
+  }
+  EXPECT_EQ(p->GetState(), esSolution);
+  EXPECT_EQ(Joue(), "BAD1.WAV");
+  EXPECT_GE(p->GetEcoule(), 10001u);
+  EXPECT_TRUE(p->IsTimeUp());
+  Quitter();
+  EXPECT_FLOAT_EQ(Resultat(0, 1).dernierScore, 0);
+  EXPECT_EQ(Resultat(0, 1).parties[0].etat, esSolution);
 }
 
 TEST_F(PageTest, ResultsAreStoredInBothSetsOnlyWhereTheyExist) {
