@@ -115,6 +115,8 @@ class CTypeEssai : public CTypeBase {
   }
   void SetNumero(int n) { m_nNumero = n; }
   void SetEtatDirect(uint8_t e) { m_nEtat = e; }
+  // As a type does when a setting it depends on changed since the page was saved.
+  void SetReload(int r) { m_nReload = r; }
 
   std::string reponse;
   std::string m_attendu;

@@ -382,6 +382,33 @@ TEST_F(PageTest, AResetReplacesFinishedPagesAndNeverLowersTheBest) {
   EXPECT_EQ(lu->GetOngletCourant(), 1);
 }
 
+TEST_F(PageTest, ReloadModeOneRebuildsThePageForTheSameExercise) {
+  Cours({"a1", "a2", "a3"});
+  Ouvrir();
+  CTypeEssai* p = Page();
+  ASSERT_NE(p, nullptr);
+  const int n = p->GetNumber();
+  p->Repondre("x");
+  Quitter();
+  const base::Bytes octets = Ecrire(*ecran);
+  ecran.reset();
+  // Another exercise became current meanwhile.
+  liste.GetResultats(0)[1].courant = n % 3;
+  std::unique_ptr<CExercice> lu = Lire(octets);
+  ASSERT_NE(lu, nullptr);
+  auto* q = dynamic_cast<CTypeEssai*>(lu->GetPage(2));
+  ASSERT_NE(q, nullptr);
+  q->SetReload(1);
+  ASSERT_TRUE(lu->Create(&cadre, {0, 0, largeur, hauteur}));
+  auto* nouvelle = dynamic_cast<CTypeEssai*>(lu->GetPage(2));
+  ASSERT_NE(nouvelle, nullptr);
+  EXPECT_EQ(nouvelle->GetNumber(), n);
+  EXPECT_EQ(nouvelle->GetState(), esMontre);
+  EXPECT_EQ(nouvelle->reponse, "") << "a fresh page";
+  EXPECT_EQ(liste.GetResultats(0)[1].courant, n - 1) << "the same exercise is current again";
+  EXPECT_EQ(lu->GetOngletCourant(), 1);
+}
+
 TEST_F(PageTest, DamagedHistoryIsRefused) {
   Cours({"a1"});
   Ouvrir();
