@@ -290,6 +290,12 @@ class EcranFixture : public ::testing::Test {
     ecran->Demarrer();
     bureau.desk->ProcessPending();
   }
+  // A course of type-2 exercises opened on its first page.
+  CTypeEssai* Premiere(const std::vector<std::string>& reponses) {
+    Cours(reponses);
+    Ouvrir();
+    return Page();
+  }
   void Quitter() {
     ecran->Arreter();
     ecran->Desactiver();

@@ -121,9 +121,7 @@ TEST_F(EcranTest, SwitchingTabsRunsEachPagesClock) {
 }
 
 TEST_F(EcranTest, AnotherExerciseOnlyOnceTheBegunOneIsFinished) {
-  Cours({"a1", "a2", "a3"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2", "a3"});
   ASSERT_NE(p, nullptr);
   const int premier = p->GetNumber();
   p->Repondre("x");
@@ -182,9 +180,7 @@ TEST_F(EcranTest, ABlockWithoutItsDataIsNotShownAndTheTabIsKept) {
 }
 
 TEST_F(EcranTest, LeavingAndComingBackKeepsTheResults) {
-  Cours({"a1", "a2"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2"});
   ASSERT_NE(p, nullptr);
   const int n = p->GetNumber();
   p->Repondre("a" + std::to_string(n));

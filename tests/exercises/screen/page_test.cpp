@@ -122,34 +122,19 @@ TEST_F(PageTest, TimeLimit) {
   }
 }
 
-TEST_F(PageTest, TimeOutShowsTheSolutionAndPlaysTheReproach) {
+TEST_F(PageTest, TheClockRunningOutEndsTheExercise) {
   ThePreferences().SetBool("MAIN", "TimingEnable", true);
   ThePreferences().SetInt("MAIN", "Timing", 2);
-  Cours({"a1"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1"});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetLimite(), 10000u);
   EXPECT_EQ(ecran->GetChrono().GetProprietaire(), &p->GetEvenementFin()) << "the page's run of the clock";
   EXPECT_EQ(ecran->GetChrono().GetMode(), CChrono::kTemps);
   p->Repondre("x");
-  ecran->OnControle(&ecran->GetChrono(), 0);
-  EXPECT_EQ(p->GetState(), esSolution);
-  EXPECT_EQ(Joue(), "BAD1.WAV");
-  EXPECT_EQ(ecran->GetChrono().GetProprietaire(), nullptr) << "the run ended";
   // Another element's notification is not the clock's.
   CInterfaceControle autre;
   ecran->OnControle(&autre, 0);
-}
-
-TEST_F(PageTest, TheClockRunningOutEndsTheExercise) {
-  ThePreferences().SetBool("MAIN", "TimingEnable", true);
-  ThePreferences().SetInt("MAIN", "Timing", 2);
-  Cours({"a1"});
-  Ouvrir();
-  CTypeEssai* p = Page();
-  ASSERT_NE(p, nullptr);
-  p->Repondre("x");
+  EXPECT_EQ(p->GetState(), esCommence);
   ASSERT_TRUE(ecran->GetChrono().IsWorkerActif());
   bureau.clock.Advance(10001);
   // The clock's worker wakes once a second of real time and posts the time-up to its window.
@@ -161,15 +146,14 @@ TEST_F(PageTest, TheClockRunningOutEndsTheExercise) {
   EXPECT_EQ(Joue(), "BAD1.WAV");
   EXPECT_GE(p->GetEcoule(), 10001u);
   EXPECT_TRUE(p->IsTimeUp());
+  EXPECT_EQ(ecran->GetChrono().GetProprietaire(), nullptr) << "the run ended";
   Quitter();
   EXPECT_FLOAT_EQ(Resultat(0, 1).dernierScore, 0);
   EXPECT_EQ(Resultat(0, 1).parties[0].etat, esSolution);
 }
 
 TEST_F(PageTest, ResultsAreStoredInBothSetsOnlyWhereTheyExist) {
-  Cours({"a1", "a2"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2"});
   ASSERT_NE(p, nullptr);
   const int n = p->GetNumber();
   for (int set = 0; set < 2; ++set) EXPECT_EQ(Resultat(set, n).parties[0].etat, esMontre) << "shown counts";
@@ -197,9 +181,7 @@ TEST_F(PageTest, ResultsAreStoredInBothSetsOnlyWhereTheyExist) {
 }
 
 TEST_F(PageTest, ProgressTextByType) {
-  Cours({"a1", "a2", "a3"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2", "a3"});
   ASSERT_NE(p, nullptr);
   // Exercise 3 succeeded in the course results; the type-11 entry holds one succeeded part.
   liste.GetResult(0, 2, 3)->parties[0].etat = esReussi;
@@ -223,9 +205,7 @@ TEST_F(PageTest, ProgressTextByType) {
 }
 
 TEST_F(PageTest, ThePlaceOfThePageIsItsExercise) {
-  Cours({"a1", "a2"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2"});
   ASSERT_NE(p, nullptr);
   std::unique_ptr<CContexte> place(p->GetContexte());
   ASSERT_NE(place, nullptr);
@@ -243,9 +223,7 @@ TEST_F(PageTest, ThePlaceOfThePageIsItsExercise) {
 }
 
 TEST_F(PageTest, TrackingEventsCarryThePageAndTheScore) {
-  Cours({"a1"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1"});
   ASSERT_NE(p, nullptr);
   ASSERT_FALSE(journal.lignes.empty());
   EXPECT_EQ(journal.lignes.front().classe, "DebutExo2");
@@ -269,9 +247,7 @@ TEST_F(PageTest, TrackingEventsCarryThePageAndTheScore) {
 TEST_F(PageTest, VoiceTake) {
   RecoFaux reco;
   SetRecoExercice(&reco);
-  Cours({"a1"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1"});
   ASSERT_NE(p, nullptr);
   // Recognition flag off: nothing reaches the engine.
   reco.appels.clear();
@@ -318,9 +294,7 @@ TEST_F(PageTest, VoiceTake) {
 TEST_F(PageTest, HistoryKeepsTheShareOfTimeUnderNewSettings) {
   ThePreferences().SetBool("MAIN", "TimingEnable", true);
   ThePreferences().SetInt("MAIN", "Timing", 2);
-  Cours({"a1"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1"});
   ASSERT_NE(p, nullptr);
   p->StopClock();
   p->Regler(0.25f, 0, 10000, 4000);
@@ -346,9 +320,7 @@ TEST_F(PageTest, HistoryKeepsTheShareOfTimeUnderNewSettings) {
 }
 
 TEST_F(PageTest, AResetReplacesFinishedPagesAndNeverLowersTheBest) {
-  Cours({"a1", "a2", "a3"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2", "a3"});
   ASSERT_NE(p, nullptr);
   const int n = p->GetNumber();
   p->Repondre("a" + std::to_string(n));
@@ -383,9 +355,7 @@ TEST_F(PageTest, AResetReplacesFinishedPagesAndNeverLowersTheBest) {
 }
 
 TEST_F(PageTest, ReloadModeOneRebuildsThePageForTheSameExercise) {
-  Cours({"a1", "a2", "a3"});
-  Ouvrir();
-  CTypeEssai* p = Page();
+  CTypeEssai* p = Premiere({"a1", "a2", "a3"});
   ASSERT_NE(p, nullptr);
   const int n = p->GetNumber();
   p->Repondre("x");
