@@ -55,6 +55,24 @@ TEST_F(EcranTest, TheDemoCourseShowsItsFirstExercise) {
   EXPECT_EQ(Page()->GetState(), esMontre);
 }
 
+TEST_F(EcranTest, OpenedFromADialogueQuestionItsExerciseComesFirst) {
+  index.clear();
+  Exercices(2, {"a1", "a2", "a3"});
+  Charger("Q3=3\n");
+  // Without the question the search from exercise 1 would give exercise 2.
+  liste.GetResultats(0)[1].courant = 0;
+  CContexte question(3);
+  question.SetType(CContexte::typeQuestion);
+  ASSERT_TRUE(question.IsQuestion());
+  Ouvrir(&question);
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(Page()->GetNumber(), 3);
+  // The page's own place is its exercise, not the question.
+  std::unique_ptr<CContexte> place(ecran->GetContexte());
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->IsExercice());
+}
+
 TEST_F(EcranTest, ATypeWithoutPageIsNeverChosen) {
   index.clear();
   Exercices(2, {"a1"});
