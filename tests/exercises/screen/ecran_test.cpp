@@ -59,8 +59,10 @@ TEST_F(EcranTest, OpenedFromADialogueQuestionItsExerciseComesFirst) {
   index.clear();
   Exercices(2, {"a1", "a2", "a3"});
   Charger("Q3=3\n");
-  // Without the question the search from exercise 1 would give exercise 2.
-  liste.GetResultats(0)[1].courant = 0;
+  // Type 2 was the last made current, at exercise 1: without the question the search from there
+  // would give exercise 2.
+  CContexteExercice derniere;
+  ASSERT_EQ(liste.SetCourant(2, 0, derniere), 2);
   CContexte question(3);
   question.SetType(CContexte::typeQuestion);
   ASSERT_TRUE(question.IsQuestion());
