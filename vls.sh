@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fonts-tlwg-garuda-ttf
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
-  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev
+  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev dict-freedict-eng-fra
   espeak-ng sox lame ffmpeg xvfb xauth x11-apps imagemagick python3 python3-olefile libgsf-bin librsvg2-bin
 )
 
