@@ -122,6 +122,22 @@ inline void FaireCours(const fs::path& cours, const fs::path& programme) {
             0);
   wave::WriteWavePcm16((cours / "Glossary" / "Tout.wav").string(), 22050, Ton());
 
+  // A glossary of one letter, and one whose first row is taller than a page.
+  Ecrire(cours / "un.tsv", "kiwi\tkiwi\t(noun)\tkiwi\t\t0\t0\t" + std::to_string(0x10700) + "\n");
+  ASSERT_EQ(Lancer("'" + Bin() + "/mkglossary' '" + (cours / "un.tsv").string() + "' '" + cours.string() + "' --name UN"), 0);
+  std::string longue;
+  for (int i = 0; i < 400; ++i) longue += "very long complement ";
+  Ecrire(cours / "long.tsv", "lemon\tlemon\t" + longue + "\tcitron\t\t0\t0\t" + std::to_string(0x10800) +
+                                 "\nlime\tlime\t(noun)\tcitron vert\t\t0\t0\t" + std::to_string(0x10900) + "\n");
+  ASSERT_EQ(Lancer("'" + Bin() + "/mkglossary' '" + (cours / "long.tsv").string() + "' '" + cours.string() + "' --name LONG"), 0);
+  // A course of fourteen grammar items.
+  for (int i = 1; i <= 14; ++i) {
+    char nom[16];
+    std::snprintf(nom, sizeof nom, "ANG%03d", i);
+    Ecrire(cours.parent_path() / "cours14" / "grammar" / nom / (std::string(nom) + ".ini"),
+           "[main]\nPageNb=1\nTitle_=Item " + std::to_string(i) + "\nDisplay_time_page01=1\n");
+  }
+
   // Grammar: seven items; the first has two pages, a picture, texts in English and French and a
   // sound of 3 s on a page of 2 s; the second turns after 1 s.
   const std::string rtfEn = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}} Hello {\\b world}\\par}";
@@ -181,6 +197,14 @@ class LivreTest : public ::testing::Test {
     TheTablePolices().InitialiserCours(14);
     InitialiserTextesCode("ANG", LanguageLibrary::Load(Bin() + "/ANG45.LAN"));
     bureau.Ouvrir(taille, bpp);
+    if (bpp <= 8) {
+      // The program's palettes, as start-up makes them: skins show through them.
+      std::vector<gfx::Img> images(5);
+      const char* noms[] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
+      for (int i = 0; i < 5; ++i) gfx::AnyDecoder::Read(images[size_t(i)], Bin() + "/" + noms[i]);
+      ASSERT_TRUE(CreerPalette(images.data(), 5));
+      bureau.desk->ResetSystemPalette();
+    }
     InitialiserSon();
     config = std::make_unique<ConfigForcee>(set, taille.cx);
     SetConfigEcran(config.get());
@@ -206,6 +230,11 @@ class LivreTest : public ::testing::Test {
     }
   }
   void SetUp() override { Preparer(); }
+  // Another glossary of the course.
+  void ChargerGlossaire(const std::string& nom) {
+    GetGlossaire().Vider();
+    ASSERT_TRUE(GetGlossaire().Charger((racine->p / "cours").string() + "/", nom, nom, 0));
+  }
   void TearDown() override {
     livre.reset();
     cadre.DestroyWindow();
@@ -215,6 +244,7 @@ class LivreTest : public ::testing::Test {
     FreeDictionaryLibrary();
     CurseurGlobal().FinAttente();
     TerminerSon();
+    TablePalettes::Instance().SupprimerGlobale();
     bureau.Fermer();
     SetPoliceFactory(nullptr);
   }

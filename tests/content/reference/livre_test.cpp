@@ -477,3 +477,121 @@ TEST(DemoLivre, RichTextsReadAndTheDictionaryKnowsTheGlossary) {
 
 }  // namespace
 }  // namespace livretest
+
+namespace livretest {
+namespace {
+
+TEST_F(LivreTest, OneLetterAndARowTallerThanThePage) {
+  ChargerGlossaire("UN");
+  Ouvrir();
+  Commande(2100);
+  auto* g = Page<CVueGlossaire>(1);
+  ASSERT_NE(g, nullptr);
+  // A single letter has no neighbour to space from: its button stands at the area's left.
+  ASSERT_NE(g->GetBouton(1500), nullptr);
+  EXPECT_EQ(g->GetBouton(1501), nullptr);
+  EXPECT_EQ(g->GetCompteur()->GetTexteComplet(), "1/1");
+  EXPECT_EQ(Bouton(2110)->GetEtat(), 3);
+  EXPECT_EQ(Bouton(2111)->GetEtat(), 3);
+
+  ChargerGlossaire("LONG");
+  livre.reset();
+  Ouvrir();
+  Commande(2100);
+  g = Page<CVueGlossaire>(1);
+  ASSERT_NE(g, nullptr);
+  // The tall first row has a page of its own; no page is empty.
+  ASSERT_EQ(g->GetNombrePages(), 2);
+  EXPECT_EQ(g->GetDebuts(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(g->GetFins(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(GrammaireTest, FourteenItemsMakeTwoSpreads) {
+  GetListeGrammaire().Charger((racine->p / "cours14").string(), "ANG");
+  Ouvrir();
+  auto* gr = Page<CVueGrammaire>(2);
+  ASSERT_NE(gr, nullptr);
+  auto compteurs = [&]() {
+    std::vector<std::string> r;
+    for (CFenTexte* f : gr->GetListeFenTexte().GetFenetres())
+      if (f->GetContexte() == 0) r.push_back(f->GetTexteComplet());
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  for (int i = 1; i <= 12; ++i) EXPECT_NE(gr->GetFenetre(i), nullptr) << i;
+  EXPECT_EQ(gr->GetFenetre(13), nullptr);
+  EXPECT_EQ(compteurs(), (std::vector<std::string>{"1/3", "2/3"}));
+  EXPECT_EQ(Bouton(2111)->GetEtat(), 3);
+  EXPECT_NE(Bouton(2110)->GetEtat(), 3);
+  Commande(2110);
+  EXPECT_EQ(gr->GetPage(), 2);
+  EXPECT_NE(gr->GetFenetre(13), nullptr);
+  EXPECT_NE(gr->GetFenetre(14), nullptr);
+  EXPECT_LT(gr->GetFenetre(14)->GetWindowRect().right, livre->GetRectDroite().left);
+  // Both on the left page: no counter under the right one.
+  EXPECT_EQ(compteurs(), (std::vector<std::string>{"3/3"}));
+  EXPECT_EQ(Bouton(2110)->GetEtat(), 3);
+}
+
+// The book with the machine's real faces: the labels are written downwards inside their tabs.
+class LivreVraiesPolicesTest : public LivreTest {
+ protected:
+  void SetUp() override {
+    Preparer();
+    SetPoliceFactory(nullptr);
+    TheTablePolices().InitialiserInterface(14, 14);
+    TheTablePolices().InitialiserCours(14);
+  }
+};
+
+TEST_F(LivreVraiesPolicesTest, LabelsInkTheirTabs) {
+  Ouvrir();
+  const gfx::Img img = Image();
+  for (int id : {2100, 2101, 2102}) {
+    SCOPED_TRACE(id);
+    CBoutonDeSprite* b = Bouton(id);
+    ASSERT_NE(b, nullptr);
+    const gfx::Rect r = b->GetPeintre()->GetRect().Offset(b->GetSprite()->GetX(), b->GetSprite()->GetY());
+    int encre = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (gfx::GetRValue(img.GetColor(x, y)) < 90 && gfx::GetGValue(img.GetColor(x, y)) < 90) ++encre;
+    EXPECT_GT(encre, 40);
+  }
+  Capturer("GraDi-E10-real-grammar");
+  auto* gr = Page<CVueGrammaire>(2);
+  ASSERT_NE(gr, nullptr);
+  gr->OuvrirItem(1);
+  Capturer("GraDi-E10-real-item");
+  Commande(2100);
+  Capturer("GraDi-E10-real-glossary");
+  Commande(2102);
+  Capturer("GraDi-E10-real-dictionary");
+}
+
+class LivreL06VraiesPolicesTest : public LivreTest {
+ protected:
+  void SetUp() override {
+    Preparer("L06", {640, 480}, 8);
+    SetPoliceFactory(nullptr);
+    TheTablePolices().InitialiserInterface(14, 14);
+    TheTablePolices().InitialiserCours(14);
+  }
+};
+
+TEST_F(LivreL06VraiesPolicesTest, EightBitScreenshots) {
+  Ouvrir();
+  auto* gr = Page<CVueGrammaire>(2);
+  ASSERT_NE(gr, nullptr);
+  Capturer("GraDi-L06-real-grammar");
+  gr->OuvrirItem(1);
+  EXPECT_EQ(gr->GetBoiteTexte().GetClientRect().Width(), CVueGrammaire::TailleTexteGrammaire().cx);
+  Capturer("GraDi-L06-real-item");
+  Commande(2100);
+  Capturer("GraDi-L06-real-glossary");
+  Commande(2102);
+  Capturer("GraDi-L06-real-dictionary");
+}
+
+}  // namespace
+}  // namespace livretest
