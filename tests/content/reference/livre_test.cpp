@@ -5,6 +5,9 @@
 
 #include <thread>
 
+#include "platform/archive/Archive.h"
+#include "platform/ui/Menu.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/base/File.h"
 #include "platform/dict/Finder.h"
@@ -591,6 +594,67 @@ TEST_F(LivreL06VraiesPolicesTest, EightBitScreenshots) {
   Capturer("GraDi-L06-real-glossary");
   Commande(2102);
   Capturer("GraDi-L06-real-dictionary");
+}
+
+}  // namespace
+}  // namespace livretest
+
+namespace livretest {
+namespace {
+
+TEST_F(LivreTest, RightClickSelectsSilentlyAndOffersTheDictionary) {
+  ASSERT_TRUE(kDisque);
+  Ouvrir();
+  Commande(2100);
+  auto* g = Page<CVueGlossaire>(1);
+  ASSERT_NE(g, nullptr);
+  Commande(1502);
+  const int cake = Forme("cake");
+  CFenTexte* f = g->GetFenetreEntree(cake);
+  ASSERT_NE(f, nullptr);
+  ui::Menu menu;
+  g->CompleterMenuContextuel(&menu, {0, 0}, f);
+  EXPECT_EQ(g->GetSelection(), cake);
+  EXPECT_EQ(CSoundPlayer::Global().GetSonCourant(), nullptr);  // no sound on a right click
+  std::vector<unsigned> ids;
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(i));
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 2102u), ids.end());
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), 3790u), ids.end());  // the glossary has no Tout.ctx sentence file here
+  // The dictionary page offers to listen to a word that has a sound.
+  Commande(2102);
+  auto* d = Page<CVueDico>(3);
+  ASSERT_NE(d, nullptr);
+  ui::Menu menuDico;
+  d->CompleterMenuContextuel(&menuDico, {0, 0}, nullptr);
+  ASSERT_GE(menuDico.GetMenuItemCount(), 1);
+  EXPECT_EQ(menuDico.GetMenuItemID(0), CVueDico::kCommandeEcouter);
+  EXPECT_EQ(menuDico.GetItem(0)->text, "Listen to cake");
+}
+
+TEST_F(LivreTest, TheHistoryKeepsTheSelectionsAndTheItem) {
+  Ouvrir();
+  Commande(2100);
+  auto* g = Page<CVueGlossaire>(1);
+  ASSERT_NE(g, nullptr);
+  Commande(1502);
+  Cliquer(Centre(g->GetFenetreEntree(Forme("cake"))));
+  livre->Arreter();
+  livre->Desactiver();
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    ar.WriteObject(livre.get());
+    ar.Close();
+  }
+  livre.reset();
+  archive::MemoryStream lecture(flux.Data(), "UNDO.000");
+  archive::Archive ar(lecture, archive::Archive::load);
+  std::unique_ptr<CVueGramDico> lu(dynamic_cast<CVueGramDico*>(ar.ReadObject(&CVueBase::classInfo)));
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->GetOngletCourant(), 0);
+  auto* g2 = dynamic_cast<CVueGlossaire*>(lu->GetPage(1));
+  ASSERT_NE(g2, nullptr);
+  EXPECT_EQ(g2->GetSelection(), Forme("cake"));
 }
 
 }  // namespace
