@@ -264,6 +264,13 @@ class Lecteur {
     Etat& e = E();
     groupeNeuf_ = false;
     sauter_ = 0;
+    // Raw bytes (pictures, objects): passed over whatever they hold, braces included.
+    if (mot == "bin") {
+      const size_t n = avec && p > 0 ? size_t(p) : 0;
+      if (n > in_.size() - pos_) throw Refus("\\bin runs past the end of the text");
+      pos_ += n;
+      return;
+    }
     // Destinations.
     if (mot == "fonttbl") return void(e.destination = Destination::FontTable);
     if (mot == "colortbl") return void(e.destination = Destination::ColorTable);

@@ -7,7 +7,8 @@
 // (colour table index), \f (font table index), \li \fi \ri, \tx and \tab, \ql \qc \qr \qj, the
 // font and colour tables, \ansicpg (the code page of 8-bit text), escaped characters (\\ \{ \}
 // \'hh \~ \- \_), \u with \uc, and the usual named quotes and dashes. Other destinations (\*,
-// \stylesheet, \info, pictures...) are skipped with their groups; other control words are ignored.
+// \stylesheet, \info, pictures...) are skipped with their groups, \bin's raw bytes with them; other
+// control words are ignored.
 //
 // Damaged input is refused as a whole: no "{\rtf" header, unbalanced braces, a control word or
 // parameter too long, a bad \'hh, a group nested deeper or a text, table or paragraph count

@@ -104,6 +104,7 @@ TEST(Rtf, EscapedAndUnicodeCharacters) {
       {"{\\*\\generator Writer;}x{\\stylesheet{\\s0 Normal;}}y{\\info{\\title t}}", u"xy"},
       {"\\ansicpg1251 \\'e0", u"\u0430"},
       {"\\unknownword1 z", u"z"},
+      {"a{\\*\\pict\\bin4 }{}}}b", u"ab"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.corps);
@@ -128,6 +129,7 @@ TEST(Rtf, DamagedInputIsRefusedWhole) {
       {"{\\rtf1 \\'zz}", "hexadecimal"},
       {"{\\rtf1 \\" + std::string(40, 'a') + "}", "32 letters"},
       {"{\\rtf1 \\fs12345678901}", "10 digits"},
+      {"{\\rtf1 \\bin99 ab}", "past the end"},
       {"{\\rtf1 " + std::string(100, '{') + std::string(100, '}') + "}", "deeper"},
   };
   for (const auto& c : cas) {
