@@ -26,7 +26,7 @@ constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kBlanc = gfx::PALETTERGB(255, 255, 255);
 constexpr gfx::Color kBleu = gfx::PALETTERGB(0, 0, 255);
 constexpr unsigned kTexteContexte = 4889, kTexteDico = 5060;
-constexpr unsigned kCommandeContexte = 3790, kCommandeTraduction = 3793, kCommandeExercices = 3791;
+constexpr unsigned kCommandeContexte = 3790, kCommandeTraduction = 3793;
 constexpr int kHauteurMesure = 1 << 14;
 
 
@@ -478,6 +478,6 @@ void CVueGlossaire::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Wi
       menu->AppendMenu(0, kCommandeContexte, ChargerChaine(kTexteContexte) + " " + g.GetTexteFormeNeutre(m_nSelection));
     if (IsDictionaryLibraryLoaded()) menu->AppendMenu(0, CVueGramDico::kOngletDico, ChargerChaine(kTexteDico));
   }
+  // The exercise entries of the page (command 3791) are the application's part of the menu.
   (void)p;
-  (void)kCommandeExercices;
 }

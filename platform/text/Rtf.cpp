@@ -49,10 +49,8 @@ class Lecteur {
         ++pos_;
         if (int(pile_.size()) >= lim_.maxDepth) throw Refus("groups nested deeper than " + std::to_string(lim_.maxDepth));
         pile_.push_back(pile_.back());
-        groupeNeuf_ = true;
         continue;
       }
-      groupeNeuf_ = groupeNeuf_ && (c == '\\' && pos_ + 1 < in_.size() && in_[pos_ + 1] == '*');
       if (c == '}') {
         ++pos_;
         FinGroupe();
@@ -262,7 +260,6 @@ class Lecteur {
 
   void Controle(std::string_view mot, bool avec, long p) {
     Etat& e = E();
-    groupeNeuf_ = false;
     sauter_ = 0;
     // Raw bytes (pictures, objects): passed over whatever they hold, braces included.
     if (mot == "bin") {
@@ -396,7 +393,6 @@ class Lecteur {
   std::vector<Etat> pile_;
   RtfParagraph proprietes_;
   bool ouvert_ = false;
-  bool groupeNeuf_ = false;
   size_t texte_ = 0;
   int sauter_ = 0;
   int rouge_ = 0, vert_ = 0, bleu_ = 0;

@@ -78,8 +78,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
   bool videDeMots = true;
   const text::RtfRun* dernier = p.runs.empty() ? nullptr : &p.runs.front();
 
-  auto finirLigne = [&](bool derniere) {
-    (void)derniere;
+  auto finirLigne = [&]() {
     // Blanks at the end of the line take no place in the alignment.
     while (!ligne.morceaux.empty() && !ligne.morceaux.back().texte.empty() &&
            std::all_of(ligne.morceaux.back().texte.begin(), ligne.morceaux.back().texte.end(),
@@ -132,7 +131,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
     dernier = j.run;
     switch (j.genre) {
       case Jeton::Retour:
-        finirLigne(false);
+        finirLigne();
         break;
       case Jeton::Blanc:
         if (!videDeMots || x > debutLigne) ajouter(j.texte, *j.run, largeurDe(j.texte, *j.run));
@@ -151,7 +150,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
           arret = (x / pas + 1) * pas;
         }
         if (arret > droite) {
-          finirLigne(false);
+          finirLigne();
         } else {
           x = arret;
         }
@@ -163,7 +162,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
         while (k < jetons.size() && jetons[k].genre == Jeton::Mot && jetons[k].colle) ++k;
         int total = 0;
         for (size_t m = i; m < k; ++m) total += largeurDe(jetons[m].texte, *jetons[m].run);
-        if (x + total > droite && !videDeMots) finirLigne(false);
+        if (x + total > droite && !videDeMots) finirLigne();
         for (size_t m = i; m < k; ++m) {
           std::u16string reste = jetons[m].texte;
           const text::RtfRun& run = *jetons[m].run;
@@ -186,7 +185,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
             if (n == 0 && x == debutLigne) n = 1;
             if (n > 0) ajouter(reste.substr(0, n), run, largeurDe(reste.substr(0, n), run));
             reste.erase(0, n);
-            if (!reste.empty()) finirLigne(false);
+            if (!reste.empty()) finirLigne();
           }
           videDeMots = false;
         }
@@ -195,7 +194,7 @@ void CTexteRiche::ComposerParagraphe(const text::RtfDocument& doc, const text::R
       }
     }
   }
-  finirLigne(true);
+  finirLigne();
 }
 
 void CTexteRiche::Dessiner(gfx::Canvas& dc, int x, int y, const gfx::Rect& clip) const {
