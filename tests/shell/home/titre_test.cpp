@@ -84,7 +84,6 @@ TEST_P(TitreTest, AScreenTitleMovesTheCourseTitleLeftAndStandsRight) {
   Montrer("");
   titre.SetBanniere("ANG");
   Montrer("Statistics");
-  Garder(Ecran(), "titre");
   EXPECT_EQ(Texte(CTitreVue::kCours), "At the cafe");
   EXPECT_EQ(Texte(CTitreVue::kEcran), "Statistics");
   EXPECT_EQ(Texte(CTitreVue::kCoursSeul), "");
@@ -93,6 +92,13 @@ TEST_P(TitreTest, AScreenTitleMovesTheCourseTitleLeftAndStandsRight) {
   EXPECT_GT(Blancs(img, 104, 300), 0) << "the course title from the left, after the banner";
   EXPECT_GT(Blancs(img, 800, 1000), 0) << "the screen title at the right";
   EXPECT_EQ(Blancs(img, 400, 640), 0);
+  // The program's faces keep the same places.
+  VraiesPolices();
+  Montrer("Statistics");
+  const gfx::Img vrai = Ecran();
+  Garder(vrai, "titre");
+  EXPECT_GT(Blancs(vrai, 104, 300), 0);
+  EXPECT_EQ(Blancs(vrai, 400, 640), 0);
 }
 
 TEST_P(TitreTest, TheBannerOfTheCourseLanguageStandsAtTheLeftOfTheBand) {
