@@ -1,0 +1,3 @@
+#include "shell/home/KestumelDoc.h"
+
+VLS_IMPLEMENT_DYNCREATE(CKestumelDoc, CObject)

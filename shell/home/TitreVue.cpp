@@ -1,0 +1,100 @@
+#include "shell/home/TitreVue.h"
+
+#include <exception>
+
+#include "coursedata/base/BaseConfig.h"
+#include "coursedata/storage/CStorage.h"
+#include "platform/base/FileException.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
+#include "screens/draw/MessageTest.h"
+#include "screens/fonts/Police.h"
+#include "screens/vue/Sprite.h"
+#include "shell/home/AppAccueil.h"
+
+CTitreVue::CTitreVue() = default;
+
+CTitreVue::~CTitreVue() { m_fenetres.SupprimerTout(); }
+
+CFenTexte* CTitreVue::GetFenetre(ui::UINT id) const {
+  for (CFenTexte* f : m_fenetres.GetFenetres())
+    if (f->GetDlgCtrlID() == id) return f;
+  return nullptr;
+}
+
+gfx::Rect CTitreVue::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
+  CInterfaceControle::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
+  try {
+    CStorage fichier;
+    fichier.OuvrirFichier(FichierEcranCourant(kNom), false, true);
+    if (!m_strBanniere.empty()) ChargerBanniere(fichier);
+    CreerFenetres(fichier);
+  } catch (const std::exception& e) {
+    MessageException(e);
+    // Windows half made in the last screen would show stale titles: none until the next placing.
+    m_fenetres.SupprimerTout();
+    Detacher();
+  }
+  return {};
+}
+
+void CTitreVue::ChargerBanniere(const CStorage& fichier) {
+  m_pBanniere.reset();
+  try {
+    CStorage langue;
+    if (!langue.OuvrirSousStockage(fichier, m_strBanniere, false, false)) return;
+    m_pBanniere.reset(LireSprite(langue, kBanniere));
+  } catch (const base::FileException&) {
+    m_pBanniere.reset();  // no banner for this language
+  }
+}
+
+void CTitreVue::CreerFenetres(CStorage& fichier) {
+  m_fenetres.SupprimerTout();
+  m_strCoursAffiche.clear();
+  m_strEcranAffiche.clear();
+  if (!m_pVue) return;
+  struct Fenetre {
+    ui::UINT id;
+    bool parCaractere;
+    int alignement, centrage;
+  };
+  for (const Fenetre& w : {Fenetre{kCours, false, 0, 0}, Fenetre{kEcran, true, 2, 0}, Fenetre{kCoursSeul, false, 1, 1}}) {
+    const gfx::Rect r = fichier.LireRectElement(int(w.id));
+    CFenTexte* f = m_fenetres.CreerFenTexte(r, w.id, m_pVue, w.parCaractere, w.alignement, w.centrage, 0, 1);
+    if (f) f->SetCouleurs(kBlanc, kSansFond);
+  }
+}
+
+void CTitreVue::Remplir(ui::UINT id, const std::string& texte, int police) {
+  CFenTexte* f = GetFenetre(id);
+  if (!f) return;
+  f->SetTexte(texte, &TheTablePolices()[police], 0, true, nullptr, true);
+  const gfx::Rect r = f->GetRectInParent();
+  m_pVue->DessinerFond(&r);
+}
+
+void CTitreVue::Dessiner(const gfx::Rect& r) {
+  if (!m_pVue || !m_pDC) return;
+  const std::string cours = m_pVue->GetTitreCours();
+  if (cours.empty()) return;
+  const std::string ecran = m_pVue->GetTitre();
+  if (!ecran.empty()) {
+    if (cours != m_strCoursAffiche) {
+      Remplir(kCours, cours, kPoliceCours);
+      m_strCoursAffiche = cours;
+    }
+    if (ecran != m_strEcranAffiche) {
+      Remplir(kEcran, ecran, kPoliceEcran);
+      m_strEcranAffiche = ecran;
+    }
+  } else {
+    if (cours != m_strCoursAffiche) {
+      Remplir(kCoursSeul, cours, kPoliceCours);
+      m_strCoursAffiche = cours;
+    }
+    m_strEcranAffiche.clear();
+  }
+  m_fenetres.Dessiner(m_pDC, 0, 0, &r, nullptr);
+  if (m_pBanniere && m_pBanniere->IsVisible()) m_pBanniere->Dessiner(m_pDC, {0, 0}, &r);
+}
