@@ -20,6 +20,7 @@ namespace {
 
 using Flux = archive::StreamOver<CStream>;
 
+CSuiviEleve* g_suivi = nullptr;
 volatile std::sig_atomic_t g_arret = 0;
 int g_tubeArret[2] = {-1, -1};
 
@@ -73,7 +74,10 @@ CSuiviEleve::CSuiviEleve(CSuiviDialogue& dialogue, CSuiviPrononciation& prononci
   SetDossierBase(base::DataDir());
   SetEnregistreurSuivi(this);
   SetPartenairesSuivi(this);
+  g_suivi = this;
 }
+
+CSuiviEleve* GetSuiviEleve() { return g_suivi; }
 
 CSuiviEleve::~CSuiviEleve() {
   // Whatever fails here, the program ends normally and what was committed stays.
@@ -88,6 +92,7 @@ CSuiviEleve::~CSuiviEleve() {
   }
   if (GetEnregistreurSuivi() == this) SetEnregistreurSuivi(nullptr);
   if (GetPartenairesSuivi() == this) SetPartenairesSuivi(nullptr);
+  if (g_suivi == this) g_suivi = nullptr;
 }
 
 void CSuiviEleve::SetDossierBase(const std::string& dossier) { m_strDossierBase = AvecSeparateur(dossier); }

@@ -59,6 +59,11 @@ struct SourcesCours {
   std::function<std::string(int)> texteMotGlossaire;
 };
 
+class CSuiviEleve;
+// The recorder of the process (the one last made and not yet destroyed), for the screens that the
+// main window makes by their runtime class.
+CSuiviEleve* GetSuiviEleve();
+
 class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
  public:
   // Texts and error codes shown.
@@ -135,6 +140,11 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   int GetNbMotsGlossaire() override;
 
   void EnregistrerExercice(int numero, int type, CTypeBase* page);
+
+  // For the statistics screen.
+  const CSuiviDialogue& GetSuiviDialogue() const { return m_dialogue; }
+  const CSuiviPrononciation& GetSuiviPrononciation() const { return m_prononciation; }
+  IListeExercicesSuivi& GetExercices() { return m_exercices; }
 
  private:
   enum { fluxLocutions, fluxGlossaire, fluxQuestions, fluxVideo, nbFluxElements };

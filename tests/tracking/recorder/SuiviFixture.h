@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,11 @@ struct ListeFactice : IListeExercicesSuivi {
   void AjouterTempsVideo(const COleDateTimeSpan& d) override { tempsVideo.push_back(d.TotalSeconds()); }
   int CalculerScore() override { return score; }
   void Reinitialiser() override { ++reinitialisations; }
-  int CompterResultats(int, int) override { return 0; }
+  std::map<std::pair<int, int>, int> comptes;  // (state, type): parts
+  int CompterResultats(int etat, int type) override {
+    auto it = comptes.find({etat, type});
+    return it == comptes.end() ? 0 : it->second;
+  }
   std::unique_ptr<SuiviExo> MakeSuiviExo(CTypeBase*) override {
     auto r = std::make_unique<SuiviExo4>();
     r->titre = "Title";
