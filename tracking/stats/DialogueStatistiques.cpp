@@ -34,10 +34,11 @@ std::unique_ptr<CPolice> Police(int points) {
 
 // `texte` laid out in `r` (alignment 0 left, 1 centred, 2 right; word-wrapped unless on one line).
 void Ecrire(gfx::Canvas& dc, const CPolice* police, const std::string& texte, const gfx::Rect& r, int alignement,
-            bool plusieursLignes, gfx::Color couleur) {
+            bool plusieursLignes, gfx::Color couleur, bool centrerVerticalement = false) {
   if (!police || !police->IsValide() || texte.empty() || r.IsEmpty()) return;
   CTexte t;
-  t.SetMiseEnPage(r.Width(), std::max(r.Height(), police->GetHauteur()), false, alignement, false, plusieursLignes);
+  t.SetMiseEnPage(r.Width(), std::max(r.Height(), police->GetHauteur()), false, alignement, centrerVerticalement,
+                  plusieursLignes);
   t.SetPolice(*police);
   t.SetCouleurs(couleur, CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   t.Composer(texte, police, 0, false);
@@ -264,7 +265,7 @@ void CDialogueStatistiques::DessinerZone(const gfx::Rect* r) {
   const gfx::Rect zone = r ? *r : GetClientRect();
   gfx::Canvas dc = Toile(*m_pDC, *this, zone);
   for (size_t i = 0; i < m_rectsTitres.size(); ++i)
-    Ecrire(dc, m_pPoliceTitre.get(), ChargerChaine(unsigned(kTitres[i][1])), m_rectsTitres[i], 1, true, kBlanc);
+    Ecrire(dc, m_pPoliceTitre.get(), ChargerChaine(unsigned(kTitres[i][1])), m_rectsTitres[i], 1, true, kBlanc, true);
   // Legend: three lines in the fourth rectangle, beside the red and green samples.
   const gfx::Rect& l = m_rectsLegende[3];
   const int h = l.Height() / 3;

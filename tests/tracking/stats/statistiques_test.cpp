@@ -284,6 +284,30 @@ TEST_F(Statistiques, ResetAfterTheConfirmationEmptiesEverythingAndCancelNothing)
   EXPECT_EQ(Pixel(150, 139), Vu(gfx::RGB(0, 0, 0)));
 }
 
+TEST_F(Statistiques, TheProgramsOwnSkinAt1024By768) {
+  // The screen of the E10 set on a display of its size; the comprehension bar is the fifth.
+  principale.DestroyWindow();
+  desk.reset();
+  desk = std::make_unique<ui::Desktop>(gfx::Size{1024, 768}, 16, std::make_unique<ui::HeadlessBackend>(&clock, 2000));
+  ASSERT_TRUE(principale.Create(&desk->Root(), {0, 0, 1024, 768}, 0, "main", false));
+  app->m_pMainWnd = &principale;
+  dib.Creer(1024, 768, 16);
+  Comprehension();
+  ecran = std::make_unique<CDialogueStatistiques>();
+  ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + "/E10Synth.ECE");
+  ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, 1024, 768}));
+  ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
+  ASSERT_TRUE(ecran->Activer());
+  const auto p = ecran->GetBarres()[4]->Calculer();
+  EXPECT_EQ(p.vert, (gfx::Rect{560, 452, 608, 560}));
+  EXPECT_EQ(p.rouge, (gfx::Rect{560, 416, 608, 452}));
+  EXPECT_EQ(Pixel(584, 550), Vu(CDialogueStatistiques::kVert));
+  EXPECT_EQ(Pixel(584, 430), Vu(CDialogueStatistiques::kRouge));
+  EXPECT_EQ(Pixel(584, 300), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel(561, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white edge shows the panel
+  if (const char* png = std::getenv("VLS_SNAPSHOT")) gfx::WritePng(desk->Snapshot(), png);
+}
+
 TEST(SkinSynth, TheProgramsSkinsHoldEveryElementOfTheScreen) {
   for (const char* set : {"L06", "L10", "E06", "E10"}) {
     SCOPED_TRACE(set);
