@@ -1,0 +1,78 @@
+// The exercise list as the recorder and the statistics screen reach it: the counts of the bars,
+// the reset, and the course results written into the tracking file and read back at the next start.
+#include <gtest/gtest.h>
+
+#include "exercises/suivi/ListeExercicesSuivi.h"
+#include "tests/exercises/list/CoursFixture.h"
+#include "tracking/stats/DialogueStatistiques.h"
+
+namespace {
+
+class Adaptateur : public CoursFixture {
+ protected:
+  void SetUp() override {
+    CoursFixture::SetUp();
+    Charger({{"EXERCICE.INI", "[Type2]\nNb=2\n[Type7]\nNb=1\n"}, {"Type2.enf", Enf(2, 2, {}, 3)},
+             {"Type7.enf", Enf(7, 1, {}, 2)}});
+  }
+  void Etats() {
+    auto& e = Set0(2).exercices;  // one part each until an exercise is read
+    ASSERT_EQ(e.size(), 2u);
+    e[0].parties[0].meilleur = esReussi;
+    e[1].parties[0].meilleur = esSolution;
+  }
+};
+
+TEST_F(Adaptateur, CountsOfTheBarsComeFromTheBestStates) {
+  Etats();
+  CListeExercicesSuivi a(liste_);
+  EXPECT_EQ(a.CompterResultats(6, 2), 1);
+  EXPECT_EQ(a.CompterResultats(5, 2), 1);
+  EXPECT_EQ(a.CompterResultats(0, 2), 2);
+  EXPECT_EQ(a.CompterResultats(0, 7), 1);
+  // The statistics rows over a recorder with this list: type 2 is the first bar.
+  CSuiviDialogue d;
+  CSuiviPrononciation p;
+  SuiviVideo v;
+  CSuiviEleve s(d, p, v, a);
+  int bas, milieu, total;
+  CDialogueStatistiques::TableBarres(&s)[0].valeurs(bas, milieu, total);
+  EXPECT_EQ(std::tuple(bas, milieu, total), std::tuple(1, 2, 2));
+  a.Reinitialiser();
+  EXPECT_EQ(a.CompterResultats(6, 2), 0);
+  // Without pages that make them, nothing is summarised.
+  EXPECT_EQ(a.MakeSuiviExo(nullptr), nullptr);
+  Suivi::QuestionVideo q;
+  EXPECT_FALSE(a.GetQuestionVideo(nullptr, 1, q));
+}
+
+TEST_F(Adaptateur, CourseResultsGoThroughTheTrackingFile) {
+  const auto base = dir_ / "donnees";
+  Etats();
+  {
+    CListeExercicesSuivi a(liste_);
+    CSuiviDialogue d;
+    CSuiviPrononciation p;
+    SuiviVideo v;
+    CSuiviEleve s(d, p, v, a);
+    s.SetDossierBase(base.string());
+    ASSERT_TRUE(s.Ouvrir(0, "", false));
+    s.OuvrirCours("ANG10001", "Title");
+    s.FermerCours();
+  }
+  CListeExercice autre;
+  ASSERT_TRUE(autre.Charger(Ini()));
+  EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 0);
+  CListeExercicesSuivi a(autre);
+  CSuiviDialogue d;
+  CSuiviPrononciation p;
+  SuiviVideo v;
+  CSuiviEleve s(d, p, v, a);
+  s.SetDossierBase(base.string());
+  ASSERT_TRUE(s.Ouvrir(0, "", false));
+  s.OuvrirCours("ANG10001", "Title");
+  EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 1);
+  EXPECT_EQ(autre.CompterResultats(5, 2, nullptr, false, 1), 1);
+}
+
+}  // namespace
