@@ -46,24 +46,10 @@ TEST_F(Adaptateur, CountsOfTheBarsComeFromTheBestStates) {
   EXPECT_FALSE(a.GetQuestionVideo(nullptr, 1, q));
 }
 
-TEST_F(Adaptateur, CourseResultsGoThroughTheTrackingFile) {
-  const auto base = dir_ / "donnees";
-  Etats();
-  {
-    CListeExercicesSuivi a(liste_);
-    CSuiviDialogue d;
-    CSuiviPrononciation p;
-    SuiviVideo v;
-    CSuiviEleve s(d, p, v, a);
-    s.SetDossierBase(base.string());
-    ASSERT_TRUE(s.Ouvrir(0, "", false));
-    s.OuvrirCours("ANG10001", "Title");
-    s.FermerCours();
-  }
-  CListeExercice autre;
-  ASSERT_TRUE(autre.Charger(Ini()));
-  EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 0);
-  CListeExercicesSuivi a(autre);
+// Opens course ANG10001 for the default learner with `liste` behind the recorder, runs `f`, and
+// ends the course.
+void Suivre(CListeExercice& liste, const std::filesystem::path& base, const std::function<void()>& f) {
+  CListeExercicesSuivi a(liste);
   CSuiviDialogue d;
   CSuiviPrononciation p;
   SuiviVideo v;
@@ -71,8 +57,21 @@ TEST_F(Adaptateur, CourseResultsGoThroughTheTrackingFile) {
   s.SetDossierBase(base.string());
   ASSERT_TRUE(s.Ouvrir(0, "", false));
   s.OuvrirCours("ANG10001", "Title");
-  EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 1);
-  EXPECT_EQ(autre.CompterResultats(5, 2, nullptr, false, 1), 1);
+  f();
+  s.FermerCours();
+}
+
+TEST_F(Adaptateur, CourseResultsGoThroughTheTrackingFile) {
+  const auto base = dir_ / "donnees";
+  Etats();
+  Suivre(liste_, base, [] {});
+  CListeExercice autre;
+  ASSERT_TRUE(autre.Charger(Ini()));
+  EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 0);
+  Suivre(autre, base, [&] {
+    EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 1);
+    EXPECT_EQ(autre.CompterResultats(5, 2, nullptr, false, 1), 1);
+  });
 }
 
 }  // namespace
