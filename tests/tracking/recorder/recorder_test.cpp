@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include "coursedata/config/Preferences.h"
+#include "coursedata/course/CourseIndex.h"
+#include "platform/base/File.h"
+#include "tools/mkcourse/CourseDescription.h"
+#include "tools/mkcourse/CourseWriter.h"
 #include "platform/base/Clock.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
 #include "tracking/file/FichierSuivi.h"
@@ -391,6 +396,52 @@ TEST_F(Enregistreur, TotalScoreIsTheSumOfItsTermsAndZeroWithoutCounts) {
   CSuiviEleve avecGlossaire(dialogue, prononciation, video, liste, SourcesCours{nullptr, [] { return 2; }, nullptr});
   EXPECT_EQ(avecGlossaire.GetNbMotsGlossaire(), 2);
   EXPECT_EQ(avecGlossaire.GetScoreTotal(), 30 + 7 * 144 / 14);
+}
+
+TEST_F(Enregistreur, CountsAndTextsComeFromTheCourseFileAndTheGlossary) {
+  // The demo course, made by the course writer from its description.
+  const std::string description =
+      base::ReadFileText(std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/course.txt");
+  const base::Bytes octets = mkcourse::Encode(mkcourse::LireDescription(description, "course.txt"));
+  CourseIndex cours;
+  ASSERT_EQ(cours.ChargerDonnees(octets.data(), octets.size()), octets.size());
+  ASSERT_GT(cours.GetNbQuestions(), 0);
+  auto s = std::make_unique<CSuiviEleve>(
+      dialogue, prononciation, video, liste,
+      SourcesCours{[&] { return &cours; }, [] { return 3; }, [](int mot) { return "word " + std::to_string(mot); }});
+  s->SetDossierBase(d.Chemin());
+  EXPECT_EQ(s->GetNbQuestions(), cours.GetNbQuestions());
+  EXPECT_EQ(s->GetNbLocutions(), cours.GetNbLocutionsTotal());
+  EXPECT_EQ(s->GetNbMotsGlossaire(), 3);
+  ASSERT_TRUE(s->Ouvrir(0, "", false));
+  s->OuvrirCours(kCours, "Demo");
+  Envoyer<Evt::DebutDialogue>(*s);
+  Envoyer<Evt::QuestionDialogue>(*s, [](auto& e) {
+    e.question.Set(1);
+    e.locutions.Set({{1}});
+  });
+  Envoyer<Evt::DebutPrononcMots>(*s);
+  Envoyer<Evt::Prononc>(*s, [](auto& e) { e.element.Set(2); });
+  s->FermerCours();
+  Disque disque(d / "Tracking/Default/course.fup");
+  auto element = [&](const char* flux) {
+    const auto o = disque.Flux(std::string(kCours) + "/Suivi/" + flux);
+    archive::MemoryStream m(reinterpret_cast<const uint8_t*>(o->data()), o->size());
+    CArchive ar(m, CArchive::load);
+    Suivi::Element e;
+    e.Lire(ar);
+    ar.Abort();
+    return e;
+  };
+  EXPECT_EQ(element("Questions"), (Suivi::Element{1, cours.GetTexteQuestion(1)}));
+  EXPECT_EQ(element("Locutions"), (Suivi::Element{1, cours.GetTexteLocution(1)}));
+  EXPECT_EQ(element("Glossaire"), (Suivi::Element{2, "word 2"}));
+  EXPECT_FALSE(cours.GetTexteQuestion(1).empty());
+  // The head counts of the totals are the course's.
+  const auto dialogueFlux = disque.Flux(std::string(kCours) + "/Dialogue");
+  int32_t n = 0;
+  std::memcpy(&n, dialogueFlux->data(), 4);
+  EXPECT_EQ(n, cours.GetNbQuestions());
 }
 
 TEST_F(Enregistreur, VersionZeroFileGetsVersionZeroRecords) {
