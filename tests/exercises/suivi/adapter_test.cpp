@@ -2,9 +2,13 @@
 // the reset, and the course results written into the tracking file and read back at the next start.
 #include <gtest/gtest.h>
 
-#include "exercises/suivi/ListeExercicesSuivi.h"
+#include "content/data/SessionDialogue.h"
+#include "coursedata/course/CourseIndex.h"
+#include "exercises/suivi/SuiviProgramme.h"
+#include "platform/base/File.h"
 #include "tests/exercises/list/CoursFixture.h"
-#include "tracking/stats/DialogueStatistiques.h"
+#include "tools/mkcourse/CourseDescription.h"
+#include "tools/mkcourse/CourseWriter.h"
 
 namespace {
 
@@ -72,6 +76,50 @@ TEST_F(Adaptateur, CourseResultsGoThroughTheTrackingFile) {
     EXPECT_EQ(autre.CompterResultats(6, 2, nullptr, false, 1), 1);
     EXPECT_EQ(autre.CompterResultats(5, 2, nullptr, false, 1), 1);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The program's tracking as the application makes it, over the demo course.
+class Programme : public CoursFixture {
+ protected:
+  void SetUp() override {
+    CoursFixture::SetUp();
+    const std::string description =
+        base::ReadFileText(std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/course.txt");
+    const base::Bytes octets = mkcourse::Encode(mkcourse::LireDescription(description, "course.txt"));
+    ASSERT_EQ(cours.ChargerDonnees(octets.data(), octets.size()), octets.size());
+  }
+  CourseIndex cours;
+};
+
+TEST_F(Programme, InstallsTheRecorderAndTheSessionAndRemovesThem) {
+  {
+    CSuiviProgramme p(liste_, [this] { return &cours; }, [] { return nullptr; });
+    EXPECT_EQ(GetEnregistreurSuivi(), &p.suivi);
+    EXPECT_EQ(GetPartenairesSuivi(), &p.suivi);
+    EXPECT_EQ(GetSuiviEleve(), &p.suivi);
+    EXPECT_EQ(GetSessionDialogue(), &p.session);
+    EXPECT_EQ(p.suivi.GetNbQuestions(), cours.GetNbQuestions());
+    EXPECT_EQ(p.suivi.GetNbMotsGlossaire(), 0);
+  }
+  EXPECT_EQ(GetEnregistreurSuivi(), nullptr);
+  EXPECT_EQ(GetSessionDialogue(), nullptr);
+}
+
+TEST_F(Programme, SavedSessionOfTheCurrentCourseIsFoundAndDeleted) {
+  CSuiviProgramme p(liste_, [this] { return &cours; }, [] { return nullptr; });
+  p.suivi.SetDossierBase((dir_ / "donnees").string());
+  ASSERT_TRUE(p.suivi.Ouvrir(0, "", false));
+  ASSERT_FALSE(cours.GetIdentifiant().empty());
+  EXPECT_FALSE(p.session.Existe());
+  const std::string dossier = p.suivi.GetDossierDialogue();
+  SessionDialogue(dossier, (dir_ / "donnees" / "Dialog").string()).SauverSession(cours.GetIdentifiant(), 0, {{1, 1}});
+  EXPECT_TRUE(p.session.Existe());
+  p.session.Supprimer();
+  EXPECT_FALSE(p.session.Existe());
 }
 
 }  // namespace

@@ -1,1 +1,0 @@
-#include "exercises/suivi/ListeExercicesSuivi.h"
