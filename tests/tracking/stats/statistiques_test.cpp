@@ -284,28 +284,45 @@ TEST_F(Statistiques, ResetAfterTheConfirmationEmptiesEverythingAndCancelNothing)
   EXPECT_EQ(Pixel(150, 139), Vu(gfx::RGB(0, 0, 0)));
 }
 
-TEST_F(Statistiques, TheProgramsOwnSkinAt1024By768) {
-  // The screen of the E10 set on a display of its size; the comprehension bar is the fifth.
-  principale.DestroyWindow();
-  desk.reset();
-  desk = std::make_unique<ui::Desktop>(gfx::Size{1024, 768}, 16, std::make_unique<ui::HeadlessBackend>(&clock, 2000));
-  ASSERT_TRUE(principale.Create(&desk->Root(), {0, 0, 1024, 768}, 0, "main", false));
-  app->m_pMainWnd = &principale;
-  dib.Creer(1024, 768, 16);
+TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {
+  // The screen of the E10 and L10 sets on displays of their size and depth; the comprehension bar
+  // is the fifth. At 8 bits the parts are indices of the palette: they must show exactly the
+  // colours the legend's plain fills show.
   Comprehension();
-  ecran = std::make_unique<CDialogueStatistiques>();
-  ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + "/E10Synth.ECE");
-  ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, 1024, 768}));
-  ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
-  ASSERT_TRUE(ecran->Activer());
-  const auto p = ecran->GetBarres()[4]->Calculer();
-  EXPECT_EQ(p.vert, (gfx::Rect{560, 452, 608, 560}));
-  EXPECT_EQ(p.rouge, (gfx::Rect{560, 416, 608, 452}));
-  EXPECT_EQ(Pixel(584, 550), Vu(CDialogueStatistiques::kVert));
-  EXPECT_EQ(Pixel(584, 430), Vu(CDialogueStatistiques::kRouge));
-  EXPECT_EQ(Pixel(584, 300), Vu(gfx::RGB(0, 0, 0)));
-  EXPECT_EQ(Pixel(561, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white edge shows the panel
-  if (const char* png = std::getenv("VLS_SNAPSHOT")) gfx::WritePng(desk->Snapshot(), png);
+  for (int bpp : {16, 8}) {
+    SCOPED_TRACE(bpp);
+    if (ecran) ecran->DestroyWindow();
+    ecran.reset();
+    principale.DestroyWindow();
+    desk.reset();
+    desk = std::make_unique<ui::Desktop>(gfx::Size{1024, 768}, bpp, std::make_unique<ui::HeadlessBackend>(&clock, 2000));
+    ASSERT_TRUE(principale.Create(&desk->Root(), {0, 0, 1024, 768}, 0, "main", false));
+    app->m_pMainWnd = &principale;
+    dib.Creer(1024, 768, bpp);
+    ecran = std::make_unique<CDialogueStatistiques>();
+    ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + (bpp == 8 ? "/L10Synth.ECE" : "/E10Synth.ECE"));
+    ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, 1024, 768}));
+    ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
+    ASSERT_TRUE(ecran->Activer());
+    const auto p = ecran->GetBarres()[4]->Calculer();
+    EXPECT_EQ(p.vert, (gfx::Rect{560, 452, 608, 560}));
+    EXPECT_EQ(p.rouge, (gfx::Rect{560, 416, 608, 452}));
+    const gfx::Color vert = Pixel(916, 632), rouge = Pixel(916, 608);  // the legend's samples
+    if (bpp == 16) {
+      EXPECT_EQ(vert, Vu(CDialogueStatistiques::kVert));
+      EXPECT_EQ(rouge, Vu(CDialogueStatistiques::kRouge));
+      EXPECT_EQ(Pixel(561, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white edge shows the panel
+    }
+    EXPECT_NE(vert, rouge);
+    EXPECT_EQ(Pixel(584, 550), vert);
+    EXPECT_EQ(Pixel(584, 453), vert);
+    EXPECT_EQ(Pixel(584, 451), rouge);
+    EXPECT_EQ(Pixel(584, 430), rouge);
+    EXPECT_EQ(Pixel(584, 300), Pixel(600, 380));
+    EXPECT_NE(Pixel(584, 300), vert);
+    EXPECT_NE(Pixel(584, 300), rouge);
+    if (const char* png = std::getenv("VLS_SNAPSHOT")) gfx::WritePng(desk->Snapshot(), png + std::to_string(bpp) + ".png");
+  }
 }
 
 TEST(SkinSynth, TheProgramsSkinsHoldEveryElementOfTheScreen) {
