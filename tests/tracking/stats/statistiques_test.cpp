@@ -3,6 +3,9 @@
 // and the reset with its confirmation; then the program's own "Synth" skins of the four sets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "coursedata/context/Contexte.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Desktop.h"
@@ -13,6 +16,8 @@
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
+#include "tracking/file/FichierSuivi.h"
+#include "tracking/file/Statistiques.h"
 #include "tracking/stats/DialogueStatistiques.h"
 
 using namespace cfbtest;
@@ -323,6 +328,58 @@ TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {
     EXPECT_NE(Pixel(584, 300), rouge);
     if (const char* png = std::getenv("VLS_SNAPSHOT")) gfx::WritePng(desk->Snapshot(), png + std::to_string(bpp) + ".png");
   }
+}
+
+TEST_F(Statistiques, TwoRunsWithAResetBetweenReadBackWithTheTools) {
+  // A new learner practises words, opens the statistics and resets; the program starts again and
+  // the learner does a dialogue. The day's log holds both runs in order.
+  suivitest::Dossier d;
+  suivi.SetDossierBase(d.Chemin());
+  suivi.SetIdentification([](const std::string& liste, std::string& nom, std::string& code, std::string& eleve) {
+    nom = "Lea";
+    code = "LEA00\\";
+    eleve = liste + code;
+    return true;
+  });
+  ASSERT_TRUE(suivi.Ouvrir(2, "Tracking", false));
+  suivi.OuvrirCours("ANG10001", "Demo");
+  Envoyer<Evt::DebutPrononcMots>();
+  Envoyer<Evt::Prononc>([](auto& e) {
+    e.element.Set(3);
+    e.score.Set(5);
+  });
+  Envoyer<Evt::FinPrononcMots>();
+  Ouvrir();
+  ecran->OnCmdMsg(CDialogueStatistiques::kReinitialiser, nullptr);
+  EXPECT_TRUE(prononciation.GetCours()[0].entrees.empty());
+  suivi.FermerCours();
+  // The next start.
+  ASSERT_TRUE(suivi.Ouvrir(2, "Tracking", false));
+  suivi.OuvrirCours("ANG10001", "Demo");
+  Envoyer<Evt::DebutDialogue>();
+  Envoyer<Evt::FinDialogue>();
+  suivi.FermerCours();
+  const std::string fichier = d / "Tracking/LEA00/course.fup", journal = d / "journal";
+  const std::string bin = std::getenv("VLS_BIN_DIR");
+  suivitest::Lancer(bin + "/cfbtool cat " + fichier + " ANG10001/Suivi/" + Suivi::NomJour(COleDateTime::Now()) + "/Suivi > " +
+         journal);
+  std::istringstream lignes(suivitest::Lancer(bin + "/evtdump " + journal));
+  std::vector<std::string> classes;
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    std::istringstream mots(ligne);
+    std::string offset, code, classe;
+    mots >> offset >> code >> classe;
+    classes.push_back(classe);
+  }
+  EXPECT_EQ(classes, (std::vector<std::string>{"DebutCours", "DebutPrononcMots", "Prononc", "FinPrononcMots", "FinCours",
+                                               "DebutCours", "DebutDialogue", "FinDialogue", "FinCours"}));
+  // The reset reached the file: the words' course set is empty there too.
+  const auto p = suivitest::Disque(fichier).Flux("ANG10001/Prononciation");
+  ASSERT_TRUE(p);
+  archive::MemoryStream m(reinterpret_cast<const uint8_t*>(p->data()), p->size());
+  Suivi::SetsPrononciation sets;
+  Suivi::LirePrononciation(m, sets);
+  EXPECT_TRUE(sets[0].entrees.empty());
 }
 
 TEST(SkinSynth, TheProgramsSkinsHoldEveryElementOfTheScreen) {
