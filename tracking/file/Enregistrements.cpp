@@ -51,10 +51,42 @@ size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& 
 }
 
 void AjouterEnregistrement(CStream& flux, const std::function<void(CArchive&)>& ecrire) {
-  Flux f(flux);
-  CArchive ar(f, CArchive::store);
-  ecrire(ar);
-  ar.Close();
+  // A record is there whole or not at all: a write that fails part-way is cut back.
+  const uint64_t avant = flux.GetPosition();
+  try {
+    Flux f(flux);
+    CArchive ar(f, CArchive::store);
+    try {
+      ecrire(ar);
+      ar.Close();
+    } catch (...) {
+      ar.Abort();
+      throw;
+    }
+  } catch (...) {
+    try {
+      flux.SetLength(avant);
+      flux.Seek(int64_t(avant), CStream::begin);
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu) {
+  return LireEnregistrements(flux, [&](CArchive& ar) {
+    uint8_t code = 0;
+    auto ev = Evt::LireEvenement(ar, version, &code);
+    if (ev) {
+      if (lu) lu(*ev);
+    } else if (version < 1) {
+      archive::ArchiveException::Throw(archive::ArchiveException::genericException, ar.FileName());
+    }
+  });
+}
+
+void AjouterEvenement(CStream& flux, const Evt::Base& ev, int version) {
+  AjouterEnregistrement(flux, [&](CArchive& ar) { ev.Store(ar, version); });
 }
 
 std::vector<Exercice> LireExercices(CStream& flux, int type, int version) {

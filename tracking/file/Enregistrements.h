@@ -15,6 +15,7 @@
 
 #include "coursedata/storage/CStream.h"
 #include "platform/archive/Archive.h"
+#include "tracking/events/Evenements.h"
 #include "tracking/events/SuiviExo.h"
 
 namespace Suivi {
@@ -74,5 +75,15 @@ struct Exercice {
 // The summaries of an "Exercice%02d" stream of type `type` (1..11).
 std::vector<Exercice> LireExercices(CStream& flux, int type, int version);
 void AjouterExercice(CStream& flux, uint8_t numero, const SuiviExo& resume, int version);
+
+// The day's event log: reads every whole event record of the file version from the stream's start
+// (handing each to `lu` when given), cuts off a tail that a crash or a damaged file left inside a
+// record, and places the stream at its end for appending. A version-0 record of a code without
+// class cannot be skipped and ends the log there. Answers the number of whole records.
+size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu = {});
+
+// Appends one event record whole: when the write fails part-way the stream is cut back to its
+// length before it, and the failure is raised.
+void AjouterEvenement(CStream& flux, const Evt::Base& ev, int version);
 
 }  // namespace Suivi

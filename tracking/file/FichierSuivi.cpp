@@ -21,24 +21,6 @@ namespace {
 
 using Flux = archive::StreamOver<CStream>;
 
-// After a failed creation: what stands on disk is an empty or partly written file of ours, which
-// left there would fail every later opening as damaged (or read as version 0). It goes unless
-// someone holds it or it is a whole file with its version.
-void RetirerFichierNeuf(const std::string& reel) {
-  const int fd = ::open(reel.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    bool entier = false;
-    cfb::Ref<cfb::Storage> s;
-    if (cfb::Succeeded(cfb::OpenFile(reel, cfb::read, s))) {
-      cfb::Ref<cfb::Stream> v;
-      entier = cfb::Succeeded(s->OpenStream(cfb::NameFromAnsi(kVersion), cfb::read | cfb::shareExclusive, v));
-    }
-    if (!entier) ::unlink(reel.c_str());
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 std::string NomFluxExercice(int type) {
@@ -73,21 +55,36 @@ std::string CheminFichier(const std::string& dossier) {
 int OuvrirOuCreer(CStorage& racine, const std::string& chemin) {
   const std::string reel = base::ResolvePath(chemin);
   // Anything of that name counts as existing: a damaged file must fail, not be replaced.
-  std::error_code ec;
-  if (FichierExiste(chemin) || std::filesystem::exists(std::filesystem::symlink_status(reel, ec))) {
-    racine.OuvrirFichier(chemin, true, true, true);
-    return LireVersion(racine);
+  auto existe = [&] {
+    std::error_code ec;
+    return FichierExiste(chemin) || std::filesystem::exists(std::filesystem::symlink_status(reel, ec));
+  };
+  if (!existe()) {
+    // The new file is made whole under a name of its own, then takes the real name only if no
+    // other program made one meanwhile (a link never replaces): a check followed by a creation
+    // would let two programs each make the file, the second wiping the first one's records.
+    const std::string neuf = reel + ".new-" + std::to_string(::getpid());
+    ::unlink(neuf.c_str());
+    try {
+      CStorage s;
+      s.CreerFichier(neuf, true, true);
+      EcrireVersion(s, kVersionCourante);
+      Valider(s);
+    } catch (base::FileException& e) {
+      ::unlink(neuf.c_str());
+      e.m_strFileName = chemin;
+      throw;
+    } catch (...) {
+      ::unlink(neuf.c_str());
+      throw;
+    }
+    const int r = ::link(neuf.c_str(), reel.c_str());
+    const int err = errno;
+    ::unlink(neuf.c_str());
+    if (r != 0 && err != EEXIST) throw base::FileException(base::FileException::CauseFromErrno(err), err, chemin);
   }
-  try {
-    racine.CreerFichier(chemin, true, true);
-    EcrireVersion(racine, kVersionCourante);
-    Valider(racine);
-  } catch (...) {
-    racine.Fermer();
-    RetirerFichierNeuf(reel);
-    throw;
-  }
-  return kVersionCourante;
+  racine.OuvrirFichier(chemin, true, true, true);
+  return LireVersion(racine);
 }
 
 int LireVersion(const CStorage& racine) {
@@ -168,12 +165,11 @@ void Ranger(CStorage& suivi, const std::string& jour, int joursGardes) {
   const auto& gardes = FluxDuSuivi();
   for (const auto& nom : flux)
     if (!gardes.count(nom)) suivi.SupprimerElement(nom);
-  // Days named after today (a clock set back) go, then the oldest beyond the count.
+  // Days named after today are real history when the clock was set back: they stay, and do not
+  // count. Of the others the oldest beyond the count go.
   std::vector<std::string> jours;
-  for (const auto& nom : stockages) {
-    if (nom > jour) suivi.SupprimerElement(nom);
-    else jours.push_back(nom);
-  }
+  for (const auto& nom : stockages)
+    if (nom <= jour) jours.push_back(nom);
   const size_t garder = size_t(std::clamp(joursGardes, kJoursMin, kJoursMax));
   for (size_t i = 0; i + garder < jours.size(); ++i) suivi.SupprimerElement(jours[i]);
 }

@@ -73,8 +73,8 @@ void EcrireTitre(const CStorage& cours, const std::string& titre);
 std::string LireTitre(const CStorage& cours);
 
 // Tidies a follow-up storage at the start of a course: streams other than `FluxDuSuivi` are
-// destroyed, day storages named after `jour` are destroyed, and of the others only the newest
-// `joursGardes` (held between 1 and 30) remain. Never reports a failure.
+// destroyed, and of the day storages up to `jour` only the newest `joursGardes` (held between 1
+// and 30) remain. Days named after `jour` (a clock set back) are kept. Never reports a failure.
 void Ranger(CStorage& suivi, const std::string& jour, int joursGardes);
 // `TrackingTime` of section `PRO` (default 0), as the settings hold it.
 int LireJoursGardes();

@@ -9,6 +9,7 @@
 
 #include "coursedata/base/MessageSink.h"
 #include "coursedata/files/FileUtils.h"
+#include "coursedata/lang/Latin1.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Clock.h"
 #include "platform/base/File.h"
@@ -88,6 +89,14 @@ bool NomValable(const std::string& nom) {
   return true;
 }
 
+bool MemeNom(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (MajusculeLatin1(static_cast<unsigned char>(a[i])) != MajusculeLatin1(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 std::string EcrireSerie(const std::map<std::string, std::string>& codes) {
   archive::MemoryStream m;
   CArchive ar(m, CArchive::store);
@@ -122,19 +131,54 @@ ListeEleves::ListeEleves(std::string dossier) : m_strDossier(std::move(dossier))
 
 std::string ListeEleves::Chemin(const char* nom) const { return m_strDossier + nom; }
 
+void ListeEleves::Pause() const {
+  if (m_pause) m_pause();
+  else base::clock().SleepMs(kPauseMs);
+}
+
+namespace {
+
+// The code of the first learner of that name in a parsed "LISTE.TXT"; empty when none.
+std::string CodeDansListe(const base::IniFile& liste, const std::string& nom) {
+  for (const auto& cle : liste.Keys(kSection)) {
+    if (!MemeNom(cle, nom)) continue;
+    const std::string code = SansBarre(liste.GetString(kSection, cle));
+    if (CodeValable(code)) return code;
+  }
+  return {};
+}
+
+}  // namespace
+
+ListeEleves::Recherche ListeEleves::Chercher(const std::string& nom, std::string& code) const {
+  code.clear();
+  if (!NomValable(nom) || !FichierExiste(Chemin(kListe))) return Recherche::absent;
+  base::IniFile liste;
+  for (int i = 0;; ++i) {
+    bool lu = false;
+    liste = base::IniFile::Load(base::ResolvePath(Chemin(kListe)), &lu);
+    if (lu) break;
+    if (!FichierExiste(Chemin(kListe))) return Recherche::absent;
+    if (i + 1 >= kTentatives) {
+      AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, Chemin(kListe));
+      return Recherche::illisible;
+    }
+    Pause();
+  }
+  code = CodeDansListe(liste, nom);
+  if (code.empty()) return Recherche::absent;
+  code += "\\";
+  return Recherche::trouve;
+}
+
 std::string ListeEleves::ChercherEleve(const std::string& nom) const {
-  if (!NomValable(nom) || !FichierExiste(Chemin(kListe))) return {};
-  const base::IniFile liste = base::IniFile::Load(base::ResolvePath(Chemin(kListe)));
-  const std::string code = SansBarre(liste.GetString(kSection, nom));
-  return CodeValable(code) ? code + "\\" : std::string();
+  std::string code;
+  return Chercher(nom, code) == Recherche::trouve ? code : std::string();
 }
 
 std::string ListeEleves::AjouterEleve(const std::string& nom) {
   if (!NomValable(nom)) return {};
-  auto pause = [this] {
-    if (m_pause) m_pause();
-    else base::clock().SleepMs(kPauseMs);
-  };
+  auto pause = [this] { Pause(); };
   auto echec = [](const std::string& fichier) {
     AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, fichier);
     return std::string();
@@ -167,12 +211,24 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
       return echec(Chemin(kSerie));
     }
   }
-  // Learners that only the text list knows stay listed, and keep their codes to themselves.
-  const base::IniFile texte = base::IniFile::Load(liste);
+  // Learners that only the text list knows stay listed, and keep their codes to themselves. A
+  // list that cannot be read is never taken as empty (it would be rewritten without them).
+  base::IniFile texte;
+  for (int i = 0;; ++i) {
+    bool lu = false;
+    texte = base::IniFile::Load(liste, &lu);
+    if (lu) break;
+    if (i + 1 >= kTentatives) return echec(Chemin(kListe));
+    pause();
+  }
   for (const auto& cle : texte.Keys(kSection)) {
     const std::string code = SansBarre(texte.GetString(kSection, cle));
     if (CodeValable(code) && !codes.count(code)) codes[code] = cle;
   }
+  // Another program may have added this name since it was looked up: it keeps its one code.
+  for (const auto& [c, n] : codes)
+    if (MemeNom(n, nom) && CodeValable(c)) return c + "\\";
+  if (const std::string c = CodeDansListe(texte, nom); !c.empty()) return c + "\\";
   // 3. The first free code of the stem; a folder left by a learner no longer listed is not
   // reused, nor a name taken by anything else in the folder.
   std::string base = CodeDeNom(nom);
@@ -182,7 +238,10 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
     const std::string essai = base + char('0' + k / 10) + char('0' + k % 10);
     if (!codes.count(essai) && !Existe(DossierEleve(essai))) code = essai;
   }
-  if (code.empty()) return {};
+  if (code.empty()) {
+    AfficherMessage(kTexteCodesPris, msgbox::MB_OK, nom);
+    return {};
+  }
   // 4 to 6. Both files, each whole or not at all.
   codes[code] = nom;
   try {

@@ -27,13 +27,17 @@ inline constexpr const char* kSerie = "SUIVI.SER";
 inline constexpr const char* kSection = "Eleve";
 inline constexpr int kTentatives = 100;
 inline constexpr int kPauseMs = 100;
-// Texts: a file that cannot be opened, read or written.
+// Texts: a file that cannot be opened, read or written; every code of a name's stem is taken.
 inline constexpr unsigned kTexteErreurFichier = 4803;
+inline constexpr unsigned kTexteCodesPris = 4804;
 
 // The code stem of a name, with "00" and in upper case ("abc-def ghi" gives "ABC_DE00").
 std::string CodeDeNom(const std::string& nom);
 bool CodeValable(const std::string& code);
 bool NomValable(const std::string& nom);
+// Names compare without regard to case by the Latin-1 (Windows-1252) letters, as the learner
+// may type "ÉLODIE" for "élodie".
+bool MemeNom(const std::string& a, const std::string& b);
 
 // The code-to-name map in the form of "SUIVI.SER", and the text of "LISTE.TXT" made from it.
 std::string EcrireSerie(const std::map<std::string, std::string>& codes);
@@ -46,11 +50,17 @@ class ListeEleves {
   // `dossier`: the learner-list folder; a trailing separator is added when missing.
   explicit ListeEleves(std::string dossier);
 
-  // The learner of that name in "LISTE.TXT" (letter case ignored): the code with a trailing
-  // backslash, or empty when the name is not listed or its code is not usable.
+  enum class Recherche { trouve, absent, illisible };
+  // The learner of that name in "LISTE.TXT" (case ignored by `MemeNom`): `code` receives the code
+  // with a trailing backslash. A list that exists but cannot be read is tried again like every
+  // opening and then reported (message 4803 with the file): it is never taken for an empty list.
+  Recherche Chercher(const std::string& nom, std::string& code) const;
+  // The same, empty when the learner is not found or the list cannot be read.
   std::string ChercherEleve(const std::string& nom) const;
-  // Adds the learner with a new code and answers it with a trailing backslash; empty on failure,
-  // after message 4803 with the file concerned.
+  // Adds the learner and answers the code with a trailing backslash; empty on failure, after
+  // message 4803 with the file concerned (or 4804 when every code of the stem is taken). Under the
+  // lock the name is looked up again, so that two programs adding one name at once give it one
+  // code: the second finds the first one's entry and answers its code.
   std::string AjouterEleve(const std::string& nom);
 
   const std::string& GetDossier() const { return m_strDossier; }
@@ -62,6 +72,7 @@ class ListeEleves {
 
  private:
   std::string Chemin(const char* nom) const;
+  void Pause() const;
   std::string m_strDossier;
   std::function<void()> m_pause;
 };

@@ -90,8 +90,11 @@ bool CNomEleve::OnCommand(ui::WPARAM w, ui::LPARAM l) {
 }
 
 bool CNomEleve::ChercherEleve(const std::string& nom) {
-  const std::string code = m_liste.ChercherEleve(nom);
-  if (code.empty()) return false;
+  std::string code;
+  m_bListeIllisible = false;
+  const auto r = m_liste.Chercher(nom, code);
+  m_bListeIllisible = r == Eleves::ListeEleves::Recherche::illisible;
+  if (r != Eleves::ListeEleves::Recherche::trouve) return false;
   m_strCode = code;
   m_strDossierEleve = m_liste.DossierEleve(code);
   return true;
@@ -120,6 +123,11 @@ void CNomEleve::OnOK() {
     return;
   }
   if (!ChercherEleve(m_strNom)) {
+    // A list that cannot be read was reported: adding to it could hand out a taken code.
+    if (m_bListeIllisible) {
+      EndDialog(ui::IDCANCEL);
+      return;
+    }
     if (MessageIdTitreIdTexte(kTexteTitreAjout, kTexteAjout, msgbox::MB_OKCANCEL) != msgbox::IDOK) return;
     if (!AjouterEleve(m_strNom)) {
       EndDialog(ui::IDCANCEL);

@@ -63,4 +63,5 @@ class CNomEleve : public CDialogue256 {
   std::string m_strCode;
   std::string m_strNom;
   std::unique_ptr<CChampNom> m_champ;
+  bool m_bListeIllisible = false;
 };

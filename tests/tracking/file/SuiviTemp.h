@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,19 @@ inline std::vector<std::string> Contenu(const fs::path& dossier) {
   for (auto& e : fs::directory_iterator(dossier)) noms.push_back(e.path().filename().string());
   std::sort(noms.begin(), noms.end());
   return noms;
+}
+
+// The output (standard output and error) of a shell command; `code` receives its exit code.
+inline std::string Lancer(const std::string& commande, int* code = nullptr) {
+  std::string texte;
+  FILE* p = popen((commande + " 2>&1").c_str(), "r");
+  if (!p) return texte;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) texte.append(buf, n);
+  const int st = pclose(p);
+  if (code) *code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return texte;
 }
 
 // Runs `etape` in a child process and answers its exit code (its return value; 100 + signal when

@@ -109,6 +109,62 @@ TEST(Enregistrements, BrokenTailYieldsTheRecordsBeforeAndIsCutBeforeAppending) {
   }
 }
 
+TEST(Enregistrements, AppendThatFailsPartWayIsCutBack) {
+  // A record whose writing fails after some of its bytes, larger than the archive's buffer so
+  // that part of it has reached the stream: the stream ends where it ended before.
+  Fichier f;
+  CStream flux;
+  flux.OuvrirOuCreer(f.suivi, Suivi::kSuivi);
+  Evt::Seuil seuil;
+  Suivi::AjouterEvenement(flux, seuil, 1);
+  const uint64_t avant = flux.GetLength();
+  EXPECT_THROW(Suivi::AjouterEnregistrement(flux,
+                                            [](CArchive& ar) {
+                                              const std::string bloc(10000, 'x');
+                                              ar << bloc;
+                                              throw base::FileException(base::FileException::diskFull);
+                                            }),
+               base::FileException);
+  EXPECT_EQ(flux.GetLength(), avant);
+  EXPECT_EQ(flux.GetPosition(), avant);
+  Evt::FinCours fin;
+  Suivi::AjouterEvenement(flux, fin, 1);
+  size_t n = 0;
+  EXPECT_EQ(Suivi::PreparerJournal(flux, 1, [&](Evt::Base&) { ++n; }), 2u);
+  EXPECT_EQ(n, 2u);
+}
+
+TEST(Enregistrements, DayLogWithACutTailKeepsItsWholeRecordsAndStaysAppendable) {
+  for (int version : {0, 1}) {
+    SCOPED_TRACE(version);
+    Fichier f;
+    CStream flux;
+    flux.OuvrirOuCreer(f.suivi, Suivi::kSuivi);
+    Evt::DebutCours debut;
+    Evt::Prononc p;
+    p.element.Set(12);
+    Suivi::AjouterEvenement(flux, debut, version);
+    Suivi::AjouterEvenement(flux, p, version);
+    const uint64_t entier = flux.GetLength();
+    Evt::QuestionDialogue q;
+    q.locutions.Set({{1, 2, 3}});
+    Suivi::AjouterEvenement(flux, q, version);
+    // Each cut inside the last record.
+    for (uint64_t coupe = entier + 1; coupe < flux.GetLength(); ++coupe) {
+      CStream c;
+      c.Creer(f.suivi, "Coupe");
+      const base::Bytes tout = f.Octets(Suivi::kSuivi);
+      c.Write(tout.data(), size_t(coupe));
+      EXPECT_EQ(Suivi::PreparerJournal(c, version), 2u) << coupe;
+      EXPECT_EQ(c.GetLength(), entier);
+      Suivi::AjouterEvenement(c, debut, version);
+      EXPECT_EQ(Suivi::PreparerJournal(c, version), 3u) << coupe;
+      c.Close();
+      f.suivi.SupprimerElement("Coupe");
+    }
+  }
+}
+
 TEST(Enregistrements, ReadOnlyStreamWithABrokenTailIsLeftAsItIs) {
   Fichier f;
   {

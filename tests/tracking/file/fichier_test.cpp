@@ -426,7 +426,10 @@ TEST(FichierSuivi, TidyingKeepsTheNewestDaysAndTheKnownStreams) {
        {"20261210", "20261211", "20261214", "20261215", "20261209"}},
       {"TrackingTime absent (0) keeps today only", avecJour, 0, {jour}},
       {"TrackingTime 50 is held at 30", avecJour, 50, {avecJour.begin(), avecJour.end()}},
-      {"days after today go (clock set back)", {"20261214", jour, "20261216", "20270101"}, 30, {"20261214", jour}},
+      {"days after today stay (clock set back)", {"20261214", jour, "20261216", "20270101"}, 30,
+       {"20261214", jour, "20261216", "20270101"}},
+      {"days after today do not count against the kept ones", {"20261213", "20261214", jour, "20270101"}, 2,
+       {"20261214", jour, "20270101"}},
       {"fewer days than kept", {jour}, 5, {jour}},
   };
   for (const auto& c : cas) {

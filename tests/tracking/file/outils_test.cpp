@@ -25,17 +25,7 @@ std::string Outil(const std::string& nom) {
   return std::string(bin ? bin : ".") + "/" + nom;
 }
 
-std::string Lancer(const std::string& commande, int* code = nullptr) {
-  std::string texte;
-  FILE* p = popen((commande + " 2>&1").c_str(), "r");
-  if (!p) return texte;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) texte.append(buf, n);
-  const int st = pclose(p);
-  if (code) *code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return texte;
-}
+using suivitest::Lancer;
 
 class Outils : public ::testing::Test {
  protected:

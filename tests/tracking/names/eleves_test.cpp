@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "coursedata/base/MessageSink.h"
 #include "platform/base/FileException.h"
@@ -129,7 +130,8 @@ TEST_F(Liste, LearnersOnlyTheTextListKnowsStayListed) {
   // No SUIVI.SER: the text list's learners must not vanish, nor lend their codes.
   suivitest::Ecrire(d / "LISTE.TXT", Eleves::TexteListe({{"ANNE00", "Anne"}, {"ANNE01", "Anneke"}}));
   EXPECT_EQ(liste.AjouterEleve("Anne-Marie"), "ANNE_M00\\");
-  EXPECT_EQ(liste.AjouterEleve("Anne"), "ANNE02\\");  // a second learner typed the same stem
+  EXPECT_EQ(liste.AjouterEleve("Anne"), "ANNE00\\");       // listed already: the learner's own code
+  EXPECT_EQ(liste.AjouterEleve("Anne\xE8"), "ANNE02\\");  // another learner of the same stem
   EXPECT_EQ(liste.ChercherEleve("Anneke"), "ANNE01\\");
   EXPECT_EQ(Serie().size(), 4u);
 }
@@ -148,6 +150,61 @@ TEST_F(Liste, AllCodesOfAStemTaken) {
   EXPECT_EQ(liste.AjouterEleve("Bob"), "");
   EXPECT_EQ(Texte(), avant);
   EXPECT_EQ(Serie(), pleins);
+  // Said, not a silent cancel.
+  EXPECT_EQ(messages.vus, (std::vector<std::pair<unsigned, std::string>>{{4804, "Bob"}}));
+}
+
+TEST_F(Liste, NamesCompareWithoutCaseByTheLatin1Letters) {
+  for (const auto& [a, b, meme] : std::vector<std::tuple<std::string, std::string, bool>>{
+           {"\xE9lodie", "\xC9LODIE", true}, {"Zo\xEB", "ZO\xCB", true}, {"\xE9lodie", "elodie", false},
+           {"anne", "ANNE", true}, {"ann", "anne", false}, {"\xFF", "\x9F", true}}) {
+    EXPECT_EQ(Eleves::MemeNom(a, b), meme) << a << " " << b;
+  }
+  const std::string code = liste.AjouterEleve("\xE9lodie");
+  EXPECT_EQ(code, "LODIE00\\");
+  EXPECT_EQ(liste.ChercherEleve("\xC9LODIE"), code);
+  // Adding the same name in other letters gives the one learner its one code.
+  EXPECT_EQ(liste.AjouterEleve("\xC9lodie"), code);
+  EXPECT_EQ(Serie().size(), 1u);
+}
+
+TEST_F(Liste, NameAddedByAnotherProgramMeanwhileIsFoundUnderTheLock) {
+  // This program looked the name up and found nothing; another one added it before this one got
+  // the lock. The second addition must give the learner's code, not a second code.
+  EXPECT_EQ(liste.ChercherEleve("Carl"), "");
+  Eleves::ListeEleves autre(d.racine.string());
+  EXPECT_EQ(autre.AjouterEleve("Carl"), "CARL00\\");
+  EXPECT_EQ(liste.AjouterEleve("carl"), "CARL00\\");
+  EXPECT_EQ(Serie(), (Codes{{"CARL00", "Carl"}}));
+  // Also when only the text list knows the learner.
+  suivitest::Ecrire(d / "LISTE.TXT", Eleves::TexteListe({{"CARL00", "Carl"}, {"Q1", "Dora"}}));
+  EXPECT_EQ(liste.AjouterEleve("DORA"), "Q1\\");
+}
+
+TEST_F(Liste, UnreadableListIsTriedAgainThenReportedNeverReadAsEmpty) {
+  liste.AjouterEleve("Anne");
+  const std::string texte = Texte(), serie = suivitest::Lire(d / "SUIVI.SER");
+  // As an ordinary user, so that a file without read rights really cannot be read.
+  const int code = suivitest::DansUnEnfant(d.racine, [&] {
+    int pauses = 0;
+    std::vector<unsigned> vus;
+    Messages m;
+    Eleves::ListeEleves l(d.racine.string());
+    l.SetPause([&] { ++pauses; });
+    if (::chmod((d / "LISTE.TXT").c_str(), 0) != 0) return 10;
+    std::string c;
+    if (l.Chercher("Anne", c) != Eleves::ListeEleves::Recherche::illisible) return 1;
+    if (pauses != 99) return 2;
+    if (m.vus.size() != 1 || m.vus[0].first != 4803) return 3;
+    // Adding cannot hold the list either: reported, nothing written.
+    if (!l.AjouterEleve("Bob").empty()) return 4;
+    if (m.vus.size() != 2 || m.vus[1].first != 4803) return 5;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  ::chmod((d / "LISTE.TXT").c_str(), 0644);
+  EXPECT_EQ(Texte(), texte);
+  EXPECT_EQ(suivitest::Lire(d / "SUIVI.SER"), serie);
 }
 
 TEST_F(Liste, DamagedSerieIsReportedAndNeverWrittenOver) {

@@ -1,0 +1,528 @@
+#include "tracking/recorder/SuiviEleve.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "coursedata/config/Preferences.h"
+#include "coursedata/course/CourseIndex.h"
+#include "coursedata/files/FileUtils.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileException.h"
+#include "platform/base/Path.h"
+#include "screens/msgbox/Information.h"
+#include "tracking/file/FichierSuivi.h"
+#include "tracking/names/NomEleve.h"
+
+namespace {
+
+using Flux = archive::StreamOver<CStream>;
+
+CSuiviEleve* g_suivi = nullptr;
+volatile std::sig_atomic_t g_arret = 0;
+int g_tubeArret[2] = {-1, -1};
+
+void SurSigterm(int) { CSuiviEleve::SignalerArret(); }
+
+std::string AvecSeparateur(std::string d) {
+  if (!d.empty() && d.back() != '\\' && d.back() != '/') d += '\\';
+  return d;
+}
+
+int64_t Maintenant() { return base::clock().NowMs(); }
+
+// The events that end an activity: the learner's work of it is committed at once.
+bool FinActivite(const Evt::Base& ev) {
+  return dynamic_cast<const Evt::FinDialogue*>(&ev) || dynamic_cast<const Evt::FinDialogueComprehension*>(&ev) ||
+         dynamic_cast<const Evt::FinPrononcMots*>(&ev) || dynamic_cast<const Evt::FinPrononcPhrases*>(&ev) ||
+         dynamic_cast<const Evt::FinExo*>(&ev) || dynamic_cast<const Evt::FinVideoEx*>(&ev);
+}
+
+// Reads a total stream of a storage into a keeper; a missing or damaged stream leaves it empty.
+void LireTotal(const CStorage& stockage, const char* nom, const std::function<void(archive::Stream&)>& lire) {
+  try {
+    CStream flux;
+    flux.Ouvrir(stockage, nom, false);
+    Flux f(flux);
+    lire(f);
+  } catch (...) {
+  }
+}
+
+bool IdentifierParDialogue(const std::string& dossierListe, std::string& nom, std::string& code,
+                           std::string& dossierEleve) {
+  CNomEleve dlg(dossierListe, nullptr);
+  if (dlg.DoModal() != ui::IDOK) return false;
+  nom = dlg.GetNom();
+  code = dlg.GetCode();
+  dossierEleve = dlg.GetDossierEleve();
+  return true;
+}
+
+}  // namespace
+
+CSuiviEleve::CSuiviEleve(CSuiviDialogue& dialogue, CSuiviPrononciation& prononciation, SuiviVideo& video,
+                         IListeExercicesSuivi& exercices, SourcesCours cours)
+    : m_dialogue(dialogue),
+      m_prononciation(prononciation),
+      m_video(video),
+      m_exercices(exercices),
+      m_sources(std::move(cours)),
+      m_identifier(IdentifierParDialogue) {
+  SetDossierBase(base::DataDir());
+  SetEnregistreurSuivi(this);
+  SetPartenairesSuivi(this);
+  g_suivi = this;
+}
+
+CSuiviEleve* GetSuiviEleve() { return g_suivi; }
+
+CSuiviEleve::~CSuiviEleve() {
+  // Whatever fails here, the program ends normally and what was committed stays.
+  try {
+    FermerCours();
+    if (m_racine.IsOpen() && m_bModifie) Committer();
+  } catch (...) {
+  }
+  try {
+    Fermer(true);
+  } catch (...) {
+  }
+  if (GetEnregistreurSuivi() == this) SetEnregistreurSuivi(nullptr);
+  if (GetPartenairesSuivi() == this) SetPartenairesSuivi(nullptr);
+  if (g_suivi == this) g_suivi = nullptr;
+}
+
+void CSuiviEleve::SetDossierBase(const std::string& dossier) { m_strDossierBase = AvecSeparateur(dossier); }
+
+std::string CSuiviEleve::DossierRelatif(const std::string& dossier) const {
+  if (dossier.empty()) return m_strDossierBase + "Tracking\\";
+  const bool absolu = dossier[0] == '\\' || dossier[0] == '/' || (dossier.size() >= 2 && dossier[1] == ':');
+  return AvecSeparateur(absolu ? dossier : m_strDossierBase + dossier);
+}
+
+// --- opening
+
+CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
+  bool partage = false;
+  try {
+    m_nVersion = Suivi::OuvrirOuCreer(m_racine, Suivi::CheminFichier(m_strDossierSuivi));
+    m_bModifie = false;
+    m_nDerniereValidation = Maintenant();
+    return Ouverture::ouvert;
+  } catch (const base::FileException& e) {
+    partage = e.m_cause == base::FileException::sharingViolation;
+  } catch (...) {
+  }
+  try {
+    Fermer(true);
+  } catch (...) {
+  }
+  if (partage) MessageErreurCode(kErreurPartage);
+  MessageErreurCode(kErreurSuivi);
+  return partage ? Ouverture::partage : Ouverture::echec;
+}
+
+bool CSuiviEleve::Ouvrir(int niveau, const std::string& dossier, bool identifier) {
+  try {
+    Fermer(true);
+  } catch (...) {
+  }
+  m_nNiveau = niveau;
+  for (;;) {
+    m_strDossierDialogue.clear();
+    m_strDossierSuivi.clear();
+    m_strCodeEleve.clear();
+    if (m_nNiveau != 0 || identifier) {
+      std::string nom, code, dossierEleve;
+      bool ok = false;
+      try {
+        ok = m_identifier && m_identifier(DossierRelatif(dossier), nom, code, dossierEleve);
+      } catch (...) {
+        ok = false;
+      }
+      if (ok && !dossierEleve.empty()) {
+        m_strNomEleve = nom;
+        m_strCodeEleve = code;
+        m_strDossierSuivi = AvecSeparateur(dossierEleve);
+      } else {
+        m_strNomEleve.clear();
+        m_nNiveau = 0;
+      }
+    }
+    const bool identifie = !m_strDossierSuivi.empty();
+    if (!identifie) m_strDossierSuivi = m_strDossierBase + "Tracking\\Default\\";
+    int enSuivi = 2;
+    try {
+      enSuivi = ThePreferences().GetInt("PRO", "SaveDialogInTracking", 2);
+      if (enSuivi != 0 && enSuivi != 1) {
+        ThePreferences().SetInt("PRO", "SaveDialogInTracking", 0);
+        enSuivi = 0;
+      }
+    } catch (...) {
+      enSuivi = 0;
+    }
+    if (enSuivi == 1) {
+      m_strDossierDialogue = m_strDossierSuivi;
+    } else {
+      std::string code = m_strCodeEleve;
+      if (!code.empty() && code.back() != '\\' && code.back() != '/') code += '\\';
+      m_strDossierDialogue = m_strDossierBase + "Dialog\\" + (identifie && !code.empty() ? code : "Default\\");
+    }
+    CreerDossiers(m_strDossierSuivi);
+    CreerDossiers(m_strDossierDialogue);
+    const Ouverture r = OuvrirFichier();
+    if (r == Ouverture::ouvert) return true;
+    if (m_nNiveau == 0) return false;
+    MessageInfo(kTexteSuiviArrete);
+    m_nNiveau = 0;
+    // Another program of this learner holds the file: this one runs untracked rather than
+    // writing the default file in the learner's place.
+    if (r == Ouverture::partage) return false;
+  }
+}
+
+// --- courses
+
+void CSuiviEleve::Reinitialiser(const std::string& titre) {
+  m_dialogue.Vider();
+  m_prononciation.Vider();
+  m_strTitre = titre;
+}
+
+void CSuiviEleve::OuvrirCours(const std::string& nom, const std::string& titre) {
+  if (m_cours.IsOpen()) FermerCours();
+  Reinitialiser(titre);
+  if (!m_racine.IsOpen()) return;
+  const std::string jour = Suivi::NomJour(COleDateTime::Now());
+  try {
+    m_cours.OuvrirOuCreerSousStockage(m_racine, nom, true, true);
+    // Each total on its own: a new course has none, and a damaged one must not hide the others.
+    LireTotal(m_cours, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.LireResultats(f, 0); });
+    LireTotal(m_cours, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Lire(f, false); });
+    LireTotal(m_cours, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Lire(f, false); });
+    m_suivi.OuvrirOuCreerSousStockage(m_cours, Suivi::kSuivi, true, true);
+    m_jour.OuvrirOuCreerSousStockage(m_suivi, jour, true, true);
+    m_journal.OuvrirOuCreer(m_jour, Suivi::kSuivi, true);
+    Suivi::PreparerJournal(m_journal, m_nVersion);
+    if (m_nNiveau >= 2) {
+      LireTotal(m_jour, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.LireResultats(f, 1); });
+      LireTotal(m_jour, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Lire(f, true); });
+      LireTotal(m_jour, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Lire(f, true); });
+    }
+    const char* noms[nbFluxElements] = {Suivi::kLocutions, Suivi::kGlossaire, Suivi::kQuestions, Suivi::kVideo};
+    for (int i = 0; i < nbFluxElements; ++i) m_fluxElements[i].OuvrirOuCreer(m_suivi, noms[i], true);
+    for (int t = 1; t <= Suivi::kNbTypesExercice; ++t)
+      m_fluxExercices[t - 1].OuvrirOuCreer(m_suivi, Suivi::NomFluxExercice(t), true);
+    LireSuivi();
+  } catch (...) {
+    AbandonnerSuivi();
+    return;
+  }
+  try {
+    Suivi::Ranger(m_suivi, jour, Suivi::LireJoursGardes());
+  } catch (...) {
+  }
+  m_bModifie = true;
+  Evt::DebutCours debut;
+  EnregistrerEvenement(debut);
+}
+
+void CSuiviEleve::LibererFluxCours() {
+  for (auto& f : m_fluxElements) f.Close();
+  m_journal.Close();
+  for (auto& f : m_fluxExercices) f.Close();
+  m_suivi.Fermer();
+}
+
+void CSuiviEleve::EcrireTotaux() {
+  auto ecrire = [](const CStorage& s, const char* nom, const std::function<void(archive::Stream&)>& f) {
+    Suivi::RemplacerFlux(s, nom, [&](CStream& flux) {
+      Flux o(flux);
+      f(o);
+    });
+  };
+  ecrire(m_cours, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.EcrireResultats(f, 0); });
+  ecrire(m_cours, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Ecrire(f, false); });
+  ecrire(m_cours, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Ecrire(f, false); });
+  if (m_nNiveau >= 2 && m_jour.IsOpen()) {
+    ecrire(m_jour, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.EcrireResultats(f, 1); });
+    ecrire(m_jour, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Ecrire(f, true); });
+    ecrire(m_jour, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Ecrire(f, true); });
+  }
+  Suivi::EcrireTitre(m_cours, m_strTitre);
+}
+
+void CSuiviEleve::Committer() {
+  Suivi::Valider(m_racine);
+  m_bModifie = false;
+  m_nDerniereValidation = Maintenant();
+}
+
+void CSuiviEleve::FermerCours() {
+  if (!m_cours.IsOpen()) return;
+  Evt::FinCours fin;
+  EcrireJournal(fin);
+  LibererFluxCours();
+  try {
+    EcrireTotaux();
+    m_jour.Fermer();
+    m_cours.Fermer();
+    Committer();
+  } catch (...) {
+    AbandonnerSuivi();
+  }
+}
+
+bool CSuiviEleve::Valider() {
+  if (!m_racine.IsOpen()) return true;
+  try {
+    if (m_cours.IsOpen()) EcrireTotaux();
+    Committer();
+    return true;
+  } catch (...) {
+    AbandonnerSuivi();
+    return false;
+  }
+}
+
+void CSuiviEleve::Echeance() {
+  if (m_bModifie && Maintenant() - m_nDerniereValidation >= kDelaiValidationMs) Valider();
+}
+
+void CSuiviEleve::Fermer(bool lacherRacine) {
+  LibererFluxCours();
+  m_jour.Fermer();
+  m_cours.Fermer();
+  if (lacherRacine) {
+    m_racine.Fermer();
+    m_strNomEleve.clear();
+    m_bModifie = false;
+  } else {
+    Committer();
+  }
+}
+
+void CSuiviEleve::AbandonnerSuivi() {
+  try {
+    Fermer(true);
+  } catch (...) {
+  }
+  try {
+    MessageErreurCode(kErreurSuivi);
+    if (m_nNiveau != 0) MessageInfo(kTexteSuiviArrete);
+  } catch (...) {
+  }
+  m_nNiveau = 0;
+}
+
+// --- events
+
+void CSuiviEleve::EnregistrerEvenement(Evt::Base& ev) {
+  try {
+    if (dynamic_cast<Evt::BaseParams*>(&ev)) {
+    } else if (dynamic_cast<Evt::BaseDialogue*>(&ev)) {
+      // A reply before any question has no question to go to.
+      if (!(dynamic_cast<Evt::ReponseDialogue*>(&ev) && m_dialogue.GetQuestion() < 0)) m_dialogue.TraiterEvenement(ev);
+    } else if (dynamic_cast<Evt::BasePrononc*>(&ev)) {
+      m_prononciation.TraiterEvenement(ev);
+    } else if (dynamic_cast<Evt::BaseVideo*>(&ev)) {
+      m_video.TraiterEvenement(ev);
+    } else if (auto* debut = dynamic_cast<Evt::DebutExo*>(&ev)) {
+      const int type = debut->ExerciseType() ? debut->ExerciseType() : debut->type.Get();
+      EnregistrerExercice(debut->numero.Get(), type, debut->m_pPage);
+      m_exercices.NoterTempsExercice(ev);
+    } else if (dynamic_cast<Evt::BaseExo*>(&ev)) {
+      m_exercices.NoterTempsExercice(ev);
+    }
+  } catch (...) {
+    // a keeper's failure must not end the screen that raised the event
+  }
+  EcrireJournal(ev);
+  if (!m_racine.IsOpen()) return;
+  m_bModifie = true;
+  if (FinActivite(ev) || Maintenant() - m_nDerniereValidation >= kDelaiValidationMs) Valider();
+}
+
+void CSuiviEleve::EcrireJournal(const Evt::Base& ev) {
+  if (m_nNiveau < 2 || !m_journal.GetStream()) return;
+  try {
+    Suivi::AjouterEvenement(m_journal, ev, m_nVersion);
+  } catch (...) {
+    // cut back by the append: the event is lost, the log stays whole and tracking goes on
+  }
+}
+
+void CSuiviEleve::LireSuivi() {
+  for (int i = 0; i < nbFluxElements; ++i) {
+    auto& set = m_elements[i];
+    set.clear();
+    CStream& flux = m_fluxElements[i];
+    if (i == fluxVideo) {
+      Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+        Suivi::QuestionVideo q;
+        q.Lire(ar);
+        set.insert(q.numero);
+      });
+    } else {
+      Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+        Suivi::Element e;
+        e.Lire(ar);
+        set.insert(e.numero);
+      });
+    }
+  }
+  for (int t = 1; t <= Suivi::kNbTypesExercice; ++t) {
+    auto& set = m_exercicesVus[t - 1];
+    set.clear();
+    CStream& flux = m_fluxExercices[t - 1];
+    if (!CreerSuiviExo(t)) {
+      flux.SeekToEnd();
+      continue;
+    }
+    Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+      uint8_t numero = 0;
+      ar >> numero;
+      auto resume = CreerSuiviExo(t);
+      resume->Lire(ar, m_nVersion);
+      set.insert(numero);
+    });
+  }
+}
+
+void CSuiviEleve::AjouterElement(int i, int numero, const std::function<void(CStream&)>& ecrire) {
+  if (numero < 0 || numero > 0xFFFF || !m_fluxElements[i].GetStream() || m_elements[i].count(uint16_t(numero)))
+    return;
+  try {
+    ecrire(m_fluxElements[i]);
+    m_elements[i].insert(uint16_t(numero));
+    m_bModifie = true;
+  } catch (...) {
+    AbandonnerSuivi();
+  }
+}
+
+void CSuiviEleve::AjouterLocution(int index) {
+  AjouterElement(fluxLocutions, index, [&](CStream& f) {
+    const CourseIndex* c = m_sources.cours ? m_sources.cours() : nullptr;
+    Suivi::Ajouter(f, Suivi::Element{uint16_t(index), c ? c->GetTexteLocution(index) : std::string()});
+  });
+}
+
+void CSuiviEleve::AjouterMotGlossaire(int mot) {
+  AjouterElement(fluxGlossaire, mot, [&](CStream& f) {
+    Suivi::Ajouter(f, Suivi::Element{uint16_t(mot), m_sources.texteMotGlossaire ? m_sources.texteMotGlossaire(mot)
+                                                                                 : std::string()});
+  });
+}
+
+void CSuiviEleve::AjouterQuestion(int question) {
+  AjouterElement(fluxQuestions, question, [&](CStream& f) {
+    const CourseIndex* c = m_sources.cours ? m_sources.cours() : nullptr;
+    Suivi::Ajouter(f, Suivi::Element{uint16_t(question), c ? c->GetTexteQuestion(question) : std::string()});
+  });
+}
+
+void CSuiviEleve::AjouterQuestionVideo(int question, CVueVideoEx* page) {
+  if (question < 0 || question > 0xFF) return;
+  Suivi::QuestionVideo q;
+  bool connue = false;
+  try {
+    connue = m_exercices.GetQuestionVideo(page, question, q);
+  } catch (...) {
+  }
+  if (!connue) return;  // recorded when the page can say what it asked
+  q.numero = uint8_t(question);
+  AjouterElement(fluxVideo, question, [&](CStream& f) { Suivi::Ajouter(f, q); });
+}
+
+void CSuiviEleve::AjouterTempsVideo(const COleDateTimeSpan& duree) { m_exercices.AjouterTempsVideo(duree); }
+
+void CSuiviEleve::EnregistrerExercice(int numero, int type, CTypeBase* page) {
+  if (type < 1 || type > Suivi::kNbTypesExercice || numero < 0 || numero > 0xFF) return;
+  CStream& flux = m_fluxExercices[type - 1];
+  auto& set = m_exercicesVus[type - 1];
+  if (!flux.GetStream() || set.count(uint16_t(numero))) return;
+  std::unique_ptr<SuiviExo> resume;
+  try {
+    resume = m_exercices.MakeSuiviExo(page);
+  } catch (...) {
+  }
+  if (!resume) return;
+  try {
+    Suivi::AjouterExercice(flux, uint8_t(numero), *resume, m_nVersion);
+    set.insert(uint16_t(numero));
+    m_bModifie = true;
+  } catch (...) {
+    AbandonnerSuivi();
+  }
+}
+
+// --- counts and scores
+
+int CSuiviEleve::GetNbQuestions() {
+  const CourseIndex* c = m_sources.cours ? m_sources.cours() : nullptr;
+  if (!c) return 0;
+  const int n = c->GetNbQuestions();
+  return n != 0 ? n : c->GetNbQuestionsEntete();
+}
+
+int CSuiviEleve::GetNbLocutions() {
+  const CourseIndex* c = m_sources.cours ? m_sources.cours() : nullptr;
+  return c ? c->GetNbLocutionsTotal() : 0;
+}
+
+int CSuiviEleve::GetNbMotsGlossaire() { return m_sources.nbMotsGlossaire ? m_sources.nbMotsGlossaire() : 0; }
+
+int32_t CSuiviEleve::GetScoreTotal() const {
+  int32_t total = m_dialogue.GetScore(CSuiviDialogue::comprehension) + m_dialogue.GetScore(CSuiviDialogue::dialogue) +
+                  m_prononciation.GetScore(CSuiviPrononciation::mots) +
+                  m_prononciation.GetScore(CSuiviPrononciation::phrases);
+  try {
+    total += m_exercices.CalculerScore();
+  } catch (...) {
+  }
+  return total;
+}
+
+void CSuiviEleve::ReinitialiserResultats() {
+  m_dialogue.Vider();
+  m_prononciation.Vider();
+  if (!m_racine.IsOpen()) return;
+  m_bModifie = true;
+  Valider();
+}
+
+// --- SIGTERM
+
+void CSuiviEleve::InstallerSignalArret() {
+  if (g_tubeArret[0] < 0 && ::pipe2(g_tubeArret, O_CLOEXEC | O_NONBLOCK) != 0) g_tubeArret[0] = g_tubeArret[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = SurSigterm;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+void CSuiviEleve::SignalerArret() noexcept {
+  g_arret = 1;
+  if (g_tubeArret[1] >= 0) {
+    const int e = errno;
+    const char octet = 1;
+    [[maybe_unused]] const ssize_t r = ::write(g_tubeArret[1], &octet, 1);
+    errno = e;
+  }
+}
+
+bool CSuiviEleve::ArretDemande() noexcept { return g_arret != 0; }
+int CSuiviEleve::DescripteurArret() noexcept { return g_tubeArret[0]; }
+void CSuiviEleve::OublierArret() noexcept {
+  g_arret = 0;
+  if (g_tubeArret[0] >= 0) {
+    char octets[64];
+    while (::read(g_tubeArret[0], octets, sizeof octets) > 0) {
+    }
+  }
+}
