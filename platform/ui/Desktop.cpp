@@ -438,6 +438,7 @@ int Desktop::Run() {
 
 int Desktop::RunModalFor(Window* w) {
   Hwnd h = w->hwnd_;
+  ++modalDepth_;
   ++w->modalDepth_;
   w->modalEnded_ = false;
   int result = -1;
@@ -450,6 +451,7 @@ int Desktop::RunModalFor(Window* w) {
   }
   if (!quit) result = w->modalResult_;
   --w->modalDepth_;
+  --modalDepth_;
   w->modalEnded_ = false;
   if (quit) PostQuit(quitCode_);  // the outer loop must see it too
   return result;

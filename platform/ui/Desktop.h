@@ -114,6 +114,8 @@ class Desktop {
   void UpdateWindows();
   // A nested loop for `w` (used by Window::RunModalLoop and menus).
   int RunModalFor(Window* w);
+  // How many modal loops run now (dialogs, menus).
+  int ModalDepth() const { return modalDepth_; }
   // Called by every loop (modal ones too) when it is idle: nothing sent or posted, nothing to
   // paint, no input, no timer due. The hook answers 0 when it did something (the loop looks
   // again), a base::clock() time to wait until at most, or -1 to wait as usual.
@@ -200,6 +202,7 @@ class Desktop {
   std::map<int, MouseHook> hooks_;
   int nextHook_ = 1;
   IdleHook idleHook_;
+  int modalDepth_ = 0;
   std::deque<InputEvent> injected_;
   std::optional<InputEvent> NextInput();
 };

@@ -13,10 +13,18 @@
 #include "content/data/Glossaire.h"
 #include "content/data/GlossaireFenetres.h"
 #include "content/data/ListeGrammaire.h"
+#include "content/reference/Dictionnaire.h"
+#include "exercises/exos/Exos.h"
+#include "exercises/list/Partage.h"
+#include "exercises/suivi/SuiviProgramme.h"
+#include "shell/home/CreditsRoll.h"
+#include "shell/home/KestumelView.h"
+#include "shell/tutorial/Tuteur.h"
 #include "exercises/list/ListeExercice.h"
 #include "coursedata/files/Listing.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
+#include "platform/base/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "screens/vue/VueBase.h"
 #include "platform/gfx/Picture.h"
@@ -47,12 +55,10 @@
 namespace {
 
 CKestumelApp* g_app = nullptr;
-volatile std::sig_atomic_t g_arret = 0;
 
 constexpr const char* kCleProduit = "Software\\Dovrane\\Velisandro";
 constexpr ui::UINT kTimerArret = 0x7FF0;
-
-void SurSignalArret(int) { g_arret = 1; }
+constexpr int64_t kPeriodeEcheanceMs = 30000;
 
 // The course file and the message boxes ask the program for the screen width and a plain box.
 class HoteCours : public CourseHost {
@@ -90,17 +96,27 @@ std::string AvecSeparateur(std::string d) {
   return d;
 }
 
-// Runs the hook of the application's timer: a termination signal closes the window as the learner
-// would, so the shut-down saves everything.
+// The application's own timer: a termination signal closes the window as the learner would, so
+// the shut-down saves everything; every half minute the tracking may commit what it holds.
 class SurveillantArret : public ui::Window {
  protected:
   void OnTimer(ui::UINT id) override {
-    if (id == kTimerArret && g_arret) {
-      g_arret = 0;
+    if (id != kTimerArret) return;
+    if (CSuiviEleve::ArretDemande()) {
+      CSuiviEleve::OublierArret();
       if (ui::Window* w = theApp() ? theApp()->m_pMainWnd : nullptr) w->PostMessage(ui::WM_CLOSE);
       else if (ui::Desktop* d = ui::Desktop::Current()) d->PostQuit(0);
+      return;
+    }
+    const int64_t maintenant = base::clock().NowMs();
+    if (maintenant - m_derniereEcheance >= kPeriodeEcheanceMs) {
+      m_derniereEcheance = maintenant;
+      if (CKestumelApp* app = theApp(); app && app->GetSuivi()) app->GetSuivi()->suivi.Echeance();
     }
   }
+
+ private:
+  int64_t m_derniereEcheance = base::clock().NowMs();
 };
 std::unique_ptr<SurveillantArret> g_surveillant;
 
@@ -120,6 +136,24 @@ CKestumelApp::~CKestumelApp() {
 std::string CKestumelApp::GetDossierCoursCourant() const {
   if (!m_pResumeCourant) return {};
   return AvecSeparateur(AvecSeparateur(m_pResumeCourant->GetRacine()) + m_pResumeCourant->GetNom());
+}
+
+bool CKestumelApp::IsTutorielDisponible() { return IsTuteurDisponible(); }
+
+bool CKestumelApp::HasExercices() { return m_pListeExercice && m_pListeExercice->GetAExercices(); }
+
+void CKestumelApp::ArreterSon() {
+  if (m_pExos) m_pExos->ArreterSon();
+}
+
+std::string CKestumelApp::GetTexteIntro() { return TheConfiguration().GetIntroText(); }
+
+std::string CKestumelApp::GetDossierProgramme() { return base::ProgramDir(); }
+
+void CKestumelApp::LancerTuteur() {
+  // What the learner did so far is on disk before another program takes the screen.
+  if (m_pSuivi) m_pSuivi->suivi.Valider();
+  LaunchTutor();
 }
 
 // ---------------------------------------------------------------------------- checks and loaders
@@ -189,6 +223,9 @@ bool CKestumelApp::ChargerPalettes(const std::string& dossier) {
 }
 
 bool CKestumelApp::VerifierProfil(const std::string& profil) {
+  // The profile functions read and write under Software\Dovrane\Velisandro from now on.
+  registry::AppProfile().SetRegistryKey("Dovrane");
+  registry::AppProfile().SetProfileName("Velisandro");
   registry::Registry& reg = registry::Registry::Default();
   for (const std::string& sous : reg.SubKeys(registry::Root::currentUser, kCleProduit))
     if (base::IEqualsAscii(sous, profil)) return true;
@@ -375,6 +412,7 @@ void CKestumelApp::RafraichirListe() {
 void CKestumelApp::OuvrirCoursCourant(int) {
   if (!m_pResumeCourant) return;
   if (m_pCoursCourant) {
+    if (m_pSuivi) m_pSuivi->suivi.FermerCours();
     m_pCoursCourant.reset();
     if (m_pListeExercice) m_pListeExercice->Vider();
   }
@@ -452,7 +490,10 @@ void CKestumelApp::OuvrirTraduction(const std::string& dossier, const std::strin
   m_pTraduction = std::move(t);
 }
 
-void CKestumelApp::OuvrirSuiviCours() {}
+void CKestumelApp::OuvrirSuiviCours() {
+  if (m_pSuivi && m_pResumeCourant && m_pCoursCourant)
+    m_pSuivi->suivi.OuvrirCours(m_pCoursCourant->GetIdentifiant(), m_pResumeCourant->GetTitre());
+}
 
 // ---------------------------------------------------------------------------- start-up
 
@@ -530,6 +571,10 @@ bool CKestumelApp::Demarrer() {
       m_nMixerAdapte = 0;
     }
   }
+  m_pExos = std::make_unique<CExos>();
+  SetExos(m_pExos.get());
+  m_pExos->ChargerSons(base::ProgramDir());
+  m_pExos->JouerIntroDebut();
   if (!prefs.IsCoursDisponibles()) {
     m_bSplashAutorise = 0;
     FermerSplash();
@@ -537,26 +582,46 @@ bool CKestumelApp::Demarrer() {
   if (!LocaliserCours(dossierDonnees)) return false;
   AfficherSplash(true);
   if (!ConstruireListeCours()) return false;
+  // The long-lived objects: the exercise list and the tracking with its result keepers.
   m_pListeExercice = std::make_unique<CListeExercice>();
+  SetListeExercice(m_pListeExercice.get());
+  m_pSuivi = std::make_unique<CSuiviProgramme>(
+      *m_pListeExercice, [this] { return m_pCoursCourant.get(); },
+      [this]() -> const CGlossaire* { return m_pCoursCourant ? &GetGlossaire() : nullptr; });
+  SetApplicationLivre(this);
   OuvrirCoursCourant();
+  m_pCredits = std::make_unique<CreditsRoll>(m_coursLst.GetResumes(), LangueInterface());
+  m_pTuteur = std::make_unique<CLanceurTuteur>();
   // The main window and its first screen.
   m_pFrame = std::make_unique<CMainFrame>();
   if (!m_pFrame->LoadFrame(2)) return false;
   m_pMainWnd = m_pFrame.get();
   m_pFrame->DemarrerPremiereVue();
-  if (!m_pFrame->GetVueCourante()) {
-    MessageErreur(4, msgbox::MB_OK);
-    return false;
-  }
+  auto* accueil = dynamic_cast<CKestumelView*>(m_pFrame->GetVueCourante());
+  // A home screen whose skin could not be read has shown its message already.
+  if (!accueil || !accueil->IsCharge()) return false;
   m_bSplashAutorise = 0;
   FermerSplash();
   m_pFrame->BringWindowToTop();
   OuvrirSuivi();
+  m_pExos->JouerIntroFin();
   CurseurGlobal().Afficher(0);
   return true;
 }
 
 void CKestumelApp::OuvrirSuivi() {
+  CPreferences& prefs = ThePreferences();
+  std::string dossier = prefs.GetString("PRO", "TrackingPath", "");
+  // The program folder is read-only: the default tracking folder is in the user's data folder.
+  if (dossier.empty()) dossier = base::DataDir() + "Tracking/";
+  int niveau = 0;
+  if (TheConfiguration().GetStudentTracking() != 0) {
+    niveau = prefs.GetInt("PRO", "TrackingMode", prefs.GetNiveauSuivi());
+    if (niveau != 1 && niveau != 2) niveau = 1;
+    if (prefs.IsSuiviNonDemande()) niveau = 0;
+  }
+  m_pSuivi->suivi.Ouvrir(niveau, dossier, prefs.GetInt("MAIN", "IdentificationEleve", 0) == 1);
+  OuvrirSuiviCours();
   // The acceptance level of this run, as the learner's record keeps it.
   Evt::Seuil seuil;
   seuil.niveau.Set(uint8_t(ThePreferences().GetSeuilAcceptation()));
@@ -573,9 +638,9 @@ bool CKestumelApp::InitInstance() {
 }
 
 int CKestumelApp::Run() {
-  std::signal(SIGTERM, SurSignalArret);
-  std::signal(SIGINT, SurSignalArret);
+  CSuiviEleve::InstallerSignalArret();
   const bool ok = InitInstance();
+  if (m_pScript) m_pScript->SetDemarre();
   int code = ok ? 0 : 1;
   if (!ok && !m_instance.IsFirst()) code = 0;  // another instance answers for this start
   if (ok && m_desktop) {
@@ -592,7 +657,12 @@ int CKestumelApp::Run() {
 }
 
 void CKestumelApp::Nettoyer() {
+  // The tracking commits as it goes; then the objects it reads.
+  m_pTuteur.reset();
+  m_pSuivi.reset();
+  SetListeExercice(nullptr);
   m_pListeExercice.reset();
+  m_pCredits.reset();
   m_pCoursCourant.reset();
   m_pTraduction.reset();
   m_pBruit.reset();
@@ -616,6 +686,11 @@ int CKestumelApp::ExitInstance() {
     }
   }
   SupprimerPhonetiqueGlobal();
+  FreeDictionaryLibrary();
+  SetApplicationLivre(nullptr);
+  if (m_pExos) m_pExos->ArreterSon();
+  SetExos(nullptr);
+  m_pExos.reset();
   if (m_bSonInitialise) TerminerSon();
   m_pScript.reset();
   SetCourseHost(nullptr);

@@ -19,12 +19,18 @@
 #include "platform/process/SingleInstance.h"
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
+#include "content/reference/Livre.h"
+#include "shell/home/AppAccueil.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/courses/CoursLst.h"
 #include "speech/tone/Bruit.h"
 
 class CMainFrame;
 class CListeExercice;
+class CExos;
+class CreditsRoll;
+class CLanceurTuteur;
+struct CSuiviProgramme;
 class CBruit;
 class SplashThread;
 class CScriptDriver;
@@ -33,7 +39,7 @@ class CScriptDriver;
 constexpr const char* kVerrouInstance = "Hostravine";
 constexpr const char* kVerrouAutreEdition = "Sabrovint";
 
-class CKestumelApp : public AppBase {
+class CKestumelApp : public AppBase, public AppAccueil, public IApplicationLivre {
  public:
   CKestumelApp();
   ~CKestumelApp() override;
@@ -58,6 +64,23 @@ class CKestumelApp : public AppBase {
   void AfficherSplash(bool autoriser) override;
   void WinHelp(uint32_t donnee, unsigned commande) override;
 
+  // ---- what the home screen, the title and the credits ask
+  CResumeCours* GetCoursCourant() override { return m_pResumeCourant; }
+  void SetCoursCourant(CResumeCours* cours) override { m_pResumeCourant = cours; }
+  int CompterCours() override { return int(m_coursLst.Selectionner("", 0).size()); }
+  bool HasFichierAide() override { return !m_strFichierAide.empty(); }
+  bool IsTutorielDisponible() override;
+  bool HasExercices() override;
+  void ArreterSon() override;
+  CreditsRoll* GetCredits() override { return m_pCredits.get(); }
+  std::string GetTexteIntro() override;
+
+  // ---- what the reference book asks
+  int GetLangueEleve() override { return m_nLangueInterface; }
+  int GetLangueCours() override { return m_nLangueCoursCourant; }
+  std::string GetDossierCours() override { return GetDossierCoursCourant(); }
+  std::string GetDossierProgramme() override;
+
   // ---- start-up checks and loaders
   bool VerifierInstanceUnique();
   void CompterDemarrages();
@@ -68,16 +91,14 @@ class CKestumelApp : public AppBase {
   void ChoisirFichierAide(const std::string& codeLangue);
 
   // ---- current course
-  bool ConstruireListeCours();
+  bool ConstruireListeCours() override;
   void RafraichirListe();
   void OuvrirCoursCourant(int ignore = 0);
   void OuvrirTraduction(const std::string& dossier, const std::string& code, const std::string& defaut);
   void OuvrirSuiviCours();
   int GetLangueInterface() const { return m_nLangueInterface == 15 ? 14 : m_nLangueInterface; }
   int GetLangueEtudiant() const { return m_nLangueInterface; }
-  int GetLangueCours() const { return m_nLangueInterface; }
   bool IsVideoDisponible() const { return m_pResumeCourant && (m_nFlags & 1); }
-  bool HasFichierAide() const { return !m_strFichierAide.empty(); }
   bool IsPlusieursCours() const { return (m_nFlags & 2) != 0; }
   // Whether the pronunciation trainer takes a place of the course (installed with the trainer).
   std::function<bool(CContexte*)> m_estEntrainable;
@@ -86,10 +107,13 @@ class CKestumelApp : public AppBase {
   CCoursLst& GetCoursLst() { return m_coursLst; }
   CResumeCours* GetResumeCourant() const { return m_pResumeCourant; }
   void SetResumeCourant(CResumeCours* r) { m_pResumeCourant = r; }
-  CourseIndex* GetCoursCourant() const { return m_pCoursCourant.get(); }
+  CourseIndex* GetFichierCours() const { return m_pCoursCourant.get(); }
   CourseIndex* GetTraduction() const { return m_pTraduction.get(); }
   CListeExercice* GetListeExercice() const { return m_pListeExercice.get(); }
   CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+  CSuiviProgramme* GetSuivi() const { return m_pSuivi.get(); }
+  // The tutorial program: the tracking is committed before it starts.
+  void LancerTuteur();
   const std::string& GetFichierAide() const { return m_strFichierAide; }
   const KestumelCommandLineInfo& GetLigneCommande() const { return m_ligne; }
   // The folder of the current course, with a trailing separator; empty without one.
@@ -127,6 +151,10 @@ class CKestumelApp : public AppBase {
   std::unique_ptr<CourseIndex> m_pTraduction;
   std::unique_ptr<CListeExercice> m_pListeExercice;
   std::unique_ptr<CBruit> m_pBruit;
+  std::unique_ptr<CExos> m_pExos;
+  std::unique_ptr<CSuiviProgramme> m_pSuivi;
+  std::unique_ptr<CreditsRoll> m_pCredits;
+  std::unique_ptr<CLanceurTuteur> m_pTuteur;
   std::unique_ptr<CourseHost> m_pHoteCours;
   bool m_bSonInitialise = false;
 };

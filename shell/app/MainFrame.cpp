@@ -61,6 +61,10 @@ const CRuntimeClass* CMainFrame::ClasseEcran(const char* nom) {
   return c;
 }
 
+const CRuntimeClass* CMainFrame::GetClasseAccueil() const {
+  return m_pClasseAccueil ? m_pClasseAccueil : ClasseEcran("CKestumelView");
+}
+
 std::string CMainFrame::DossierHistorique() {
   static const std::string dossier = base::StateDir() + "history-" + std::to_string(::getpid()) + "/";
   return dossier;
@@ -218,7 +222,7 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
     echec = true;
   }
   if (!active || echec) {
-    const CRuntimeClass* accueil = ClasseEcran("CKestumelView");
+    const CRuntimeClass* accueil = GetClasseAccueil();
     if (classe && classe == accueil) {
       // The home screen itself failed: nothing is left to show.
       if (CVueBase* v = GetVueCourante()) {
@@ -244,7 +248,7 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
 bool CMainFrame::ActiverVue(const CRuntimeClass* classe) {
   CVueBase* ancienne = GetVueCourante();
   std::unique_ptr<CContexte> place;
-  if (ancienne && App().GetCoursCourant()) place.reset(ancienne->GetContexte());
+  if (ancienne && App().GetFichierCours()) place.reset(ancienne->GetContexte());
   const CRuntimeClass* derniere = m_historique.empty() ? nullptr : m_historique.back();
   std::unique_ptr<CVueBase> nouvelle;
   try {
@@ -307,7 +311,7 @@ void CMainFrame::PlacerVue() {
 
 void CMainFrame::DemarrerPremiereVue() {
   if (!m_pVue) {
-    const CRuntimeClass* accueil = ClasseEcran("CKestumelView");
+    const CRuntimeClass* accueil = GetClasseAccueil();
     if (!accueil) return;
     m_pVue.reset(CVueBase::CreerDepuisClasse(accueil));
     if (!m_pVue || !m_pVue->Create(this, {0, 0, 1, 1}, kIdVue)) {
@@ -326,6 +330,9 @@ void CMainFrame::DemarrerPremiereVue() {
 }
 
 void CMainFrame::AfficherTitre() {
+  CResumeCours* cours = App().GetCoursCourant();
+  m_titreVue.SetBanniere(cours ? cours->GetLangue() : std::string());
+  m_titreVue.Dessiner({0, 0, 2, 2});
   if (m_pVue) m_pVue->Invalidate(false);
 }
 
@@ -335,13 +342,13 @@ void CMainFrame::RetourAccueil() {
   for (size_t i = 0; i < m_historique.size(); ++i) SupprimerFichier(GetFichierUndo(i));
   m_historique.clear();
   AfficherTitre();
-  ChangerVue(ClasseEcran("CKestumelView"), false);
+  ChangerVue(GetClasseAccueil(), false);
 }
 
 void CMainFrame::OnPrecedent() {
   // Back with nothing to go back to leads home.
   if (m_historique.empty()) {
-    if (GetVueCourante() && GetVueCourante()->GetRuntimeClass() != ClasseEcran("CKestumelView")) RetourAccueil();
+    if (GetVueCourante() && GetVueCourante()->GetRuntimeClass() != GetClasseAccueil()) RetourAccueil();
     return;
   }
   const std::string derniere = m_historique.back()->name;
@@ -381,7 +388,7 @@ void CMainFrame::AideEcran() {
 }
 
 void CMainFrame::OnWebSite() {
-  CourseIndex* cours = App().GetCoursCourant();
+  CourseIndex* cours = App().GetFichierCours();
   if (!cours) return;
   int niveau = 0;
   const std::string ini = cours->GetDossierCours() + "cours.ini";
@@ -423,6 +430,7 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
     case cmd::kAideEcran: AideEcran(); return true;
     case cmd::kSiteWeb: OnWebSite(); return true;
     case cmd::kQuitter: PostMessage(ui::WM_CLOSE); return true;
+    case cmd::kTutoriel: app.LancerTuteur(); return true;
     case cmd::kPageHaut:
     case cmd::kPageBas:
     case cmd::kPause:
@@ -457,7 +465,7 @@ void CMainFrame::MettreAJour(unsigned id, ui::CmdUI* ui) {
   if (!v) return;
   ui->handled = true;
   if (id == cmd::kPrecedent) {
-    ui->Enable(!m_historique.empty() || v->GetRuntimeClass() != ClasseEcran("CKestumelView"));
+    ui->Enable(!m_historique.empty() || v->GetRuntimeClass() != GetClasseAccueil());
     return;
   }
   bool ok = v->IsCommandEnabled(id);

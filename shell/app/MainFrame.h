@@ -14,6 +14,7 @@
 #include "platform/ui/Frame.h"
 #include "screens/draw/DibDC.h"
 #include "screens/toolbar/BarreDesTaches.h"
+#include "shell/home/TitreVue.h"
 
 class CVueBase;
 class CInterfaceControle;
@@ -58,6 +59,9 @@ class CMainFrame : public ui::FrameWindow {
   CInterfaceControle* GetControleTitre() const { return m_pTitre; }
   // The class of a screen by its name; null when the program has no such screen.
   static const CRuntimeClass* ClasseEcran(const char* nom);
+  // The home screen's class: "CKestumelView" unless set (tests).
+  void SetClasseAccueil(const CRuntimeClass* c) { m_pClasseAccueil = c; }
+  const CRuntimeClass* GetClasseAccueil() const;
 
   // A later start of the program asks this one to come forward through `instance`.
   void SetInstance(process::SingleInstance* instance);
@@ -88,7 +92,9 @@ class CMainFrame : public ui::FrameWindow {
   CVueBase* LireUndo();
 
   CBarreDesTaches m_barre;
-  CInterfaceControle* m_pTitre = nullptr;
+  CTitreVue m_titreVue;
+  CInterfaceControle* m_pTitre = &m_titreVue;
+  const CRuntimeClass* m_pClasseAccueil = nullptr;
   std::vector<const CRuntimeClass*> m_historique;
   CDibDC m_tampon;
   std::unique_ptr<CVueBase> m_pVue;

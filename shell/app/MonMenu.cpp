@@ -12,7 +12,7 @@
 void CMonMenu::Construire(BaseMenu* sousMenu, CVueBase* ecran) {
   CKestumelApp* app = theApp();
   if (!app || !ecran || !sousMenu) return;
-  CourseIndex* cours = app->GetCoursCourant();
+  CourseIndex* cours = app->GetFichierCours();
   CListeExercice* liste = app->GetListeExercice();
   if (!cours || !liste) return;
   cours->VerifierMedias(false);

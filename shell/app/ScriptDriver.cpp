@@ -87,6 +87,7 @@ void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
 }
 
 int64_t CScriptDriver::Etape() {
+  if (!m_bDemarre && m_desktop.ModalDepth() == 0) return -1;
   if (m_nLigne >= m_lignes.size()) {
     // A headless run has no learner to go on: the end of the script ends it.
     if (!m_bQuitte && ui::HeadlessRequested()) {

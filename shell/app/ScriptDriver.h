@@ -23,6 +23,8 @@ class CScriptDriver {
   // The idle hook: 0 when a command was carried out, a time to wait until, or -1 when done.
   int64_t Etape();
   bool IsTermine() const { return m_nLigne >= m_lignes.size(); }
+  // Commands wait for the end of start-up, except inside a dialog that start-up shows.
+  void SetDemarre() { m_bDemarre = true; }
 
  private:
   bool Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur);
@@ -36,4 +38,5 @@ class CScriptDriver {
   size_t m_nLigne = 0;
   int64_t m_finAttente = -1;
   bool m_bQuitte = false;
+  bool m_bDemarre = false;
 };

@@ -4,8 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "content/reference/VueDico.h"
+#include "content/reference/VueGlossaire.h"
+#include "content/reference/VueGramDico.h"
+#include "content/reference/VueGrammaire.h"
+#include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
+#include "shell/home/KestumelView.h"
+#include "shell/home/VueCredit.h"
+#include "tracking/stats/DialogueStatistiques.h"
+
+// The screens of the program. They are made from their class names, so each is named once here
+// for the linker to keep it.
+static const CRuntimeClass* const kEcrans[] = {
+    VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
+    VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
+    VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),
+};
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
 
@@ -24,6 +40,7 @@ int main(int argc, char** argv) {
     }
     args.push_back(a);
   }
+  for (const CRuntimeClass* c : kEcrans) archive::Registry::Instance().Add(c);
   CKestumelApp app;
   app.SetArguments(std::move(args));
   app.SetScript(script);

@@ -36,10 +36,10 @@ class CVueTest : public CVueBase {
 
 }  // namespace
 
-class CKestumelView : public CVueTest {
-  VLS_DECLARE_DYNCREATE(CKestumelView)
+class CVueAccueilTest : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueAccueilTest)
 };
-VLS_IMPLEMENT_SERIAL(CKestumelView, CVueBase, 1)
+VLS_IMPLEMENT_SERIAL(CVueAccueilTest, CVueBase, 1)
 
 class CVueA : public CVueTest {
   VLS_DECLARE_DYNCREATE(CVueA)
@@ -71,6 +71,7 @@ class MainFrameTest : public ::testing::Test {
     bureau.Ouvrir({640, 480});
     TheConfiguration().SetTailleEcran(640, 480);
     frame = std::make_unique<CMainFrame>();
+    frame->SetClasseAccueil(VLS_RUNTIME_CLASS(CVueAccueilTest));
     ASSERT_TRUE(frame->LoadFrame(2));
     frame->DemarrerPremiereVue();
     ASSERT_NE(frame->GetVueCourante(), nullptr);
@@ -95,7 +96,7 @@ class MainFrameTest : public ::testing::Test {
 
 TEST_F(MainFrameTest, ElevenSwitchesLeaveElevenFilesAndBackRestoresTheLast) {
   // A cycle of three, so no switch reopens the class of the last entry (which restores it).
-  const CRuntimeClass* cycle[3] = {VLS_RUNTIME_CLASS(CVueA), VLS_RUNTIME_CLASS(CVueB), VLS_RUNTIME_CLASS(CKestumelView)};
+  const CRuntimeClass* cycle[3] = {VLS_RUNTIME_CLASS(CVueA), VLS_RUNTIME_CLASS(CVueB), VLS_RUNTIME_CLASS(CVueAccueilTest)};
   for (int i = 0; i < 11; ++i) {
     Courante()->m_nValeur = 100 + i;
     frame->ChangerVue(cycle[i % 3], true);
@@ -114,13 +115,13 @@ TEST_F(MainFrameTest, ScreensOutsideTheHistoryAddNothing) {
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueHorsHistorique), true);
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
   ASSERT_EQ(frame->GetTailleHistorique(), 1u);
-  EXPECT_EQ(std::string(frame->GetHistorique()[0]->name), "CKestumelView");
+  EXPECT_EQ(std::string(frame->GetHistorique()[0]->name), "CVueAccueilTest");
 }
 
 TEST_F(MainFrameTest, ReopeningTheLastClassWithoutAPlaceRestoresIt) {
   Courante()->m_nValeur = 7;
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
-  frame->ChangerVue(VLS_RUNTIME_CLASS(CKestumelView), false);
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueAccueilTest), false);
   EXPECT_EQ(Courante()->m_nValeur, 7);
   EXPECT_EQ(frame->GetTailleHistorique(), 0u);
 }
@@ -132,14 +133,14 @@ TEST_F(MainFrameTest, HomeEmptiesTheHistoryAndItsFiles) {
   frame->RetourAccueil();
   EXPECT_EQ(frame->GetTailleHistorique(), 0u);
   EXPECT_FALSE(base::FileExists(f0));
-  EXPECT_EQ(Classe(), "CKestumelView");
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
 }
 
 TEST_F(MainFrameTest, BackWithAnEmptyHistoryGoesHome) {
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
   ASSERT_EQ(frame->GetTailleHistorique(), 0u);
   frame->OnPrecedent();
-  EXPECT_EQ(Classe(), "CKestumelView");
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
 }
 
 TEST_F(MainFrameTest, AnEntryThatCannotBeReadIsDroppedAndTheOldScreenGoesOn) {
@@ -155,7 +156,7 @@ TEST_F(MainFrameTest, AnEntryThatCannotBeReadIsDroppedAndTheOldScreenGoesOn) {
   EXPECT_EQ(messages.size(), 1u);
   // The next back still works.
   frame->OnPrecedent();
-  EXPECT_EQ(Classe(), "CKestumelView");
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
   EXPECT_EQ(frame->GetTailleHistorique(), 0u);
 }
 
