@@ -374,16 +374,25 @@ void Amplitudes(T* v, long m, std::vector<long>& col) {
   // A centred average of width 2h, in place: the h values before p are already smoothed, the h
   // from p on not yet. Both halves are running sums of the values as they were added, each
   // divided separately.
+  // The quotients are kept for the h rounds a value stays in its half, so each is divided once
+  // (the values are magnitudes well below 2^32: an unsigned 32-bit division gives the same quotient,
+  // and a wider 2h gives 0 as the held one does).
   if (h > 0 && h <= m - h - 2) {
-    const long w = 2 * h;
+    const uint32_t w = uint32_t(std::min<long>(2 * h, UINT32_MAX));
+    std::vector<long> leaving(size_t(2 * h));  // [0, h): quotients of the smoothed values, [h, 2h): of the others
+    long* done = leaving.data();
+    long* ahead = done + h;
     long before = 0, after = 0;
-    for (long t = 0; t < h; ++t) before += v[t] / w;
-    for (long t = h; t < 2 * h; ++t) after += v[t] / w;
-    for (long p = h; p <= m - h - 2; ++p) {
-      const long old = v[p];
+    for (long t = 0; t < h; ++t) before += done[t] = uint32_t(v[t]) / w;
+    for (long t = h; t < 2 * h; ++t) after += ahead[t - h] = uint32_t(v[t]) / w;
+    for (long p = h, slot = 0; p <= m - h - 2; ++p) {
       v[p] = T(before + after);
-      before += v[p] / w - v[p - h] / w;
-      after += v[p + h] / w - old / w;
+      const long smoothed = uint32_t(v[p]) / w, next = uint32_t(v[p + h]) / w;
+      before += smoothed - done[slot];
+      after += next - ahead[slot];
+      done[slot] = smoothed;
+      ahead[slot] = next;
+      if (++slot == h) slot = 0;
     }
   }
   for (long i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * double(i)))];
