@@ -37,6 +37,7 @@ size_t FrameBytes(const WaveFormat& f) { return size_t(f.bitsPerSample / 8) * f.
 
 // `frames` frames of data into mono samples: channels are averaged, 8-bit samples centred.
 void DecodeFrames(const uint8_t* p, size_t frames, const WaveFormat& f, int16_t* out) {
+  if (frames == 0) return;  // an empty buffer may have no address at all
   const size_t bytes = f.bitsPerSample / 8;
   if (bytes == 2 && f.channels == 1) {
     if (kLittleEndian)
@@ -70,6 +71,7 @@ void PutHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 
 // Samples as little-endian bytes.
 void PutSamples(uint8_t* p, const int16_t* samples, size_t count) {
+  if (count == 0) return;
   if (kLittleEndian)
     std::memcpy(p, samples, count * 2);
   else

@@ -125,7 +125,9 @@ TEST(WaveFile, PiecewiseReaderMatchesTheDecoder) {
     wave::Pcm16Reader in(path);
     const int16_t* mapped = in.Map();
     EXPECT_EQ(mapped != nullptr, c.inPlace) << c.what;
-    if (mapped) EXPECT_EQ(std::vector<int16_t>(mapped, mapped + in.Count()), whole.samples) << c.what;
+    if (mapped) {
+      EXPECT_EQ(std::vector<int16_t>(mapped, mapped + in.Count()), whole.samples) << c.what;
+    }
     EXPECT_EQ(wave::ReadWavePcm16(path).samples, whole.samples) << c.what;
   }
   const std::string bad = tmp / "bad.wav";
