@@ -45,57 +45,65 @@ void Echelonner(const std::vector<long>& col, uint8_t* buffer, int height) {
     buffer[i] = top ? ToByte(long(int64_t(height) * std::labs(col[i]) / top)) : 0;
 }
 
+// One section of a Butterworth cascade, or the truncation to a 16-bit sample between two filters.
+struct Etage {
+  enum Sorte { premierOrdre, secondOrdre, echantillon } sorte = secondOrdre;
+  bool highPass = false;
+  double g = 0, sign = 0, a1 = 0, a2 = 0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+  // The section's arithmetic, in the order of a pass over the whole signal.
+  double Step(double x0) {
+    if (sorte == premierOrdre) {
+      const double y = g * (highPass ? x0 - x1 : x0 + x1) - a1 * y1;
+      x1 = x0;
+      y1 = y;
+      return y;
+    }
+    const double y = g * (x0 + sign * x1 + x2) - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x0;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
 // The sections of one Butterworth design, run sample by sample. Each section computes what a pass
-// over the whole signal computes, in the same order, so both give the same values to the last bit;
-// one pass keeps every section's state in registers instead of rereading the signal per section.
+// over the whole signal computes, in the same order, so both give the same values to the last bit.
 class Cascade {
  public:
-  explicit Cascade(const CSignal::Filtre& f) : highPass_(f.highPass) {
+  explicit Cascade(const CSignal::Filtre& f) {
     if (f.order <= 0) return;
     const double e = 2 * std::tan(kPi * f.cutoff);
-    odd_ = f.order % 2 == 1;
-    if (odd_) {
-      fb_ = (e - 2) / (e + 2);
-      g1_ = f.highPass ? 2 / (e + 2) : e / (e + 2);
+    if (f.order % 2 == 1) {
+      Etage first;
+      first.sorte = Etage::premierOrdre;
+      first.highPass = f.highPass;
+      first.a1 = (e - 2) / (e + 2);
+      first.g = f.highPass ? 2 / (e + 2) : e / (e + 2);
+      etages_.push_back(first);
     }
     for (int k = 0; k < f.order / 2; ++k) {
       const double s = 4 * e * std::sin((2 * k + 1) * kPi / (2 * f.order));
       const double v = e * e + 4 + s;
-      Section sec;
+      Etage sec;
+      sec.highPass = f.highPass;
       sec.g = f.highPass ? 4 / v : e * e / v;
       sec.sign = f.highPass ? -2 : 2;
       sec.a1 = (2 * e * e - 8) / v;
       sec.a2 = (e * e + 4 - s) / v;
-      sections_.push_back(sec);
+      etages_.push_back(sec);
     }
   }
   double Step(double x0) {
-    if (odd_) {
-      const double y = g1_ * (highPass_ ? x0 - x1_ : x0 + x1_) - fb_ * y1_;
-      x1_ = x0;
-      y1_ = y;
-      x0 = y;
-    }
-    for (Section& c : sections_) {
-      const double y = c.g * (x0 + c.sign * c.x1 + c.x2) - c.a1 * c.y1 - c.a2 * c.y2;
-      c.x2 = c.x1;
-      c.x1 = x0;
-      c.y2 = c.y1;
-      c.y1 = y;
-      x0 = y;
-    }
+    for (Etage& e : etages_) x0 = e.Step(x0);
     return x0;
   }
+  const std::vector<Etage>& Etages() const { return etages_; }
 
  private:
-  struct Section {
-    double g = 0, sign = 0, a1 = 0, a2 = 0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  };
-  bool highPass_ = false;
-  bool odd_ = false;
-  double g1_ = 0, fb_ = 0, x1_ = 0, y1_ = 0;
-  std::vector<Section> sections_;
+  std::vector<Etage> etages_;
 };
 
 // 256-point radix-2 transform with its rotation factors computed once per stage.
@@ -183,22 +191,41 @@ void CSignal::Preparer(const int16_t* samples) {
   }
   int target = 80 * 32768 / 100;
   if (double(target) / peak > 10) target = 10 * peak;
-  // Normalised, high-passed (the work copy) and low-passed (only every d-th sample is kept for the
-  // pitch search) in one pass over the recording.
-  Cascade highPass(ConcevoirButterworth(80, 40, rate_));
-  Cascade lowPass(ConcevoirButterworth(800, 960, rate_));
-  int16_t* low = lowPassed_.get();
+  // Normalised, high-passed and truncated (the work copy), low-passed and truncated (only every d-th
+  // sample is kept for the pitch search), in one pass over the recording.
+  const Cascade highPass(ConcevoirButterworth(80, 40, rate_));
+  const Cascade lowPass(ConcevoirButterworth(800, 960, rate_));
+  std::vector<Etage> chain = highPass.Etages();
+  Etage cut;
+  cut.sorte = Etage::echantillon;
+  chain.push_back(cut);
+  chain.insert(chain.end(), lowPass.Etages().begin(), lowPass.Etages().end());
   // target x sample stays below 2^31 and the peak at most 2^15: the quotient in double lies at least
   // 2^-15 from the next integer when it is none, far beyond its rounding, so truncating it gives
   // the integer quotient, without an integer division per sample.
   const double divisor = peak;
-  for (long i = 0, phase = 0; i < n_; ++i) {
-    const int16_t s = int16_t(std::trunc(double(target * int(samples[i])) / divisor));
-    const int16_t h = ToSample(highPass.Step(s));
-    sampleWork_[size_t(i)] = h;
-    const int16_t l = ToSample(lowPass.Step(h));
-    if (phase == 0) *low++ = l;
-    if (++phase == d_) phase = 0;
+  int16_t* work = sampleWork_.get();
+  int16_t* low = lowPassed_.get();
+  // Each stage works one sample behind the stage before it, on the value that stage gave in the
+  // previous round: the stages of one round are independent, so they overlap instead of waiting
+  // for each other through the whole chain. Every stage still sees its samples in order.
+  const long S = long(chain.size());
+  std::vector<double> out(size_t(S), 0.0);
+  for (long t = 0; t < n_ + S; ++t) {
+    const long last = t - S;  // the sample the last stage gave in the previous round
+    if (last >= 0 && last % d_ == 0) low[last / d_] = ToSample(out[size_t(S - 1)]);
+    const long hi = std::min(S - 1, t), lo = std::max(0L, t - n_ + 1);
+    for (long k = hi; k >= lo; --k) {
+      Etage& e = chain[size_t(k)];
+      const double x = k > 0 ? out[size_t(k - 1)] : double(int16_t(std::trunc(double(target * int(samples[t])) / divisor)));
+      if (e.sorte == Etage::echantillon) {
+        const int16_t h = ToSample(x);
+        work[t - k] = h;
+        out[size_t(k)] = h;
+      } else {
+        out[size_t(k)] = e.Step(x);
+      }
+    }
   }
 }
 
@@ -347,16 +374,25 @@ void Amplitudes(T* v, long m, std::vector<long>& col) {
   // A centred average of width 2h, in place: the h values before p are already smoothed, the h
   // from p on not yet. Both halves are running sums of the values as they were added, each
   // divided separately.
+  // The quotients are kept for the h rounds a value stays in its half, so each is divided once
+  // (the values are magnitudes well below 2^32: an unsigned 32-bit division gives the same quotient,
+  // and a wider 2h gives 0 as the held one does).
   if (h > 0 && h <= m - h - 2) {
-    const long w = 2 * h;
+    const uint32_t w = uint32_t(std::min<long>(2 * h, UINT32_MAX));
+    std::vector<long> leaving(size_t(2 * h));  // [0, h): quotients of the smoothed values, [h, 2h): of the others
+    long* done = leaving.data();
+    long* ahead = done + h;
     long before = 0, after = 0;
-    for (long t = 0; t < h; ++t) before += v[t] / w;
-    for (long t = h; t < 2 * h; ++t) after += v[t] / w;
-    for (long p = h; p <= m - h - 2; ++p) {
-      const long old = v[p];
+    for (long t = 0; t < h; ++t) before += done[t] = uint32_t(v[t]) / w;
+    for (long t = h; t < 2 * h; ++t) after += ahead[t - h] = uint32_t(v[t]) / w;
+    for (long p = h, slot = 0; p <= m - h - 2; ++p) {
       v[p] = T(before + after);
-      before += v[p] / w - v[p - h] / w;
-      after += v[p + h] / w - old / w;
+      const long smoothed = uint32_t(v[p]) / w, next = uint32_t(v[p + h]) / w;
+      before += smoothed - done[slot];
+      after += next - ahead[slot];
+      done[slot] = smoothed;
+      ahead[slot] = next;
+      if (++slot == h) slot = 0;
     }
   }
   for (long i = 0; i < length; ++i) col[size_t(i)] = v[long(std::trunc(q * double(i)))];

@@ -1,6 +1,7 @@
 #include "speech/signal/WaveFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ size_t FrameBytes(const WaveFormat& f) { return size_t(f.bitsPerSample / 8) * f.
 
 // `frames` frames of data into mono samples: channels are averaged, 8-bit samples centred.
 void DecodeFrames(const uint8_t* p, size_t frames, const WaveFormat& f, int16_t* out) {
+  if (frames == 0) return;  // an empty buffer may have no address at all
   const size_t bytes = f.bitsPerSample / 8;
   if (bytes == 2 && f.channels == 1) {
     if (kLittleEndian)
@@ -69,6 +71,7 @@ void PutHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 
 // Samples as little-endian bytes.
 void PutSamples(uint8_t* p, const int16_t* samples, size_t count) {
+  if (count == 0) return;
   if (kLittleEndian)
     std::memcpy(p, samples, count * 2);
   else
@@ -182,7 +185,27 @@ Pcm16Reader::Pcm16Reader(const std::string& path) : file_(path, base::File::mode
   if (!read(c.fmtOffset, fmt, fmtBytes)) throw WaveError(path + ": format chunk too short");
   format_ = CheckFormat(fmt, c.fmtSize, path);
   count_ = left_ = c.dataSize / FrameBytes(format_);
+  dataOffset_ = c.dataOffset;
   file_.Seek(int64_t(c.dataOffset), base::File::begin);
+}
+
+Pcm16Reader::~Pcm16Reader() {
+  if (map_) ::munmap(map_, mapLength_);
+}
+
+const int16_t* Pcm16Reader::Map() {
+  if (FrameBytes(format_) != 2 || !kLittleEndian || dataOffset_ % 2 != 0) return nullptr;
+  static const int16_t none = 0;
+  if (count_ == 0) return &none;
+  if (!map_) {
+    // The pages come from the file cache, all entered at once, instead of fresh memory filled by copy.
+    const size_t length = dataOffset_ + count_ * 2;
+    void* p = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_.Descriptor(), 0);
+    if (p == MAP_FAILED) return nullptr;
+    map_ = p;
+    mapLength_ = length;
+  }
+  return reinterpret_cast<const int16_t*>(static_cast<const uint8_t*>(map_) + dataOffset_);
 }
 
 size_t Pcm16Reader::Read(int16_t* dst, size_t n) {

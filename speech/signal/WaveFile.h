@@ -81,9 +81,20 @@ class Pcm16Reader {
   size_t Count() const { return count_; }  // mono samples in the file
   // The next samples, at most n and at most those left; answers how many were written to dst.
   size_t Read(int16_t* dst, size_t n);
+  // All Count() samples in place, through a read-only mapping of the file that lives as long as the
+  // reader, when the data is 16-bit mono in this machine's order (no copy, no memory of its own);
+  // null for other formats, which Read converts.
+  const int16_t* Map();
+
+  ~Pcm16Reader();
+  Pcm16Reader(const Pcm16Reader&) = delete;
+  Pcm16Reader& operator=(const Pcm16Reader&) = delete;
 
  private:
   base::File file_;
+  size_t dataOffset_ = 0;
+  void* map_ = nullptr;
+  size_t mapLength_ = 0;
   WaveFormat format_;
   size_t count_ = 0;
   size_t left_ = 0;

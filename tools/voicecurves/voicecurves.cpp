@@ -2,6 +2,7 @@
 // the time in ms, the tracked pitch in Hz (0 when none) and the amplitude (0 to 255).
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "speech/signal/CSignal.h"
@@ -12,17 +13,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: voicecurves FILE.wav\n");
     return 2;
   }
-  wave::Pcm16 pcm;
+  std::unique_ptr<wave::Pcm16Reader> in;
+  std::vector<int16_t> own;
+  const int16_t* samples = nullptr;
+  size_t count = 0;
   try {
-    pcm = wave::ReadWavePcm16(argv[1]);
+    in = std::make_unique<wave::Pcm16Reader>(argv[1]);
+    count = in->Count();
+    // 16-bit mono files are analysed in place; others are converted first.
+    samples = in->Map();
+    if (!samples) {
+      own.resize(count);
+      own.resize(in->Read(own.data(), own.size()));
+      count = own.size();
+      samples = own.data();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "voicecurves: %s\n", e.what());
     return 1;
   }
+  const unsigned rate = in->Rate();
   int start = 0, end = 0;
-  CSignal sig(int(pcm.rate), pcm.samples.data(), long(pcm.samples.size()), false, &start, &end);
+  CSignal sig(int(rate), samples, long(count), false, &start, &end);
   const int frames = sig.GetCapacite();
-  std::printf("# %s: %u Hz, %zu samples, %d frames\n", argv[1], pcm.rate, pcm.samples.size(), frames);
+  std::printf("# %s: %u Hz, %zu samples, %d frames\n", argv[1], rate, count, frames);
   if (sig.GetNombreTrames() == 0) {
     std::printf("# voiced: none\n");
   } else {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -142,6 +143,20 @@ TEST(Outputs, StretchToolOnTheReferenceSpeech) {
       table.Add(std::string(voice) + "/step" + std::to_string(step), ReadAll(out));
     }
   table.Check();
+}
+
+// A refused input ends the tool with the reason and leaves no output file behind.
+TEST(Outputs, StretchToolRefusesBadInput) {
+  testsupport::TempDir tmp;
+  testsupport::Write(tmp / "bad.wav", std::string(60, 'x'));
+  for (const char* in : {"missing.wav", "bad.wav"}) {
+    const ToolRun r = Tool(tmp.p.string(), std::string("stretch ") + in + " out.wav 0 2>&1");
+    EXPECT_EQ(r.code, 1) << in;
+    EXPECT_NE(r.out.find(in), std::string::npos) << r.out;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.p)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u) << in << ": an output was left";
+  }
 }
 
 // ---- library cases ----
