@@ -6,6 +6,7 @@
 #include "content/video/EntreeVideo.h"
 #include "coursedata/config/Configuration.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "platform/base/Path.h"
 #include "platform/ui/Desktop.h"
 #include "speech/signal/TS.h"
 
@@ -86,7 +87,8 @@ int CXMFilm::Ouvrir(const char* chemin, const gfx::Rect& rect) {
   (void)rect;
   m_strChemin = chemin ? chemin : "";
   m_pszFichier = m_strChemin.c_str();
-  if (!m_film.Open(m_strChemin)) return Enregistrer(ErreurDe(m_film.Error()));
+  // Course paths may be spelt with '\\' and in another case than on disk.
+  if (!m_film.Open(base::ResolvePath(m_strChemin))) return Enregistrer(ErreurDe(m_film.Error()));
   m_bNotifie = false;
   if (!m_fenetre) m_fenetre = std::make_unique<CFenetreFilm>(*this);
   if (m_pProprietaire && m_pProprietaire->IsCreated() && !m_fenetre->IsCreated()) {
