@@ -94,6 +94,23 @@ std::vector<int16_t> Resample(const std::vector<int16_t>& in, double speed) {
   return out;
 }
 
+constexpr uint16_t kUnknown = 0xFFFF;
+
+// The entry of `pal` nearest to a colour of 5 bits a channel.
+uint16_t Nearest(const std::vector<gfx::RgbQuad>& pal, int r, int g, int b) {
+  const int cr = (r >> 3) * 255 / 31, cg = (g >> 3) * 255 / 31, cb = (b >> 3) * 255 / 31;
+  int best = 0, bestD = 1 << 30;
+  for (size_t i = 0; i < pal.size(); ++i) {
+    const int dr = cr - pal[i].red, dg = cg - pal[i].green, db = cb - pal[i].blue;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestD) {
+      bestD = d;
+      best = int(i);
+    }
+  }
+  return uint16_t(best);
+}
+
 }  // namespace
 
 const char* FilmErrorName(FilmError e) {
@@ -393,6 +410,13 @@ int64_t Film::DecodeSound(const std::string& path) {
     ok = avcodec_open2(codec, decoder, nullptr) >= 0 && codec->sample_rate > 0 && codec->sample_rate <= 384000 &&
          codec->ch_layout.nb_channels > 0 && codec->ch_layout.nb_channels <= 16;
   }
+  AVChannelLayout inLayout{};
+  int inRate = 0, inFormat = -1;
+  if (ok) {
+    inRate = codec->sample_rate;
+    inFormat = codec->sample_fmt;
+    ok = av_channel_layout_copy(&inLayout, &codec->ch_layout) >= 0;
+  }
   if (ok) {
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     ok = swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_S16, kSoundRate, &codec->ch_layout, codec->sample_fmt,
@@ -431,7 +455,9 @@ int64_t Film::DecodeSound(const std::string& path) {
       note(packet);
       if (ok && packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
         while (avcodec_receive_frame(codec, frame) == 0 && out.size() < maxSamples) {
-          if (frame->ch_layout.nb_channels == codec->ch_layout.nb_channels && frame->sample_rate == codec->sample_rate)
+          // The resampler was set up for the stream's first format: frames that change it are left out.
+          if (frame->ch_layout.nb_channels == inLayout.nb_channels && frame->sample_rate == inRate &&
+              frame->format == inFormat && frame->nb_samples > 0)
             take(frame);
           av_frame_unref(frame);
         }
@@ -439,12 +465,15 @@ int64_t Film::DecodeSound(const std::string& path) {
     }
     if (ok) avcodec_send_packet(codec, nullptr);
     while (ok && avcodec_receive_frame(codec, frame) == 0 && out.size() < maxSamples) {
-      take(frame);
+      if (frame->ch_layout.nb_channels == inLayout.nb_channels && frame->sample_rate == inRate &&
+          frame->format == inFormat && frame->nb_samples > 0)
+        take(frame);
       av_frame_unref(frame);
     }
     if (ok && placed) take(nullptr);  // what the resampler still holds
     if (out.size() > maxSamples) out.resize(maxSamples);
   }
+  av_channel_layout_uninit(&inLayout);
   swr_free(&swr);
   av_frame_free(&frame);
   av_packet_free(&packet);
@@ -634,21 +663,9 @@ bool Film::DrawPicture(gfx::Img& target, const gfx::Rect& dst, const gfx::Rect& 
                         return a.red == b.red && a.green == b.green && a.blue == b.blue;
                       });
     if (!same || inverse_.empty()) {
+      // Filled on demand: a film uses few of the 32768 colours, and a new palette empties it.
       inverseFor_ = pal;
-      inverse_.assign(32768, 0);
-      for (int c = 0; c < 32768; ++c) {
-        const int cr = ((c >> 10) & 31) * 255 / 31, cg = ((c >> 5) & 31) * 255 / 31, cb = (c & 31) * 255 / 31;
-        int best = 0, bestD = 1 << 30;
-        for (size_t i = 0; i < pal.size(); ++i) {
-          const int dr = cr - pal[i].red, dg = cg - pal[i].green, db = cb - pal[i].blue;
-          const int d = dr * dr + dg * dg + db * db;
-          if (d < bestD) {
-            bestD = d;
-            best = int(i);
-          }
-        }
-        inverse_[size_t(c)] = uint8_t(best);
-      }
+      inverse_.assign(32768, kUnknown);
     }
   }
   std::vector<int> columns(size_t(r.Width()));
@@ -672,9 +689,12 @@ bool Film::DrawPicture(gfx::Img& target, const gfx::Rect& dst, const gfx::Rect& 
           row[x * 2] = uint8_t(v & 0xFF), row[x * 2 + 1] = uint8_t(v >> 8);
           break;
         }
-        case 8:
-          row[x] = inverse_[size_t(((cr >> 3) << 10) | ((cg >> 3) << 5) | (cb >> 3))];
+        case 8: {
+          uint16_t& v = inverse_[size_t(((cr >> 3) << 10) | ((cg >> 3) << 5) | (cb >> 3))];
+          if (v == kUnknown) v = Nearest(target.GetPalette(), cr, cg, cb);
+          row[x] = uint8_t(v);
           break;
+        }
         default:
           target.SetValue(x, y, target.ValueOf(gfx::RGB(cr, cg, cb)));
       }

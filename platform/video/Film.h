@@ -150,7 +150,7 @@ class Film {
 
   std::vector<uint8_t> shown_;
   int64_t shownStart_ = -1;
-  mutable std::vector<uint8_t> inverse_;  // 15-bit colour -> index, for 8-bit targets
+  mutable std::vector<uint16_t> inverse_;  // 15-bit colour -> index (0xFFFF: not yet), for 8-bit targets
   mutable std::vector<gfx::RgbQuad> inverseFor_;
 };
 
