@@ -207,7 +207,8 @@ void CXMFilm::Avancer() {
       return;
     }
     m_bNotifie = true;
-    if (m_pProprietaire && m_pProprietaire->IsCreated()) m_pProprietaire->PostMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL);
+    if (m_bNotifier && m_pProprietaire && m_pProprietaire->IsCreated())
+      m_pProprietaire->PostMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL);
   }
 }
 

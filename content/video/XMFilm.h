@@ -68,6 +68,8 @@ class CXMFilm : public CXMedia {
   // The window that shows the picture now (the full-screen one while it plays so), or null.
   ui::Window* GetFenetreImage();
   video::Film& GetFilm() { return m_film; }
+  // Whether the owner hears of the end of a play (on by default).
+  void SetNotification(bool oui) { m_bNotifier = oui; }
   // Called by the picture timer.
   void Avancer();
   void Dessiner(ui::Window& fenetre, gfx::Canvas& dc);
@@ -86,6 +88,7 @@ class CXMFilm : public CXMedia {
   bool m_bPleinEcran = false;
   bool m_bRepeter = false;
   bool m_bNotifie = false;
+  bool m_bNotifier = true;
 };
 
 class CXMMci : public CXMFilm {

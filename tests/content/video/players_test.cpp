@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "VideoFixture.h"
+#include "content/video/Video.h"
+#include "content/video/VueVideo.h"
 #include "content/video/XMFilm.h"
 #include "content/video/XMedia.h"
 #include "coursedata/config/Preferences.h"
@@ -231,6 +233,100 @@ TEST(Players, MissingAndDamagedFilmsGiveTheirTexts) {
     EXPECT_EQ(b.lecteur.GetFenetreVideo(), nullptr);
     EXPECT_NE(b.lecteur.Jouer(kModeFenetre, false), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The standalone video window: its states, natural size and stretching, the notification.
+class VideoWindow : public Settings {
+ protected:
+  void SetUp() override {
+    Settings::SetUp();
+    bureau.Ouvrir({640, 480});
+    notification.Create(&bureau.desk->Root(), {0, 0, 640, 480});
+    placement.Create(&notification, {100, 100, 500, 400});
+  }
+  void TearDown() override {
+    video.Fermer();
+    placement.DestroyWindow();
+    notification.DestroyWindow();
+    bureau.Fermer();
+    Settings::TearDown();
+  }
+  BureauTest bureau;
+  PeripheriqueVirtuel virtuel;
+  Banc<CXMMci>::Proprietaire notification;
+  ui::Window placement;
+  CVideo video;
+};
+
+TEST_F(VideoWindow, StatesFollowOpeningPlayingAndClosing) {
+  EXPECT_FALSE(video.Ouvrir((t.p / "none.avi").string(), &notification));
+  EXPECT_EQ(video.GetEtat(), CVideo::kFerme);
+  EXPECT_FALSE(video.Fermer()) << "nothing open";
+  ASSERT_TRUE(video.Ouvrir(Film("colours.avi"), &notification));
+  EXPECT_EQ(video.GetEtat(), CVideo::kOuvert);
+  EXPECT_FALSE(video.Arreter()) << "only a notified play stops";
+  ASSERT_TRUE(video.Jouer(false));
+  EXPECT_EQ(video.GetEtat(), CVideo::kArrete);
+  EXPECT_FALSE(video.Jouer(true)) << "a second play waits for the file to be opened again";
+  for (int i = 0; i < 200; ++i) bureau.Attendre(20);
+  EXPECT_EQ(notification.notifications, 0) << "a play without notification ends silently";
+  // Opening again closes the first; a notified play tells its window at the end.
+  ASSERT_TRUE(video.Ouvrir(Film("colours.mpg"), &notification));
+  ASSERT_TRUE(video.Jouer(true));
+  EXPECT_EQ(video.GetEtat(), CVideo::kJoueNotifie);
+  for (int i = 0; i < 200; ++i) bureau.Attendre(20);
+  EXPECT_EQ(notification.notifications, 1);
+  ASSERT_TRUE(video.Ouvrir(Film("colours.mpg"), &notification));
+  ASSERT_TRUE(video.Jouer(true));
+  EXPECT_TRUE(video.Arreter());
+  EXPECT_EQ(video.GetEtat(), CVideo::kArrete);
+  EXPECT_TRUE(video.Fermer());
+  EXPECT_EQ(video.GetEtat(), CVideo::kFerme);
+}
+
+TEST_F(VideoWindow, NaturalSizeIsCentredAndStretchingKeepsThePlacement) {
+  ASSERT_TRUE(video.Ouvrir(Film("colours.avi"), &notification, &placement));
+  EXPECT_EQ(placement.GetRectInParent(), gfx::Rect(220, 190, 380, 310)) << "160 x 120 in the middle of its place";
+  ASSERT_TRUE(video.Fermer());
+  placement.MoveWindow({100, 100, 500, 400});
+  ThePreferences().SetBool("MAIN", "StretchVideo", true);
+  ASSERT_TRUE(video.Ouvrir(Film("colours.avi"), &notification, &placement));
+  EXPECT_EQ(placement.GetRectInParent(), gfx::Rect(100, 100, 500, 400));
+  ASSERT_NE(video.GetLecteur()->GetFenetreVideo(), nullptr);
+  EXPECT_EQ(video.GetLecteur()->GetFenetreVideo()->GetWindowRect(), gfx::Rect(100, 100, 500, 400)) << "stretched over it";
+}
+
+// The demo course's films and subtitles, as the build made them.
+TEST(DemoCourse, FilmsOfBothKindsAndTheirSubtitles) {
+  const std::string dir = std::string(std::getenv("VLS_BUILD_DIR")) + "/demo/ANG10001/";
+  const gfx::Color couleurs[] = {gfx::RGB(0x5f, 0xa8, 0xd3), gfx::RGB(0xff, 0xd1, 0x66), gfx::RGB(0x2a, 0x9d, 0x8f),
+                                 gfx::RGB(0xd1, 0x49, 0x5b)};
+  for (const char* nom : {"FILM/001.mpg", "FILM/001.avi"}) {
+    video::Film film([] { return std::make_unique<audio::VirtualDevice>(); });
+    ASSERT_TRUE(film.Open(dir + nom)) << nom;
+    EXPECT_NEAR(double(film.LengthMs()), 12000.0, film.FrameMs()) << nom;
+    EXPECT_GT(film.Sound().size(), 0u);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(film.Seek(3000 * i + 1500));
+      const gfx::Color c = film.PictureColor(160, 120);
+      EXPECT_NEAR(gfx::GetRValue(c), gfx::GetRValue(couleurs[i]), 24) << nom << " " << i;
+      EXPECT_NEAR(gfx::GetGValue(c), gfx::GetGValue(couleurs[i]), 24) << nom << " " << i;
+      EXPECT_NEAR(gfx::GetBValue(c), gfx::GetBValue(couleurs[i]), 24) << nom << " " << i;
+    }
+  }
+  for (const char* nom : {"FILM/001.txt", "FILM/001FRA.txt"}) {
+    std::vector<uint32_t> temps;
+    std::vector<std::string> textes;
+    ASSERT_TRUE(LireSousTitresTries(dir + nom, temps, textes)) << nom;
+    EXPECT_EQ(temps, (std::vector<uint32_t>{0, 3000, 6000, 9000})) << nom;
+  }
+  video::Film question([] { return std::make_unique<audio::VirtualDevice>(); });
+  ASSERT_TRUE(question.Open(dir + "VIDEO/001.AVI"));
+  EXPECT_NEAR(double(question.LengthMs()), 5000.0, question.FrameMs());
 }
 
 }  // namespace
