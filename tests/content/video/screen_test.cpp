@@ -85,7 +85,8 @@ class EcranVideo : public ::testing::Test {
     ThePreferences().SetBool("PRO", "VideoTranslation", true);
   }
   void TearDown() override {
-    if (ecran.IsCreated()) ecran.DestroyWindow();
+    if (pEcran && E().IsCreated()) E().DestroyWindow();
+    pEcran.reset();
     if (principale.IsCreated()) principale.DestroyWindow();
     app.reset();
     bureau.Fermer();
@@ -102,10 +103,11 @@ class EcranVideo : public ::testing::Test {
     ASSERT_TRUE(principale.Create(&bureau.desk->Root(), {0, 0, taille.cx, taille.cy}, 0, "main", false));
     app->m_pMainWnd = &principale;
     dib.Creer(taille.cx, taille.cy, bpp);
-    ecran.jeu = jeu;
-    ASSERT_TRUE(ecran.Create(&bureau.desk->Root(), {0, 0, taille.cx, taille.cy}));
-    ASSERT_TRUE(ecran.Activer());
-    ecran.Placer(&dib, 0, 0, taille.cx, taille.cy, 0, 0);
+    pEcran = std::make_unique<VueTest>();
+    E().jeu = jeu;
+    ASSERT_TRUE(E().Create(&bureau.desk->Root(), {0, 0, taille.cx, taille.cy}));
+    ASSERT_TRUE(E().Activer());
+    E().Placer(&dib, 0, 0, taille.cx, taille.cy, 0, 0);
     bureau.desk->ProcessPending();
   }
   // Lets `ms` pass in steps of 50.
@@ -119,7 +121,7 @@ class EcranVideo : public ::testing::Test {
   }
   // The colour segment at the middle of the picture window.
   int Couleur() {
-    ui::Window* w = dynamic_cast<CXMFilm*>(ecran.GetLecteur())->GetFenetreImage();
+    ui::Window* w = dynamic_cast<CXMFilm*>(E().GetLecteur())->GetFenetreImage();
     const gfx::Rect r = w->GetWindowRect();
     return Segment(Ecran().GetColor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   }
@@ -127,8 +129,8 @@ class EcranVideo : public ::testing::Test {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s;
   }
-  std::string SousTitre() { return Net(ecran.GetFenTexte(CVueVideo::kFenSousTitre)->GetTexteComplet()); }
-  std::string Traduction() { return Net(ecran.GetFenTexte(CVueVideo::kFenTraduction)->GetTexteComplet()); }
+  std::string SousTitre() { return Net(E().GetFenTexte(CVueVideo::kFenSousTitre)->GetTexteComplet()); }
+  std::string Traduction() { return Net(E().GetFenTexte(CVueVideo::kFenTraduction)->GetTexteComplet()); }
 
   TempDir t;
   BureauTest bureau;
@@ -136,25 +138,27 @@ class EcranVideo : public ::testing::Test {
   std::unique_ptr<AppTest> app;
   Principale principale;
   CDibDC dib;
-  VueTest ecran;
+  // Made once the settings point at the test's registry (it reads and writes them).
+  std::unique_ptr<VueTest> pEcran;
+  VueTest& E() { return *pEcran; }
   Enregistreur suivi;
   std::vector<std::string> messages;
 };
 
 TEST_F(EcranVideo, ReadsSortedCuesAndFindsTheFilm) {
   Ouvrir();
-  ASSERT_NE(ecran.GetLecteur(), nullptr);
-  EXPECT_NE(dynamic_cast<CXMMci*>(ecran.GetLecteur()), nullptr) << "an AVI film plays on the device player";
-  EXPECT_EQ(ecran.GetTolerance(), 500);
-  EXPECT_TRUE(ecran.IsTraduisible());
-  const uint32_t duree = ecran.GetLecteur()->GetDuree();
-  EXPECT_EQ(ecran.GetTemps(), (std::vector<uint32_t>{0, 0, 1000, 2000, duree}));
-  EXPECT_EQ(ecran.GetTextes(), (std::vector<std::string>{"   ", "RED\n", "GREEN\n", "BLUE\n", "   "}));
-  EXPECT_EQ(ecran.GetTraductions(), (std::vector<std::string>{"   ", "ROUGE\n", "VERT\n", "   "}));
+  ASSERT_NE(E().GetLecteur(), nullptr);
+  EXPECT_NE(dynamic_cast<CXMMci*>(E().GetLecteur()), nullptr) << "an AVI film plays on the device player";
+  EXPECT_EQ(E().GetTolerance(), 500);
+  EXPECT_TRUE(E().IsTraduisible());
+  const uint32_t duree = E().GetLecteur()->GetDuree();
+  EXPECT_EQ(E().GetTemps(), (std::vector<uint32_t>{0, 0, 1000, 2000, duree}));
+  EXPECT_EQ(E().GetTextes(), (std::vector<std::string>{"   ", "RED\n", "GREEN\n", "BLUE\n", "   "}));
+  EXPECT_EQ(E().GetTraductions(), (std::vector<std::string>{"   ", "ROUGE\n", "VERT\n", "   "}));
   EXPECT_EQ(suivi.types, (std::vector<int>{80})) << "start of the video";
-  ecran.Desactiver();
+  E().Desactiver();
   EXPECT_EQ(suivi.types, (std::vector<int>{80, 81}));
-  EXPECT_EQ(ecran.GetLecteur(), nullptr);
+  EXPECT_EQ(E().GetLecteur(), nullptr);
 }
 
 TEST_F(EcranVideo, SubtitleFollowsThePictureAndPauseFreezesBoth) {
@@ -167,57 +171,60 @@ TEST_F(EcranVideo, SubtitleFollowsThePictureAndPauseFreezesBoth) {
     EXPECT_EQ(c, s) << "at " << 1000 * s + 600;
     ASSERT_GE(c, 0);
     EXPECT_EQ(SousTitre(), std::string(kTextes[c])) << "the subtitle of the picture shown";
+    if (s < 2) {
+      EXPECT_EQ(Traduction(), s == 0 ? "ROUGE" : "VERT");
+    }
   }
   EXPECT_EQ(Traduction(), "") << "the translation has no third cue: a blank line, nothing read past its end";
   // Pause freezes picture, position and subtitle.
-  ecran.OnLecturePause();
-  EXPECT_TRUE(ecran.IsPause());
-  EXPECT_EQ(ecran.GetBouton(CVueVideo::kBoutonLecture)->GetJeuImages(), 2);
-  const uint32_t p = ecran.GetLecteur()->GetPosition();
+  E().OnLecturePause();
+  EXPECT_TRUE(E().IsPause());
+  EXPECT_EQ(E().GetBouton(CVueVideo::kBoutonLecture)->GetJeuImages(), 2);
+  const uint32_t p = E().GetLecteur()->GetPosition();
   Attendre(1500);
-  EXPECT_EQ(ecran.GetLecteur()->GetPosition(), p);
+  EXPECT_EQ(E().GetLecteur()->GetPosition(), p);
   EXPECT_EQ(Couleur(), 2);
   EXPECT_EQ(SousTitre(), "BLUE");
   EXPECT_TRUE(principale.commandes.empty());
-  ecran.OnLecturePause();
-  EXPECT_EQ(ecran.GetBouton(CVueVideo::kBoutonLecture)->GetJeuImages(), 1);
+  E().OnLecturePause();
+  EXPECT_EQ(E().GetBouton(CVueVideo::kBoutonLecture)->GetJeuImages(), 1);
 }
 
 TEST_F(EcranVideo, NextAndPreviousJumpToTheirCues) {
   Ouvrir();
   Attendre(1600);  // GREEN is shown
   ASSERT_EQ(SousTitre(), "GREEN");
-  ecran.OnLecturePause();
-  ecran.OnSousTitreSuivant();
-  EXPECT_EQ(ecran.GetLecteur()->GetPosition(), 2000u);
+  E().OnLecturePause();
+  E().OnSousTitreSuivant();
+  EXPECT_EQ(E().GetLecteur()->GetPosition(), 2000u);
   EXPECT_EQ(SousTitre(), "BLUE");
   EXPECT_EQ(Couleur(), 2);
   // 200 ms after BLUE began (within the tolerance): back to GREEN.
-  ecran.GetLecteur()->SetPosition(2200);
-  ecran.OnSousTitrePrecedent();
-  EXPECT_EQ(ecran.GetLecteur()->GetPosition(), 1000u);
+  E().GetLecteur()->SetPosition(2200);
+  E().OnSousTitrePrecedent();
+  EXPECT_EQ(E().GetLecteur()->GetPosition(), 1000u);
   EXPECT_EQ(SousTitre(), "GREEN");
   EXPECT_EQ(Couleur(), 1);
   // 900 ms after GREEN began: GREEN again, from its start.
-  ecran.GetLecteur()->SetPosition(1900);
-  ecran.OnSousTitrePrecedent();
-  EXPECT_EQ(ecran.GetLecteur()->GetPosition(), 1000u);
+  E().GetLecteur()->SetPosition(1900);
+  E().OnSousTitrePrecedent();
+  EXPECT_EQ(E().GetLecteur()->GetPosition(), 1000u);
   EXPECT_EQ(SousTitre(), "GREEN");
   // Page Down through the commands of the main window on the last cue ends the screen.
-  ecran.OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
+  E().OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
   EXPECT_EQ(SousTitre(), "BLUE");
-  ecran.OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
-  ecran.OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
+  E().OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
+  E().OnCmdMsg(CVueVideo::kCommandePageBas, nullptr);
   bureau.desk->ProcessPending();
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeVideoEx));
-  EXPECT_FALSE(ecran.IsKeptInHistory());
+  EXPECT_FALSE(E().IsKeptInHistory());
 }
 
 TEST_F(EcranVideo, FullScreenFillsTheDisplayAndAKeyBringsItBack) {
   Ouvrir();
   Attendre(1200);
-  ecran.OnPleinEcran();
-  EXPECT_TRUE(ecran.IsPleinEcran());
+  E().OnPleinEcran();
+  EXPECT_TRUE(E().IsPleinEcran());
   EXPECT_TRUE(VideoFullScreenActive);
   EXPECT_TRUE(IsHookActive());
   Attendre(300);
@@ -225,50 +232,50 @@ TEST_F(EcranVideo, FullScreenFillsTheDisplayAndAKeyBringsItBack) {
   for (gfx::Point p : {gfx::Point{3, 3}, gfx::Point{1020, 764}, gfx::Point{512, 700}})
     EXPECT_EQ(Segment(plein.GetColor(p.x, p.y)), 1) << p.x << "," << p.y;
   // Buttons and keys of the screen are ignored meanwhile.
-  ecran.OnSousTitreSuivant();
-  EXPECT_TRUE(ecran.IsPleinEcran());
+  E().OnSousTitreSuivant();
+  EXPECT_TRUE(E().IsPleinEcran());
   bureau.head->Key(ui::VK_SPACE);
   bureau.desk->ProcessPending();
   bureau.desk->ProcessPending();
-  EXPECT_FALSE(ecran.IsPleinEcran());
+  EXPECT_FALSE(E().IsPleinEcran());
   EXPECT_FALSE(VideoFullScreenActive);
   EXPECT_FALSE(IsHookActive());
   gfx::Img normal = Ecran();
   EXPECT_EQ(Segment(normal.GetColor(3, 3)), -1) << "the screen shows again";
   EXPECT_EQ(Couleur(), 1);
   // A mouse press ends full screen too.
-  ecran.OnPleinEcran();
-  ASSERT_TRUE(ecran.IsPleinEcran());
+  E().OnPleinEcran();
+  ASSERT_TRUE(E().IsPleinEcran());
   bureau.head->Click({500, 400});
   bureau.desk->ProcessPending();
   bureau.desk->ProcessPending();
-  EXPECT_FALSE(ecran.IsPleinEcran());
+  EXPECT_FALSE(E().IsPleinEcran());
 }
 
 TEST_F(EcranVideo, TheEndOfTheFilmSendsTheLearnerToTheExercise) {
   Ouvrir();
   for (int i = 0; i < 100 && !principale.A(CVueVideo::kCommandeVideoEx); ++i) bureau.Attendre(50);
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeVideoEx));
-  EXPECT_FALSE(ecran.IsKeptInHistory());
+  EXPECT_FALSE(E().IsKeptInHistory());
   EXPECT_LE(bureau.clock.NowMs(), 1000 + 3000 + 600) << "at most a tick after the end";
 }
 
 TEST_F(EcranVideo, HistoryKeepsCueAndPosition) {
   Ouvrir();
   Attendre(1600);
-  ecran.Arreter();
+  E().Arreter();
   archive::MemoryStream flux;
   {
     archive::Archive ar(flux, archive::Archive::store);
-    ecran.Serialize(ar);
+    E().Serialize(ar);
   }
   EXPECT_EQ(flux.Data().size(), 8u);
   VueTest autre;
   flux.Seek(0, archive::Stream::begin);
   archive::Archive ar(flux, archive::Archive::load);
   autre.Serialize(ar);
-  EXPECT_EQ(autre.GetIndex(), ecran.GetIndex());
-  EXPECT_EQ(autre.GetPositionVideo(), ecran.GetPositionVideo());
+  EXPECT_EQ(autre.GetIndex(), E().GetIndex());
+  EXPECT_EQ(autre.GetPositionVideo(), E().GetPositionVideo());
   EXPECT_GE(autre.GetPositionVideo(), 1500u);
 }
 
@@ -276,9 +283,9 @@ TEST_F(EcranVideo, MissingOrDamagedFilmsSendTheLearnerBackWithTheMessage) {
   fs::remove(t.p / "ANG10001" / "video.ini");
   Ouvrir();
   bureau.desk->ProcessPending();
-  EXPECT_EQ(ecran.GetLecteur(), nullptr);
+  EXPECT_EQ(E().GetLecteur(), nullptr);
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeDialogue));
-  ecran.DestroyWindow();
+  E().DestroyWindow();
   principale.DestroyWindow();
   bureau.Fermer();
 
@@ -286,10 +293,49 @@ TEST_F(EcranVideo, MissingOrDamagedFilmsSendTheLearnerBackWithTheMessage) {
   Write(t.p / "ANG10001" / "FILM" / "001.avi", std::string(5000, 'R'));
   principale.commandes.clear();
   Ouvrir();
-  EXPECT_EQ(ecran.GetLecteur(), nullptr);
+  EXPECT_EQ(E().GetLecteur(), nullptr);
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeDialogue));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("001.avi"), std::string::npos) << messages[0];
+}
+
+TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {
+  ThePreferences().SetInt("MAIN", "VoiceSpeed", 0);
+  ThePreferences().SetBool("PRO", "VideoTranslation", false);
+  Ouvrir();
+  EXPECT_EQ(E().GetClasseVitesse(), 2);
+  EXPECT_EQ(dynamic_cast<CXMMci*>(E().GetLecteur())->GetVitesse(), 900.0);
+  EXPECT_FALSE(E().IsTraductionVisible());
+  Attendre(600);
+  EXPECT_EQ(SousTitre(), "RED");
+  EXPECT_EQ(Traduction(), "") << "hidden";
+  E().SetTraductionVisible(true);
+  EXPECT_EQ(Traduction(), "ROUGE");
+  E().SetTraductionVisible(false);
+  EXPECT_EQ(Traduction(), "");
+  E().SetTraductionVisible(true);
+  // The place of the screen is its cue; a video place sets it.
+  std::unique_ptr<CContexte> c(E().GetContexte());
+  ASSERT_TRUE(c->IsVideo());
+  EXPECT_EQ(uint32_t(c->GetParagraphe()), E().GetIndex());
+  CContexte autre;
+  autre.SetVideo(3);
+  E().SetContexte(&autre);
+  EXPECT_EQ(E().GetIndex(), 3u);
+  // Stopping the screen pauses it one cue back, so that starting again shows the cue once more.
+  E().Arreter();
+  EXPECT_TRUE(E().IsPause());
+  EXPECT_EQ(E().GetIndex(), 2u);
+  E().Demarrer();
+  EXPECT_FALSE(E().IsPause());
+  // Leaving writes the translation choice back to the settings.
+  E().Desactiver();
+  E().DestroyWindow();
+  {
+    VueTest fin;
+    fin.SetTraductionVisible(true);
+  }
+  EXPECT_TRUE(ThePreferences().GetBool("PRO", "VideoTranslation", false));
 }
 
 // Screenshots of a display set of each depth, beside the test's build folder.
