@@ -124,6 +124,7 @@ bool CVueVideo::Activer() {
   m_textes.push_back(kBlanc);
 
   if (!m_pLecteur) CreerLecteur();
+  BornerIndex();
   if (m_pLecteur) {
     Evt::DebutVideo evt;
     EnregistrerEvenementSuivi(evt);
@@ -245,7 +246,7 @@ uint32_t CVueVideo::LirePosition() {
 }
 
 void CVueVideo::OnTimer(ui::UINT id) {
-  if (id != kTimerVideo || m_nIndex == 0 || !m_pLecteur) {
+  if (id != kTimerVideo || m_nIndex == 0 || !m_pLecteur || m_nIndex >= m_temps.size()) {
     CVueSprite::OnTimer(id);
     return;
   }
@@ -426,6 +427,12 @@ bool CVueVideo::Arreter() {
 
 void CVueVideo::SetContexte(CContexte* contexte) {
   if (contexte && contexte->IsVideo()) m_nIndex = uint32_t(contexte->GetParagraphe());
+  BornerIndex();
+}
+
+// A place or a history entry may name a cue the film does not have: the last one is taken.
+void CVueVideo::BornerIndex() {
+  if (!m_temps.empty() && m_nIndex >= m_temps.size()) m_nIndex = uint32_t(m_temps.size() - 1);
 }
 
 CContexte* CVueVideo::GetContexte() {

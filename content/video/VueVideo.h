@@ -106,6 +106,7 @@ class CVueVideo : public CVueSprite {
   void Terminer();
   uint32_t LirePosition();
   void ChoisirImageLecture(int jeu);
+  void BornerIndex();
 
   CXMedia* m_pLecteur = nullptr;
   std::string m_strErreur;

@@ -146,6 +146,9 @@ class EcranVideo : public ::testing::Test {
 };
 
 TEST_F(EcranVideo, ReadsSortedCuesAndFindsTheFilm) {
+  std::unique_ptr<CVueBase> parNom(CVueBase::CreerDepuisClasse("CVueVideo"));
+  EXPECT_NE(dynamic_cast<CVueVideo*>(parNom.get()), nullptr) << "made from its runtime class";
+  parNom.reset();
   Ouvrir();
   ASSERT_NE(E().GetLecteur(), nullptr);
   EXPECT_NE(dynamic_cast<CXMMci*>(E().GetLecteur()), nullptr) << "an AVI film plays on the device player";
@@ -322,6 +325,13 @@ TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {
   autre.SetVideo(3);
   E().SetContexte(&autre);
   EXPECT_EQ(E().GetIndex(), 3u);
+  autre.SetVideo(200);
+  E().SetContexte(&autre);
+  EXPECT_EQ(E().GetIndex(), 4u) << "a cue the film does not have: the last one";
+  E().OnSousTitrePrecedent();
+  E().SetContexte(&(autre = CContexte()));
+  autre.SetVideo(3);
+  E().SetContexte(&autre);
   // Stopping the screen pauses it one cue back, so that starting again shows the cue once more.
   E().Arreter();
   EXPECT_TRUE(E().IsPause());
