@@ -86,11 +86,15 @@ function(vls_test name)
   endif()
 endfunction()
 
-# vls_fuzz(NAME SOURCES... [DEPS libs...]): a fuzz target. With clang and VLS_FUZZ it is a libFuzzer
-# binary; otherwise it links a small driver that replays the seed files and a fixed number of
-# deterministic mutations, and runs as a ctest so that every build exercises the reader.
+# vls_fuzz(NAME SOURCES... [DEPS libs...] [RUNS n]): a fuzz target. With clang and VLS_FUZZ it is a
+# libFuzzer binary; otherwise it links a small driver that replays the seed files and a fixed number
+# (RUNS, default 3000) of deterministic mutations, and runs as a ctest so that every build
+# exercises the reader.
 function(vls_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SEEDS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;DEPS;SEEDS" ${ARGN})
+  if(NOT A_RUNS)
+    set(A_RUNS 3000)
+  endif()
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
@@ -100,7 +104,7 @@ function(vls_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver/replay_main.cpp)
-    add_test(NAME ${name} COMMAND ${name} --runs 3000 ${A_SEEDS})
+    add_test(NAME ${name} COMMAND ${name} --runs ${A_RUNS} ${A_SEEDS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
       ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
