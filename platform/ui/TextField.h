@@ -37,7 +37,7 @@
 // change; `ReplaceSel` for an on-screen letter key; `SetSel(p, p)` to put the caret on the first
 // wrong character and `CharRect(p)` for the rectangle a circle is centred on (`LineFromChar`,
 // `GetFirstVisibleLine`, `LineScroll` to bring its line into view); `SetMark` draws a red ring
-// round a character in the field itself; `SetFont` for the page's font.
+// round a character in the field itself; `SetFont` or `SetFieldFont` for the page's font.
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +58,8 @@ constexpr int EN_MAXTEXT = 0x0501;
 constexpr int EN_VSCROLL = 0x0602;
 
 // What the field needs of a font: metrics, shaping and drawing. `TextFont` makes one of a font of
-// the text library; screens make one of their own fonts (screens/fonts/PoliceChamp.h), so a page
-// draws its field in the font it chose and tests can use their fixed-advance faces.
+// the text library; the screens make one of each of their own fonts, so a page draws its field in
+// the font it chose and their tests can use fixed-advance faces.
 class FieldFont {
  public:
   virtual ~FieldFont() = default;

@@ -1,0 +1,85 @@
+// The SDL backend with SDL's dummy video driver: what SDL reports of typing (text, an input
+// method's composition, keys with their modifiers) becomes the kit's input events, and the
+// clipboard goes through SDL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/sdl/SdlBackend.h"
+
+namespace {
+
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b = ui::CreateSdlBackend();
+    if (!b->Open({320, 240})) GTEST_SKIP() << "no SDL video driver here";
+    while (b->PollInput()) {
+    }
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  std::unique_ptr<ui::Backend> b;
+};
+
+TEST_F(SdlTest, TypingAndCompositionsBecomeInputEvents) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::strcpy(e.edit.text, "\xE3\x81\xAB\xE3\x81\xBB");  // にほ
+  e.edit.start = 1;
+  e.edit.length = 1;
+  Push(e);
+  // A long composition comes with its own copy of the text.
+  const std::string longue(60, 'k');
+  e = {};
+  e.type = SDL_TEXTEDITING_EXT;
+  e.editExt.text = SDL_strdup(longue.c_str());
+  e.editExt.start = -1;
+  Push(e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::strcpy(e.text.text, "\xE6\x97\xA5");  // 日
+  Push(e);
+  SDL_SetModState(KMOD_LCTRL);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_INSERT;
+  Push(e);
+
+  auto a = b->PollInput();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->kind, ui::InputEvent::composition);
+  EXPECT_EQ(a->utf8, "\xE3\x81\xAB\xE3\x81\xBB");
+  EXPECT_EQ(a->compCursor, 1);
+  EXPECT_EQ(a->compLength, 1);
+  a = b->PollInput();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->kind, ui::InputEvent::composition);
+  EXPECT_EQ(a->utf8, longue);
+  EXPECT_EQ(a->compCursor, -1);
+  a = b->PollInput();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->kind, ui::InputEvent::text);
+  EXPECT_EQ(a->utf8, "\xE6\x97\xA5");
+  a = b->PollInput();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->kind, ui::InputEvent::keyDown);
+  EXPECT_EQ(a->vk, ui::VK_INSERT);
+  EXPECT_EQ(a->modifiers, unsigned(ui::MK_CONTROL));
+  SDL_SetModState(KMOD_NONE);
+}
+
+TEST_F(SdlTest, ClipboardGoesThroughSdl) {
+  b->SetClipboardText("caf\xC3\xA9\nau lait");
+  EXPECT_EQ(b->GetClipboardText(), "caf\xC3\xA9\nau lait");
+  char* t = SDL_GetClipboardText();
+  EXPECT_STREQ(t, "caf\xC3\xA9\nau lait");
+  SDL_free(t);
+  b->SetTextInputRect({10, 20, 11, 40});  // where the candidates go; nothing to see with this driver
+  b->ShowDisplay(false);
+  b->ShowDisplay(true);
+}
+
+}  // namespace
