@@ -13,6 +13,7 @@
 #include "content/data/Glossaire.h"
 #include "content/data/GlossaireFenetres.h"
 #include "content/data/ListeGrammaire.h"
+#include "content/data/VideoCours.h"
 #include "content/reference/Dictionnaire.h"
 #include "exercises/exos/Exos.h"
 #include "exercises/list/Partage.h"
@@ -463,6 +464,12 @@ void CKestumelApp::OuvrirCoursCourant(int) {
   GetListeGrammaire().Charger(racine, GetCodeLangue(m_nLangueCoursCourant));
   OuvrirTraduction(dossier, code, ThePreferences().GetString("MAIN", "Default", ""));
   TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
+  // The video command is offered for a course that has its film.
+  try {
+    TrouverVideoCours(dossier, [](std::string& p) { return ThePreferences().ChercherDossier(p); });
+    m_nFlags |= 1;
+  } catch (const std::exception&) {
+  }
 }
 
 void CKestumelApp::OuvrirTraduction(const std::string& dossier, const std::string& code, const std::string& defaut) {
@@ -585,6 +592,7 @@ bool CKestumelApp::Demarrer() {
   // The long-lived objects: the exercise list and the tracking with its result keepers.
   m_pListeExercice = std::make_unique<CListeExercice>();
   SetListeExercice(m_pListeExercice.get());
+  m_pListeExercice->SetCompteurQuestionsVideo([] { return CountVideoQuestions(nullptr); });
   m_pSuivi = std::make_unique<CSuiviProgramme>(
       *m_pListeExercice, [this] { return m_pCoursCourant.get(); },
       [this]() -> const CGlossaire* { return m_pCoursCourant ? &GetGlossaire() : nullptr; });

@@ -8,6 +8,7 @@
 #include "content/reference/VueGlossaire.h"
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
+#include "content/video/VueVideo.h"
 #include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
@@ -20,7 +21,7 @@
 static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
-    VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),
+    VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
