@@ -1,17 +1,23 @@
-// asrcheck COURSE_FOLDER QUESTION FILE.wav: recognises one take against a question's replies and
-// prints the reply, the score and the time taken.
-#include <chrono>
+// asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]: recognises one take against a question's
+// replies and prints the reply, the score, the marked word and the time this whole process took,
+// beside pocketsphinx_continuous decoding the same take with the same replies as a JSGF grammar.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/asr/AsrHostQueue.h"
 #include "platform/asr/PocketSphinxEngine.h"
+#include "platform/base/CodePage.h"
 #include "tools/asrcheck/CourseAsrSource.h"
+#include "tools/asrcheck/ProcessTiming.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav\n");
+  double start = SteadyNowMs();
+  if (argc < 4 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "--no-compare") != 0)) {
+    std::fprintf(stderr, "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]\n");
     return 2;
   }
   std::string folder = argv[1];
@@ -38,7 +44,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcheck: question %d has no replies\n", question);
     return 1;
   }
-  auto start = std::chrono::steady_clock::now();
   if (engine.Listen(1, "") != asr::kAsrOk) {
     std::fprintf(stderr, "asrcheck: cannot listen\n");
     return 1;
@@ -48,12 +53,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcheck: no answer from the recogniser\n");
     return 1;
   }
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   int16_t reply = 0, score = 0;
   asr::AsrResultList list;
   if (code == asr::kAsrResultReady) engine.GetResult(&reply, &score, &list);
-  std::printf("code %u\nreply %d\nscore %d\nwords %s\ngap %.0f\ntime %.0f ms\n", code, reply, score, list.text.c_str(),
-              engine.LastGapPerFrame(), ms);
+  ProcessTime ours = TimeOfThisProcess(start);
+  std::printf("code %u\nreply %d\nscore %d\nmarked %d\nwords %s\ngap %.1f\n", code, reply, score, list.count - 1,
+              list.text.c_str(), engine.LastGapPerFrame());
+  std::printf("time %.0f ms (cpu %.0f ms)\n", ours.wallMs, ours.cpuMs);
+  if (argc == 4) {
+    std::vector<std::string> replies;
+    for (int n = 1; n <= source.ReplyCount(question); ++n)
+      replies.push_back(base::ToUtf8(source.CodePage(), source.LocutionText(source.LocutionIndex(question, n, 1))));
+    std::string grammar = "/tmp/asrcheck-" + std::to_string(::getpid()) + ".gram";
+    ProcessTime theirs;
+    std::string hyp;
+    bool ran = WriteReplyGrammar(grammar, replies) && TimePocketsphinxContinuous(argv[3], grammar, &theirs, &hyp);
+    std::remove(grammar.c_str());
+    if (ran) {
+      std::printf("pocketsphinx_continuous %.0f ms (cpu %.0f ms): %s\n", theirs.wallMs, theirs.cpuMs, hyp.c_str());
+      std::printf("ratio %.2f (cpu %.2f)\n", ours.wallMs / theirs.wallMs, ours.cpuMs / theirs.cpuMs);
+    } else {
+      std::printf("pocketsphinx_continuous could not run\n");
+    }
+  }
   std::fflush(stdout);
   return 0;
 }
