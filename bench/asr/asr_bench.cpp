@@ -1,10 +1,14 @@
 // One reply recognised by the engine's recogniser (the grammar with its garbage loop and the free
 // phone loop) against pocketsphinx_continuous decoding the same file with the same grammar.
-// BM_WholeReplyAgainstPocketsphinx does what a whole process of each does, model loading
-// included, and reports both times and their ratio (at most 1 is the goal).
+// BM_WholeProcessAgainstPocketsphinx times whole processes of each (asrcheck, built beside the
+// bench) and reports the median times and their ratio (at most 1 is the goal).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,17 +35,6 @@ bool Prepare() {
   return done;
 }
 
-// Loads the recogniser, reads the take and recognises it: one reply as a process does it.
-bool EngineReply(std::string* error) {
-  auto ps = asr::PsRecogniser::Create(error);
-  std::vector<int16_t> samples;
-  if (!ps || !asr::ReadWaveMono(kTake, asr::PsRecogniser::kRate, &samples, error)) return false;
-  std::vector<std::vector<std::string>> alternatives;
-  for (const std::string& r : kReplies) alternatives.push_back(ps->Words(r, 65001));
-  asr::PsOutcome out;
-  return ps->Recognise(samples, alternatives, false, &out) && !out.sequence.empty();
-}
-
 void BM_EngineDecodeOnly(benchmark::State& state) {
   std::string error;
   auto ps = asr::PsRecogniser::Create(&error);
@@ -60,39 +53,47 @@ void BM_EngineDecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineDecodeOnly)->Unit(benchmark::kMillisecond);
 
-void BM_WholeReplyAgainstPocketsphinx(benchmark::State& state) {
-  if (!Prepare()) {
-    state.SkipWithError("no take");
+// Whole processes, one after the other: asrcheck listening to the take against the replies, and
+// pocketsphinx_continuous decoding it with the same replies as its grammar.
+void BM_WholeProcessAgainstPocketsphinx(benchmark::State& state) {
+  std::string self(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  std::string asrcheck = n > 0 ? std::filesystem::path(self.substr(0, size_t(n))).parent_path().parent_path() / "bin" / "asrcheck" : "";
+  if (!Prepare() || !std::filesystem::exists(asrcheck)) {
+    state.SkipWithError("no take or no asrcheck beside the bench");
     return;
   }
-  double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+  std::string replies;
+  for (const std::string& r : kReplies) replies += (replies.empty() ? "" : "|") + r;
+  std::vector<double> ours, theirs, oursCpu, theirsCpu;
   for (auto _ : state) {
-    std::string error, hyp;
-    double start = SteadyNowMs();
-    ProcessTime before = TimeOfThisProcess(start);
-    if (!EngineReply(&error)) {
-      state.SkipWithError("the engine found no reply");
+    ProcessTime a, b;
+    std::string out, hyp;
+    if (!TimeProcess({asrcheck, "--replies", replies, kTake, "--no-compare"}, &a, &out) ||
+        out.find("reply 4") == std::string::npos) {
+      state.SkipWithError("asrcheck failed or found another reply");
       return;
     }
-    ProcessTime after = TimeOfThisProcess(start);
-    ProcessTime ps;
-    if (!TimePocketsphinxContinuous(kTake, kGrammar, &ps, &hyp)) {
+    if (!TimePocketsphinxContinuous(kTake, kGrammar, &b, &hyp)) {
       state.SkipWithError("pocketsphinx_continuous failed");
       return;
     }
-    ours += after.wallMs;
-    oursCpu += after.cpuMs - before.cpuMs;
-    theirs += ps.wallMs;
-    theirsCpu += ps.cpuMs;
+    ours.push_back(a.wallMs);
+    oursCpu.push_back(a.cpuMs);
+    theirs.push_back(b.wallMs);
+    theirsCpu.push_back(b.cpuMs);
   }
-  double n = double(state.iterations());
-  state.counters["engine_ms"] = ours / n;
-  state.counters["pocketsphinx_ms"] = theirs / n;
-  state.counters["ratio"] = ours / theirs;
-  state.counters["engine_cpu_ms"] = oursCpu / n;
-  state.counters["pocketsphinx_cpu_ms"] = theirsCpu / n;
-  state.counters["cpu_ratio"] = oursCpu / theirsCpu;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["engine_ms"] = median(ours);
+  state.counters["pocketsphinx_ms"] = median(theirs);
+  state.counters["ratio"] = median(ours) / median(theirs);
+  state.counters["engine_cpu_ms"] = median(oursCpu);
+  state.counters["pocketsphinx_cpu_ms"] = median(theirsCpu);
+  state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
 }
-BENCHMARK(BM_WholeReplyAgainstPocketsphinx)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeProcessAgainstPocketsphinx)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace asr {
 namespace {
@@ -166,98 +167,113 @@ std::vector<std::string> LoopWords() {
 
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (in) m_dictText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || m_dictText.empty()) {
     *error = "cannot read the pronunciation dictionary " + path;
     return false;
   }
-  m_dictText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::string_view all(m_dictText);
-  m_dict.reserve(all.size() / 24);
-  for (size_t pos = 0; pos < all.size();) {
-    size_t end = all.find('\n', pos);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(pos, end - pos);
-    pos = end + 1;
-    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    size_t sp = line.find_first_of(" \t");
-    if (sp == 0 || sp == std::string_view::npos) continue;
-    std::string_view phones = line.substr(sp);
-    size_t a = phones.find_first_not_of(" \t\r"), b = phones.find_last_not_of(" \t\r");
-    if (a == std::string_view::npos) continue;
-    m_dict.emplace(line.substr(0, sp), phones.substr(a, b - a + 1));
-  }
-  if (m_dict.empty()) {
-    *error = "the pronunciation dictionary " + path + " holds no word";
-    return false;
-  }
+  // Searched as text when a word is wanted: indexing every word would cost more than the few
+  // searches a course makes.
+  m_dictText.insert(m_dictText.begin(), '\n');
   return true;
 }
+
+std::vector<std::string> PsRecogniser::DictionaryEntries(const std::string& word) const {
+  std::vector<std::string> phones;
+  std::string_view all(m_dictText);
+  std::string key = "\n" + word;
+  for (size_t at = all.find(key + ' '); at != std::string_view::npos && phones.size() < 10;) {
+    size_t end = all.find('\n', at + 1);
+    std::string_view line = all.substr(at + key.size(), end == std::string_view::npos ? end : end - at - key.size());
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (size_t sp = line.find_first_of(" \t"); sp != std::string_view::npos) {
+      std::string_view p = line.substr(sp);
+      size_t a = p.find_first_not_of(" \t\r"), b = p.find_last_not_of(" \t\r");
+      if (a != std::string_view::npos) phones.emplace_back(p.substr(a, b - a + 1));
+    }
+    // Alternative pronunciations follow as "word(2)", "word(3)"...
+    if (end == std::string_view::npos) break;
+    std::string next = key + "(" + std::to_string(phones.size() + 1) + ")";
+    at = all.compare(end, next.size(), next) == 0 ? end : std::string_view::npos;
+    if (at != std::string_view::npos) key = next;
+  }
+  return phones;
+}
+
+namespace {
+
+// One decoder of the model with the phones as words and no dictionary: loading the whole
+// dictionary into it costs far more than the few words a course asks for, which are given to it
+// as they come. With `freeLoop` it also gets the free phone loop as its search.
+bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_ln_t** config, std::string* error) {
+  *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath", "no",
+                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+  if (!*config) {
+    *error = "cannot configure the recogniser with the model " + hmm;
+    return false;
+  }
+  *ps = ps_init(*config);
+  if (!*ps) {
+    *error = "cannot load the acoustic model " + hmm;
+    return false;
+  }
+  for (const char* p : kPhones)
+    if (ps_add_word(*ps, (std::string(kPhonePrefix) + p).c_str(), p, FALSE) < 0) {
+      *error = "cannot give the phones to the recogniser";
+      return false;
+    }
+  if (!freeLoop) return true;
+  // Any series of phones, pauses and noises, all alike and at no cost: only the acoustic fit of
+  // this path is used.
+  logmath_t* lm = ps_get_logmath(*ps);
+  fsg_model_t* fsg = fsg_model_init("phones", lm, cmd_ln_float32_r(*config, "-lw"), 2);
+  fsg->start_state = 0;
+  fsg->final_state = 1;
+  for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, w.c_str()));
+  fsg_model_null_trans_add(fsg, 1, 0, 0);
+  glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+  bool set = ps_set_fsg(*ps, "phones", fsg) == 0 && ps_set_search(*ps, "phones") == 0;
+  fsg_model_free(fsg);
+  if (!set) *error = "cannot build the phone loop";
+  return set;
+}
+
+}  // namespace
 
 std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   std::string folder = "/usr/share/pocketsphinx/model/en-us";
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
   std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
   std::unique_ptr<PsRecogniser> r(new PsRecogniser());
-  // The decoder starts with no dictionary: loading the whole one into it costs far more than the
-  // few words a course asks for, which are given to it as they come.
-  if (!r->LoadDictionary(dict, error)) return nullptr;
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath",
-                                 "no", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
-  if (!config) {
-    *error = "cannot configure the recogniser with the model in " + folder;
-    return nullptr;
-  }
-  ps_decoder_t* ps = ps_init(config);
-  if (!ps) {
-    cmd_ln_free_r(config);
-    *error = "cannot load the acoustic model " + hmm;
-    return nullptr;
-  }
-  r->m_ps = ps;
-  r->m_config = config;
-  r->m_lw = cmd_ln_float32_r(config, "-lw");
-  for (const char* p : kPhones)
-    if (ps_add_word(ps, (std::string(kPhonePrefix) + p).c_str(), p, FALSE) < 0) {
-      *error = "cannot give the phones to the recogniser";
-      return nullptr;
-    }
-  // The free phone loop: any series of phones, pauses and noises, all alike.
-  logmath_t* lm = ps_get_logmath(ps);
-  std::vector<std::string> loop = LoopWords();
-  fsg_model_t* fsg = fsg_model_init("phones", lm, r->m_lw, 2);
-  fsg->start_state = 0;
-  fsg->final_state = 1;
-  // No cost on a phone: only the acoustic fit of this path is used.
-  for (const std::string& w : loop) fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, w.c_str()));
-  fsg_model_null_trans_add(fsg, 1, 0, 0);
-  glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  bool set = ps_set_fsg(ps, "phones", fsg) == 0;
-  fsg_model_free(fsg);
-  if (!set) {
-    *error = "cannot build the phone loop";
-    return nullptr;
-  }
+  // The two decoders load side by side while the dictionary is read.
+  std::string freeError;
+  bool freeMade = false;
+  std::thread free([&] { freeMade = MakeDecoder(hmm, true, &r->m_free, &r->m_freeConfig, &freeError); });
+  bool made = MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error) && r->LoadDictionary(dict, error);
+  free.join();
+  if (made && !freeMade) *error = freeError;
+  if (!made || !freeMade) return nullptr;
+  r->m_lw = cmd_ln_float32_r(r->m_config, "-lw");
   return r;
 }
 
 PsRecogniser::~PsRecogniser() {
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
+  if (m_free) ps_free(m_free);
+  if (m_freeConfig) cmd_ln_free_r(m_freeConfig);
 }
 
 std::string PsRecogniser::Pronunciation(const std::string& word) {
   if (auto it = m_added.find(word); it != m_added.end()) return it->second ? word : "";
   bool ok = false;
-  if (auto it = m_dict.find(word); it != m_dict.end()) {
-    ok = ps_add_word(m_ps, word.c_str(), std::string(it->second).c_str(), FALSE) >= 0;
-    for (int alt = 2; ok && alt < 10; ++alt) {
-      std::string name = word + "(" + std::to_string(alt) + ")";
-      auto a = m_dict.find(name);
-      if (a == m_dict.end()) break;
-      ps_add_word(m_ps, name.c_str(), std::string(a->second).c_str(), FALSE);
-    }
-  } else if (std::string phones = LetterToSound(word); !phones.empty()) {
-    ok = ps_add_word(m_ps, word.c_str(), phones.c_str(), FALSE) >= 0;
+  std::vector<std::string> entries = DictionaryEntries(word);
+  if (entries.empty())
+    if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
+    if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;
+    ok = true;
   }
   m_added[word] = ok;
   return ok ? word : "";
@@ -319,21 +335,22 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
   fsg_model_null_trans_add(fsg, 3, 2, 0);
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0;
+  bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0 && ps_set_search(m_ps, "reply") == 0;
   fsg_model_free(fsg);
   return set;
 }
 
-bool PsRecogniser::Decode(const std::vector<int16_t>& samples, const char* search, std::vector<Segment>* segments) {
+bool PsRecogniser::Decode(ps_decoder_t* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
+                          int* frames) {
   segments->clear();
-  if (ps_set_search(m_ps, search) != 0) return false;
-  if (ps_start_utt(m_ps) != 0) return false;
-  if (ps_process_raw(m_ps, samples.data(), samples.size(), FALSE, TRUE) < 0) {
-    ps_end_utt(m_ps);
+  if (ps_start_utt(ps) != 0) return false;
+  if (ps_process_raw(ps, samples.data(), samples.size(), FALSE, TRUE) < 0) {
+    ps_end_utt(ps);
     return false;
   }
-  if (ps_end_utt(m_ps) != 0) return false;
-  for (ps_seg_t* seg = ps_seg_iter(m_ps); seg; seg = ps_seg_next(seg)) {
+  if (ps_end_utt(ps) != 0) return false;
+  *frames = ps_get_n_frames(ps);
+  for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
     const char* w = ps_seg_word(seg);
     if (!w || w[0] == '(') continue;  // a null transition of the grammar
     Segment s;
@@ -393,9 +410,15 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
   if (!SetReplySearch(alternatives, sequence)) return false;
-  std::vector<Segment> path;
-  if (!Decode(samples, "reply", &path)) return false;
-  out->frames = ps_get_n_frames(m_ps);
+  // The free phones decode beside the grammar on the other decoder; their answer is only needed
+  // when a reply wins.
+  std::vector<Segment> path, free;
+  int freeFrames = 0;
+  bool freeDone = false;
+  std::thread freeDecode([&] { freeDone = Decode(m_free, samples, &free, &freeFrames); });
+  bool done = Decode(m_ps, samples, &path, &out->frames);
+  freeDecode.join();
+  if (!done) return false;
   std::vector<const Segment*> said;
   bool phones = false;
   for (const Segment& s : path) {
@@ -416,8 +439,7 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   // The free phones over the same take. Each path's acoustic score is spread evenly over the
   // frames of its segments; the speech frames are those the free phones give to a phone, so that
   // a pause of the reply's path that swallows speech counts against it.
-  std::vector<Segment> free;
-  if (!Decode(samples, "phones", &free)) return false;
+  if (!freeDone) return false;
   size_t frames = size_t(std::max(out->frames, 1));
   std::vector<double> freeFrame(frames, 0.0), pathFrame(frames, 0.0);
   std::vector<bool> speech(frames, false);
@@ -429,13 +451,21 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
     }
   };
   for (const Segment& s : free) spread(s, &freeFrame, IsPhone(s.word));
-  for (const Segment& s : path) spread(s, &pathFrame, false);
+  std::vector<bool> inWord(frames, false);
+  for (const Segment& s : path) {
+    spread(s, &pathFrame, false);
+    if (!IsFiller(s.word))
+      for (int f = std::max(s.first, 0); f <= s.last && f < int(frames); ++f) inWord[size_t(f)] = true;
+  }
   double totalGap = 0;
+  int covered = 0;
   for (size_t f = 0; f < frames; ++f)
     if (speech[f]) {
       totalGap += freeFrame[f] - pathFrame[f];
       ++out->speechFrames;
+      covered += inWord[f];
     }
+  out->coverage = out->speechFrames > 0 ? double(covered) / out->speechFrames : 0;
   size_t k = 0;
   for (int a : out->sequence) {
     const auto& altTokens = size_t(a) < tokens.size() ? tokens[size_t(a)] : std::vector<int>();
@@ -455,16 +485,18 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
     }
   }
   out->gapPerFrame = out->speechFrames > 0 ? totalGap / out->speechFrames : 0;
-  out->score = ScoreOfGap(out->gapPerFrame, m_tuning.replyLimits);
+  out->score = ScoreOfGap(out->gapPerFrame, out->words.size() == 1 ? m_tuning.oneWordLimits : m_tuning.replyLimits);
   for (size_t i = 0; i < out->words.size(); ++i) {
     const PsWordGrade& g = out->words[i];
     if (g.lastFrame - g.firstFrame + 1 < m_tuning.minWordFrames) continue;
     if (out->worstWord < 0 || g.gap > out->words[size_t(out->worstWord)].gap) out->worstWord = int(i);
   }
-  if (out->worstWord >= 0) {
+  // A reply whose words leave much of the speech to pauses was not what was said.
+  if (out->coverage < m_tuning.minCoverage) out->score = 0;
+  if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     out->score = std::min(out->score, w.score);
-    if (w.score < m_tuning.markBelow) out->markedWord = w.token;
+    if (w.gap - out->gapPerFrame > m_tuning.markMargin) out->markedWord = w.token;
   }
   return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // PocketSphinx behind a small door: the texts of a course become dictionary words, a set of
-// alternatives becomes a finite-state grammar, and a take is decoded twice.
+// alternatives becomes a finite-state grammar, and a take is decoded twice, by two decoders side by
+// side.
 //
 // The first search holds the alternatives and, beside them, a garbage loop (any series of phones,
 // silences and noises) that is entered at a cost; when the garbage wins, what was said is none of
-// the alternatives. The second search is a free phone loop over the same take. Both searches
+// the alternatives. The second search is a free phone loop over the same take, on a second decoder. Both searches
 // evaluate nearly the same phone models every frame, so their acoustic scores share one scale, and
 // the acoustic gap per frame between the chosen alternative's words and the free phones over the
 // same frames grades the take: the whole reply and each of its words, the worst word capping the
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,14 +24,19 @@ namespace asr {
 // What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
 struct PsTuning {
   double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
-  double garbagePhone = 0.01;   // probability of each phone, silence or noise of the garbage loop
+  double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
   // on; beyond [6] the take scores 0 and is refused.
-  double replyLimits[7] = {-15, -11, -6, 0, 8, 14, 24};
-  // The same for one word of the reply; a word that scores below `markBelow` is marked.
-  double wordLimits[7] = {10, 20, 30, 40, 55, 75, 110};
-  int markBelow = 6;
+  double replyLimits[7] = {-17.2, -13.4, -7.9, -1.1, 8.0, 11.8, 20.0};
+  // The same for a reply of one word.
+  double oneWordLimits[7] = {-16.7, -14.9, -6.4, 9.5, 13.1, 14.2, 17.1};
+  // The same for the worst word of a reply of several words, which caps the reply's score.
+  double wordLimits[7] = {18.7, 24.0, 42.9, 50.9, 55.7, 72.4, 117.7};
+  // The worst word is marked when its gap exceeds the reply's by this much.
+  double markMargin = 28;
+  // The least share of the speech (as the free phones find it) that the reply's words must cover.
+  double minCoverage = 0.7;
   int minWordFrames = 8;        // shorter words are too few frames to grade alone
 };
 
@@ -51,6 +56,7 @@ struct PsOutcome {
   int frames = 0;             // frames of the take
   int speechFrames = 0;       // frames of the alternatives' words
   double gapPerFrame = 0;     // over all speech frames
+  double coverage = 0;        // share of the speech frames inside the alternatives' words
   std::vector<PsWordGrade> words;  // the recognised alternatives' words in order
   int worstWord = -1;         // index in `words` of the worst graded word, -1 when none
   int markedWord = -1;        // token of the marked word in its alternative, -1 when none
@@ -81,21 +87,25 @@ class PsRecogniser {
   PsRecogniser() = default;
   bool LoadDictionary(const std::string& path, std::string* error);
   std::string Pronunciation(const std::string& word);
+  // The dictionary's pronunciations of a word, its first one first; empty when it has none.
+  std::vector<std::string> DictionaryEntries(const std::string& word) const;
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence);
   struct Segment {
     std::string word;
     int first = 0, last = 0;
     long ascr = 0;
   };
-  bool Decode(const std::vector<int16_t>& samples, const char* search, std::vector<Segment>* segments);
+  static bool Decode(ps_decoder_s* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
+                     int* frames);
 
-  ps_decoder_s* m_ps = nullptr;
+  ps_decoder_s* m_ps = nullptr;    // the alternatives with the garbage loop
   cmd_ln_s* m_config = nullptr;
+  ps_decoder_s* m_free = nullptr;  // the free phone loop, decoding beside it
+  cmd_ln_s* m_freeConfig = nullptr;
   float m_lw = 1;
   PsTuning m_tuning;
-  std::string m_dictText;                                         // the pronunciation dictionary file
-  std::unordered_map<std::string_view, std::string_view> m_dict;  // word -> its phones, alternates as "w(2)"
-  std::unordered_map<std::string, bool> m_added;                  // words given to the decoder
+  std::string m_dictText;                         // the pronunciation dictionary file, after a line end
+  std::unordered_map<std::string, bool> m_added;  // words given to the decoder
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed

@@ -22,6 +22,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOL = os.environ.get("ASRCALIB", os.path.join(ROOT, "build-opt", "bin", "asrcalib"))
 CORES = 3
 MIN_WORD_FRAMES = 8
+MIN_COVERAGE = 0.7  # share of the speech a reply's words must cover
 
 
 def cmd_make(folder, seed=20261215):
@@ -72,7 +73,7 @@ def load(folder, name):
         for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak"):
             if k in r:
                 r[k] = int(r[k])
-        for k in ("gap", "worst_gap", "ms"):
+        for k in ("gap", "worst_gap", "ms", "coverage"):
             r[k] = float(r[k])
         r["words"] = [(int(a), int(b), float(c)) for a, b, c in
                       (w.split(":") for w in r["words"].split(",") if w)]
@@ -107,35 +108,39 @@ def worst(r):
 
 def grade(r, rl, wl, mark_below):
     """The engine's answer for one row: (reply, score, marked token)."""
-    if r["garbage"] or r["got"] == 0:
+    if r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
         return 0, 0, -1
-    s = score_of(r["gap"], rl)
+    s = score_of(r["gap"], rl[1] if len(r["words"]) == 1 else rl[0])
     w = worst(r)
     marked = -1
-    if w:
-        ws = score_of(w[2], wl)
-        s = min(s, ws)
-        if ws < mark_below:
+    if w and len(r["words"]) > 1:
+        s = min(s, score_of(w[2], wl))
+        if w[2] - r["gap"] > mark_below:
             marked = w[0]
     return (r["got"] if s > 0 else 0), s, marked
 
 
 def fit(rows):
-    right = [r for r in rows if r["class"] == "right" and not r["garbage"] and r["got"] == r["expected"]]
-    gaps = [r["gap"] for r in right]
-    wgaps = [worst(r)[2] for r in right if worst(r)]
+    right = [r for r in rows if r["class"] == "right" and not r["garbage"] and r["got"] == r["expected"] and
+             r["coverage"] >= MIN_COVERAGE]
+    gaps = [r["gap"] for r in right if len(r["words"]) > 1]
+    single = [r["gap"] for r in right if len(r["words"]) == 1]
+    wgaps = [worst(r)[2] for r in right if worst(r) and len(r["words"]) > 1]
     # Refusal limit: the gap beyond which a reply scores 0, above nearly every right reply.
-    rl = [quantile(gaps, q) for q in (0.3, 0.45, 0.6, 0.75, 0.88, 0.95)] + [quantile(gaps, 0.985)]
-    wl = [quantile(wgaps, q) for q in (0.3, 0.45, 0.6, 0.75, 0.88, 0.95)] + [quantile(wgaps, 0.985)]
-    best = None
-    for mark_below in range(1, 7):
-        swaps = [r for r in rows if r["class"] == "swap"]
-        hit = sum(1 for r in swaps if grade(r, rl, wl, mark_below)[2] == r["swapped"])
-        false = sum(1 for r in right if grade(r, rl, wl, mark_below)[2] >= 0)
-        value = hit / max(1, len(swaps)) - false / max(1, len(right))
-        if best is None or value > best[0]:
-            best = (value, mark_below)
-    return rl, wl, best[1]
+    # Scores 7 to 1 share the right replies by their gap (more than half score 5 or more); beyond the
+    # last limit, where few right replies lie, a reply scores 0 and is refused. A word caps the
+    # score only where few words of right replies lie.
+    # The refusal limit lies halfway between the right replies at 95 % and 98.5 %, where few are left.
+    shares = (0.2, 0.35, 0.6, 0.75, 0.85, 0.92)
+
+    def limits(v):
+        return [quantile(v, q) for q in shares] + [(quantile(v, 0.95) + quantile(v, 0.985)) / 2]
+
+    rl = (limits(gaps), limits(single))
+    wl = [quantile(wgaps, q) for q in (0.7, 0.8, 0.88, 0.93, 0.96, 0.98, 0.995)]
+    # Marking: the worst word stands out of its reply by more than it does in 9 of 10 right replies.
+    margin = quantile([worst(r)[2] - r["gap"] for r in right if worst(r) and len(r["words"]) > 1], 0.9)
+    return rl, wl, margin
 
 
 def judge(rows, rl, wl, mark_below, out):
@@ -165,8 +170,9 @@ def judge(rows, rl, wl, mark_below, out):
 def cmd_fit(folder):
     fitrows = load(folder, "fit")
     rl, wl, mark_below = fit(fitrows)
-    out = ["Reply limits: " + ", ".join("%.1f" % x for x in rl),
-           "Word limits: " + ", ".join("%.1f" % x for x in wl), "Mark below: %d" % mark_below, "",
+    out = ["Reply limits: " + ", ".join("%.1f" % x for x in rl[0]),
+           "One-word reply limits: " + ", ".join("%.1f" % x for x in rl[1]),
+           "Word limits: " + ", ".join("%.1f" % x for x in wl), "Mark margin: %.1f" % mark_below, "",
            "## Fit set", ""]
     judge(fitrows, rl, wl, mark_below, out)
     out += ["", "## Held-out set (other voices, variants, accents and sentences)", ""]

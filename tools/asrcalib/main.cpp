@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
-  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\n");
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\n");
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = Split(line, '\t');
@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
       words += b;
     }
     const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
-    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\n", f[0].c_str(), f[1].c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\n", f[0].c_str(), f[1].c_str(),
                 f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
                 out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
-                worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str());
+                worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage);
     std::fflush(stdout);
   }
   return 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "platform/asr/PsRecogniser.h"
 
@@ -44,31 +45,42 @@ bool WriteReplyGrammar(const std::string& path, const std::vector<std::string>& 
   return bool(out);
 }
 
-bool TimePocketsphinxContinuous(const std::string& take, const std::string& grammar, ProcessTime* time,
-                                std::string* hypothesis) {
-  const std::string m = "/usr/share/pocketsphinx/model/en-us";
-  std::string hmm = m + "/en-us", dict = m + "/cmudict-en-us.dict";
-  std::string out = grammar + ".hyp";
-  std::vector<std::string> args = {"pocketsphinx_continuous", "-hmm", hmm, "-dict", dict, "-jsgf", grammar,
-                                   "-infile", take, "-logfn", "/dev/null"};
+bool TimeProcess(std::vector<std::string> args, ProcessTime* time, std::string* output) {
+  char name[] = "/tmp/vls-timing-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return false;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   double start = SteadyNowMs();
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
   int status = 0;
   rusage u{};
-  if (wait4(pid, &status, 0, &u) != pid) return false;
-  time->wallMs = SteadyNowMs() - start;
-  time->cpuMs = Ms(u.ru_utime) + Ms(u.ru_stime);
-  std::ifstream in(out);
-  std::getline(in, *hypothesis);
-  std::remove(out.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bool ok = rc == 0 && wait4(pid, &status, 0, &u) == pid;
+  close(fd);
+  if (ok) {
+    time->wallMs = SteadyNowMs() - start;
+    time->cpuMs = Ms(u.ru_utime) + Ms(u.ru_stime);
+    std::ifstream in(name);
+    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  unlink(name);
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool TimePocketsphinxContinuous(const std::string& take, const std::string& grammar, ProcessTime* time,
+                                std::string* hypothesis) {
+  const std::string m = "/usr/share/pocketsphinx/model/en-us";
+  if (!TimeProcess({"pocketsphinx_continuous", "-hmm", m + "/en-us", "-dict", m + "/cmudict-en-us.dict", "-jsgf",
+                    grammar, "-infile", take, "-logfn", "/dev/null"},
+                   time, hypothesis))
+    return false;
+  while (!hypothesis->empty() && (hypothesis->back() == '\n' || hypothesis->back() == '\r')) hypothesis->pop_back();
+  return true;
 }

@@ -16,6 +16,9 @@ double SteadyNowMs();
 // Writes a JSGF grammar of the replies' words (lower case, as the dictionary spells them).
 bool WriteReplyGrammar(const std::string& path, const std::vector<std::string>& replies);
 
-// Runs pocketsphinx_continuous on `take` with `grammar`; false when it cannot run or fails.
+// Runs a program (found on PATH when `args[0]` has no slash) with its output in `output`; false
+// when it cannot run or fails.
+bool TimeProcess(std::vector<std::string> args, ProcessTime* time, std::string* output);
+// Runs pocketsphinx_continuous on `take` with `grammar`; its hypothesis in `hypothesis`.
 bool TimePocketsphinxContinuous(const std::string& take, const std::string& grammar, ProcessTime* time,
                                 std::string* hypothesis);
