@@ -1,38 +1,41 @@
-// One reply recognised by the engine's recogniser (grammar pass and phone-loop pass) against
-// pocketsphinx_continuous decoding the same file with the same grammar.
+// One reply recognised by the engine's recogniser (the grammar with its garbage loop and the free
+// phone loop) against pocketsphinx_continuous decoding the same file with the same grammar.
+// BM_WholeProcessAgainstPocketsphinx times whole processes of each (asrcheck, built beside the
+// bench) and reports the median times and their ratio (at most 1 is the goal).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/asr/AudioCapture.h"
 #include "platform/asr/PsRecogniser.h"
+#include "tools/asrcheck/ProcessTiming.h"
 
 namespace {
 
 const std::string kDir = "/tmp/vls_asr_bench";
 const std::string kTake = kDir + "/take.wav";
 const std::string kGrammar = kDir + "/reply.gram";
-const char* const kReplies[] = {"I would like to visit the museum", "Let's go to the beach", "Nowhere I am too tired",
-                                "Can we see a film at the cinema", "The park please"};
+const std::vector<std::string> kReplies = {"I would like to visit the museum", "Let's go to the beach",
+                                           "Nowhere I am too tired", "Can we see a film at the cinema",
+                                           "The park please"};
 
 bool Prepare() {
   static bool done = [] {
     std::system(("mkdir -p " + kDir).c_str());
     std::string cmd = "espeak-ng -v en-us -w " + kDir + "/raw.wav \"" + kReplies[3] + "\" && sox " + kDir +
                       "/raw.wav -r 16000 -c 1 -b 16 " + kTake;
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ofstream g(kGrammar);
-    g << "#JSGF V1.0;\ngrammar reply;\npublic <take> = (i would like to visit the museum) | (let's go to the "
-         "beach) | (nowhere i am too tired) | (can we see a film at the cinema) | (the park please);\n";
-    return bool(g);
+    return std::system(cmd.c_str()) == 0 && WriteReplyGrammar(kGrammar, kReplies);
   }();
   return done;
 }
 
-void BM_EngineOneReply(benchmark::State& state) {
+void BM_EngineDecodeOnly(benchmark::State& state) {
   std::string error;
   auto ps = asr::PsRecogniser::Create(&error);
   std::vector<int16_t> samples;
@@ -41,31 +44,56 @@ void BM_EngineOneReply(benchmark::State& state) {
     return;
   }
   std::vector<std::vector<std::string>> alternatives;
-  for (const char* r : kReplies) alternatives.push_back(ps->Words(r, 1252));
+  for (const std::string& r : kReplies) alternatives.push_back(ps->Words(r, 65001));
   for (auto _ : state) {
     asr::PsOutcome out;
     ps->Recognise(samples, alternatives, false, &out);
     benchmark::DoNotOptimize(out.score);
   }
 }
-BENCHMARK(BM_EngineOneReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDecodeOnly)->Unit(benchmark::kMillisecond);
 
-// Includes the program's model loading, which the engine does once per course.
-void BM_PocketsphinxContinuous(benchmark::State& state) {
-  if (!Prepare()) {
-    state.SkipWithError("no take");
+// Whole processes, one after the other: asrcheck listening to the take against the replies, and
+// pocketsphinx_continuous decoding it with the same replies as its grammar.
+void BM_WholeProcessAgainstPocketsphinx(benchmark::State& state) {
+  std::string self(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
+  std::string asrcheck = n > 0 ? std::filesystem::path(self.substr(0, size_t(n))).parent_path().parent_path() / "bin" / "asrcheck" : "";
+  if (!Prepare() || !std::filesystem::exists(asrcheck)) {
+    state.SkipWithError("no take or no asrcheck beside the bench");
     return;
   }
-  const std::string m = "/usr/share/pocketsphinx/model/en-us";
-  std::string cmd = "pocketsphinx_continuous -hmm " + m + "/en-us -dict " + m + "/cmudict-en-us.dict -jsgf " +
-                    kGrammar + " -fsgusefiller no -infile " + kTake + " -logfn /dev/null >/dev/null 2>&1";
+  std::string replies;
+  for (const std::string& r : kReplies) replies += (replies.empty() ? "" : "|") + r;
+  std::vector<double> ours, theirs, oursCpu, theirsCpu;
   for (auto _ : state) {
-    if (std::system(cmd.c_str()) != 0) {
+    ProcessTime a, b;
+    std::string out, hyp;
+    if (!TimeProcess({asrcheck, "--replies", replies, kTake, "--no-compare"}, &a, &out) ||
+        out.find("reply 4") == std::string::npos) {
+      state.SkipWithError("asrcheck failed or found another reply");
+      return;
+    }
+    if (!TimePocketsphinxContinuous(kTake, kGrammar, &b, &hyp)) {
       state.SkipWithError("pocketsphinx_continuous failed");
       return;
     }
+    ours.push_back(a.wallMs);
+    oursCpu.push_back(a.cpuMs);
+    theirs.push_back(b.wallMs);
+    theirsCpu.push_back(b.cpuMs);
   }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["engine_ms"] = median(ours);
+  state.counters["pocketsphinx_ms"] = median(theirs);
+  state.counters["ratio"] = median(ours) / median(theirs);
+  state.counters["engine_cpu_ms"] = median(oursCpu);
+  state.counters["pocketsphinx_cpu_ms"] = median(theirsCpu);
+  state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
 }
-BENCHMARK(BM_PocketsphinxContinuous)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeProcessAgainstPocketsphinx)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

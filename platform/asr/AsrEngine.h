@@ -76,7 +76,7 @@ class IAsrCourse {
 };
 
 struct AsrResultList {
-  int32_t count = 0;  // candidates that were listened for, plus one
+  int32_t count = 0;  // the marked word (the worst said of the reply) counted from 1; 0 for none
   std::string text;   // the recognised words
 };
 

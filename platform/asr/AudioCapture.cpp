@@ -128,11 +128,13 @@ bool WriteWaveMono(const std::string& path, int rate, const std::vector<int16_t>
 bool FileQueueCapture::Open(int rate, std::string* error) {
   m_take.clear();
   m_given = false;
+  m_unreadable = false;
   if (m_next >= m_files.size()) {
     *error = "no more input files";
     return false;
   }
-  return ReadWaveMono(m_files[m_next++], rate, &m_take, error);
+  m_unreadable = !ReadWaveMono(m_files[m_next++], rate, &m_take, error);
+  return !m_unreadable;
 }
 
 bool FileQueueCapture::Read(std::vector<int16_t>* samples, int) {

@@ -19,6 +19,9 @@ class IAudioCapture {
   // True when the input decides itself where the take ends (a file); false for a live microphone.
   virtual bool IsFinite() const = 0;
   virtual void Close() = 0;
+  // True when the last Open failed on a take that exists but cannot be read, rather than for want
+  // of an input.
+  virtual bool TakeUnreadable() const { return false; }
 };
 
 // A queue of files; each Open takes the next one. 16-bit PCM RIFF files of any rate and channel
@@ -30,6 +33,7 @@ class FileQueueCapture : public IAudioCapture {
   bool Read(std::vector<int16_t>* samples, int waitMs) override;
   bool IsFinite() const override { return true; }
   void Close() override { m_take.clear(); }
+  bool TakeUnreadable() const override { return m_unreadable; }
   size_t Remaining() const { return m_files.size() - m_next; }
   void Add(const std::string& file) { m_files.push_back(file); }
 
@@ -38,6 +42,7 @@ class FileQueueCapture : public IAudioCapture {
   size_t m_next = 0;
   std::vector<int16_t> m_take;
   bool m_given = false;
+  bool m_unreadable = false;
 };
 
 // VLS_ASR_INPUT's queue when the variable is set, else the microphone.

@@ -140,6 +140,7 @@ int PocketSphinxEngine::Reset() {
   Stop();
   std::lock_guard<std::mutex> lock(m_takeMutex);
   m_reply = m_score = 0;
+  m_marked = -1;
   m_text.clear();
   m_words.clear();
   m_error = 0;
@@ -173,8 +174,10 @@ int PocketSphinxEngine::StartTake(Kind kind, const std::string& file) {
     m_takeFile = file;
     m_kind = kind;
     m_reply = m_score = 0;
+    m_marked = -1;
     m_text.clear();
     m_words.clear();
+    m_gap = 0;
   }
   if (kind == Kind::Exercise) m_sequence = m_exerciseType == 2;
   m_active = from;
@@ -206,11 +209,13 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   std::string error;
   if (!m_capture->Open(kRate, &error)) {
     std::fprintf(stderr, "asr: %s\n", error.c_str());
-    m_error = kAsrErrNoDevice;
-    Queue(generation, [](PocketSphinxEngine* e) {
-      if (e->m_events) e->m_events->RecordingError(kAsrErrNoDevice);
+    // A take that is there but cannot be read is a failed recording, not a missing device.
+    uint32_t code = m_capture->TakeUnreadable() ? kAsrErrRecording : kAsrErrNoDevice;
+    m_error = code;
+    Queue(generation, [code](PocketSphinxEngine* e) {
+      if (e->m_events) e->m_events->RecordingError(code);
     });
-    FinishTake(kAsrErrNoDevice);
+    FinishTake(code);
     return;
   }
   Queue(generation, [](PocketSphinxEngine* e) {
@@ -299,29 +304,36 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   {
     std::lock_guard<std::mutex> lock(m_psMutex);
     std::vector<std::vector<std::string>> alternatives;
-    for (const Candidate& c : m_active) alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252));
-    decoded = m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome);
+    std::vector<std::vector<int>> tokens;
+    for (const Candidate& c : m_active) {
+      tokens.emplace_back();
+      alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252, &tokens.back()));
+    }
+    decoded = m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens);
   }
   if (!decoded) {
     m_error = kAsrErrDecoder;
     FinishTake(kAsrErrDecoder);
     return;
   }
-  if (outcome.sequence.empty()) {
-    // Speech that no path of the grammar explains: a result with no reply and score 0.
-    FinishTake(kAsrResultReady);
+  if (outcome.speechless) {
+    FinishTake(kAsrListenAgain);
     return;
   }
   {
     std::lock_guard<std::mutex> lock(m_takeMutex);
     m_words = outcome.hypothesis;
     m_gap = outcome.gapPerFrame;
-    m_score = int16_t(outcome.score);
-    m_reply = int16_t(m_active[size_t(outcome.sequence.front())].id);
-    if (m_activeSequence) {
-      for (int i : outcome.sequence) m_text += std::to_string(m_active[size_t(i)].id);
-    } else {
-      m_text = std::to_string(m_reply);
+    // The garbage loop's win, or a fit too poor for the lowest score, is no reply: score 0.
+    if (!outcome.sequence.empty() && outcome.score > 0) {
+      m_score = int16_t(outcome.score);
+      m_reply = int16_t(m_active[size_t(outcome.sequence.front())].id);
+      m_marked = outcome.markedWord;
+      if (m_activeSequence) {
+        for (int i : outcome.sequence) m_text += std::to_string(m_active[size_t(i)].id);
+      } else {
+        m_text = std::to_string(m_reply);
+      }
     }
   }
   FinishTake(kAsrResultReady);
@@ -351,14 +363,18 @@ int PocketSphinxEngine::GetResult(int16_t* reply, int16_t* score, AsrResultList*
   if (m_busy) return kAsrBusy;
   std::lock_guard<std::mutex> lock(m_takeMutex);
   int16_t expected = *reply;
-  *reply = m_reply;
+  // Only a reply that was listened for is ever answered; anything else is a refusal.
+  bool known = false;
+  for (const Candidate& c : m_active) known = known || (m_reply != 0 && c.id == m_reply);
+  *reply = known ? m_reply : 0;
   // A caller that names the reply it expects gets no credit for another one.
-  *score = (expected != 0 && expected != m_reply) ? 0 : m_score;
+  *score = !known || (expected != 0 && expected != m_reply) ? 0 : m_score;
   if (list) {
-    list->count = int32_t(m_active.size() + 1);
+    // The marked word, counted from 1; 0 for none.
+    list->count = known && m_marked >= 0 ? int32_t(m_marked + 1) : 0;
     list->text = m_words;
   }
-  return m_reply != 0 ? kAsrOk : kAsrFailed;
+  return known ? kAsrOk : kAsrFailed;
 }
 
 double PocketSphinxEngine::LastGapPerFrame() {

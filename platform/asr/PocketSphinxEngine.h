@@ -115,6 +115,7 @@ class PocketSphinxEngine : public AsrControl {
   // The result of the last take.
   int16_t m_reply = 0;
   int16_t m_score = 0;
+  int m_marked = -1;      // token of the marked word in the reply's text, -1 for none
   std::string m_text;     // exercise answer in its format
   std::string m_words;    // recognised words
   double m_gap = 0;

@@ -1,11 +1,17 @@
 #include "platform/asr/PsRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/glist.h>
 
 #include "platform/base/CodePage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace asr {
 namespace {
@@ -48,17 +54,32 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> NormaliseWords(const std::string& utf8) {
+std::vector<std::string> NormaliseWords(const std::string& utf8, std::vector<int>* tokens) {
   std::vector<std::string> words;
+  if (tokens) tokens->clear();
   std::string cur;
+  int token = 0, curToken = 0;
+  bool inToken = false;
+  auto push = [&](std::string w, int t) {
+    words.push_back(std::move(w));
+    if (tokens) tokens->push_back(t);
+  };
   auto flush = [&] {
     while (!cur.empty() && cur.back() == '\'') cur.pop_back();
     size_t s = 0;
     while (s < cur.size() && cur[s] == '\'') ++s;
-    if (s < cur.size()) words.push_back(cur.substr(s));
+    if (s < cur.size()) push(cur.substr(s), curToken);
     cur.clear();
   };
   for (uint32_t cp : DecodeUtf8(utf8)) {
+    if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0xA0) {
+      flush();
+      if (inToken) ++token;
+      inToken = false;
+      continue;
+    }
+    inToken = true;
+    if (cur.empty()) curToken = token;
     if (cp >= 'A' && cp <= 'Z') cp += 32;
     if (cp >= 'a' && cp <= 'z') {
       cur.push_back(char(cp));
@@ -66,7 +87,7 @@ std::vector<std::string> NormaliseWords(const std::string& utf8) {
       if (!cur.empty()) cur.push_back('\'');
     } else if (cp >= '0' && cp <= '9') {
       flush();
-      words.push_back(kDigits[cp - '0']);
+      push(kDigits[cp - '0'], token);
     } else if (char f = FoldLatin(cp)) {
       cur.push_back(f);
     } else {
@@ -112,66 +133,159 @@ std::string LetterToSound(const std::string& w) {
   return phones;
 }
 
+namespace {
+
+const char* const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
+                               "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY",
+                               "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+constexpr size_t kPhoneCount = sizeof kPhones / sizeof kPhones[0];
+const char* const kSilence = "<sil>";
+const char* const kNoise = "[NOISE]";
+const char* const kPhonePrefix = "phone_";
+
+bool IsFiller(const std::string& w) { return !w.empty() && (w[0] == '<' || w[0] == '['); }
+bool IsPhone(const std::string& w) { return w.compare(0, std::strlen(kPhonePrefix), kPhonePrefix) == 0; }
+
+// "the(2)" -> "the": the decoder names a word's alternative pronunciations so.
+std::string BaseWord(const char* w) {
+  std::string s = w ? w : "";
+  size_t p = s.find('(');
+  if (p != std::string::npos && p > 0 && s.back() == ')') s.resize(p);
+  return s;
+}
+
+// The words of the garbage and free phone loops: every phone, a pause and a noise.
+std::vector<std::string> LoopWords() {
+  std::vector<std::string> w;
+  for (const char* p : kPhones) w.push_back(std::string(kPhonePrefix) + p);
+  w.push_back(kSilence);
+  w.push_back(kNoise);
+  return w;
+}
+
+}  // namespace
+
+bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (in) m_dictText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || m_dictText.empty()) {
+    *error = "cannot read the pronunciation dictionary " + path;
+    return false;
+  }
+  // Searched as text when a word is wanted: indexing every word would cost more than the few
+  // searches a course makes.
+  m_dictText.insert(m_dictText.begin(), '\n');
+  return true;
+}
+
+std::vector<std::string> PsRecogniser::DictionaryEntries(const std::string& word) const {
+  std::vector<std::string> phones;
+  std::string_view all(m_dictText);
+  std::string key = "\n" + word;
+  for (size_t at = all.find(key + ' '); at != std::string_view::npos && phones.size() < 10;) {
+    size_t end = all.find('\n', at + 1);
+    std::string_view line = all.substr(at + key.size(), end == std::string_view::npos ? end : end - at - key.size());
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (size_t sp = line.find_first_of(" \t"); sp != std::string_view::npos) {
+      std::string_view p = line.substr(sp);
+      size_t a = p.find_first_not_of(" \t\r"), b = p.find_last_not_of(" \t\r");
+      if (a != std::string_view::npos) phones.emplace_back(p.substr(a, b - a + 1));
+    }
+    // Alternative pronunciations follow as "word(2)", "word(3)"...
+    if (end == std::string_view::npos) break;
+    std::string next = key + "(" + std::to_string(phones.size() + 1) + ")";
+    at = all.compare(end, next.size(), next) == 0 ? end : std::string_view::npos;
+    if (at != std::string_view::npos) key = next;
+  }
+  return phones;
+}
+
+namespace {
+
+// One decoder of the model with the phones as words and no dictionary: loading the whole
+// dictionary into it costs far more than the few words a course asks for, which are given to it
+// as they come. With `freeLoop` it also gets the free phone loop as its search.
+bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_ln_t** config, std::string* error) {
+  *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath", "no",
+                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+  if (!*config) {
+    *error = "cannot configure the recogniser with the model " + hmm;
+    return false;
+  }
+  *ps = ps_init(*config);
+  if (!*ps) {
+    *error = "cannot load the acoustic model " + hmm;
+    return false;
+  }
+  for (const char* p : kPhones)
+    if (ps_add_word(*ps, (std::string(kPhonePrefix) + p).c_str(), p, FALSE) < 0) {
+      *error = "cannot give the phones to the recogniser";
+      return false;
+    }
+  if (!freeLoop) return true;
+  // Any series of phones, pauses and noises, all alike and at no cost: only the acoustic fit of
+  // this path is used.
+  logmath_t* lm = ps_get_logmath(*ps);
+  fsg_model_t* fsg = fsg_model_init("phones", lm, cmd_ln_float32_r(*config, "-lw"), 2);
+  fsg->start_state = 0;
+  fsg->final_state = 1;
+  for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, w.c_str()));
+  fsg_model_null_trans_add(fsg, 1, 0, 0);
+  glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+  bool set = ps_set_fsg(*ps, "phones", fsg) == 0 && ps_set_search(*ps, "phones") == 0;
+  fsg_model_free(fsg);
+  if (!set) *error = "cannot build the phone loop";
+  return set;
+}
+
+}  // namespace
+
 std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   std::string folder = "/usr/share/pocketsphinx/model/en-us";
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
   std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-fsgusefiller",
-                                 "no", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
-  if (!config) {
-    *error = "cannot configure the recogniser with the model in " + folder;
-    return nullptr;
-  }
-  ps_decoder_t* ps = ps_init(config);
-  if (!ps) {
-    cmd_ln_free_r(config);
-    *error = "cannot load the acoustic model " + hmm;
-    return nullptr;
-  }
-  // The free phone loop: one dictionary word per phone, any series of them. PocketSphinx's own
-  // phone search with its phone language model is some ten times slower than real time here.
-  static const char* const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
-                                        "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY",
-                                        "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
-  std::string loop = "#JSGF V1.0;\ngrammar phones;\npublic <loop> = (";
-  for (size_t i = 0; i < sizeof kPhones / sizeof kPhones[0]; ++i) {
-    std::string w = std::string("phone_") + kPhones[i];
-    ps_add_word(ps, w.c_str(), kPhones[i], FALSE);
-    loop += (i ? " | " : "") + w;
-  }
-  loop += ")+;\n";
-  if (ps_set_jsgf_string(ps, "phones", loop.c_str()) != 0) {
-    ps_free(ps);
-    cmd_ln_free_r(config);
-    *error = "cannot build the phone loop";
-    return nullptr;
-  }
   std::unique_ptr<PsRecogniser> r(new PsRecogniser());
-  r->m_ps = ps;
-  r->m_config = config;
+  // The two decoders load side by side while the dictionary is read.
+  std::string freeError;
+  bool freeMade = false;
+  std::thread free([&] { freeMade = MakeDecoder(hmm, true, &r->m_free, &r->m_freeConfig, &freeError); });
+  bool made = MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error) && r->LoadDictionary(dict, error);
+  free.join();
+  if (made && !freeMade) *error = freeError;
+  if (!made || !freeMade) return nullptr;
+  r->m_lw = cmd_ln_float32_r(r->m_config, "-lw");
   return r;
 }
 
 PsRecogniser::~PsRecogniser() {
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
+  if (m_free) ps_free(m_free);
+  if (m_freeConfig) cmd_ln_free_r(m_freeConfig);
 }
 
 std::string PsRecogniser::Pronunciation(const std::string& word) {
-  char* p = ps_lookup_word(m_ps, word.c_str());
-  if (p) {
-    std::free(p);
-    return word;
+  if (auto it = m_added.find(word); it != m_added.end()) return it->second ? word : "";
+  bool ok = false;
+  std::vector<std::string> entries = DictionaryEntries(word);
+  if (entries.empty())
+    if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
+    if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;
+    ok = true;
   }
-  std::string phones = LetterToSound(word);
-  if (phones.empty()) return "";
-  ps_add_word(m_ps, word.c_str(), phones.c_str(), FALSE);
-  return word;
+  m_added[word] = ok;
+  return ok ? word : "";
 }
 
-std::vector<std::string> PsRecogniser::Words(const std::string& text, unsigned codePage) {
+std::vector<std::string> PsRecogniser::Words(const std::string& text, unsigned codePage, std::vector<int>* tokens) {
   std::vector<std::string> out;
-  for (const std::string& w : NormaliseWords(codePage == 65001 ? text : base::ToUtf8(codePage, text))) {
+  std::vector<int> from;
+  if (tokens) tokens->clear();
+  std::vector<std::string> words = NormaliseWords(codePage == 65001 ? text : base::ToUtf8(codePage, text), &from);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
     std::string known = Pronunciation(w);
     if (known.empty() && w.find('\'') != std::string::npos) {
       std::string plain;
@@ -179,41 +293,80 @@ std::vector<std::string> PsRecogniser::Words(const std::string& text, unsigned c
         if (c != '\'') plain.push_back(c);
       known = Pronunciation(plain);
     }
-    if (!known.empty()) out.push_back(known);
+    if (known.empty()) continue;
+    out.push_back(known);
+    if (tokens) tokens->push_back(from[i]);
   }
   return out;
 }
 
-bool PsRecogniser::Decode(const std::vector<int16_t>& samples, const char* search, std::string* hyp, long* ascr,
-                          int* frames, int* speechFrames) {
-  if (ps_set_search(m_ps, search) != 0) return false;
-  if (ps_start_utt(m_ps) != 0) return false;
-  ps_process_raw(m_ps, samples.data(), samples.size(), FALSE, TRUE);
-  ps_end_utt(m_ps);
-  int32 best = 0;
-  const char* h = ps_get_hyp(m_ps, &best);
-  *hyp = h ? h : "";
-  *frames = ps_get_n_frames(m_ps);
-  *ascr = 0;
-  *speechFrames = 0;
-  for (ps_seg_t* seg = ps_seg_iter(m_ps); seg; seg = ps_seg_next(seg)) {
+bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence) {
+  logmath_t* lm = ps_get_logmath(m_ps);
+  auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
+  // States: 0 start, 1 end of an alternative, 2 final, 3 the garbage loop, then the states inside
+  // the alternatives.
+  int states = 4;
+  for (const auto& words : alternatives)
+    if (!words.empty()) states += int(words.size()) - 1;
+  fsg_model_t* fsg = fsg_model_init("reply", lm, m_lw, states);
+  fsg->start_state = 0;
+  fsg->final_state = 2;
+  int32 sil = fsg_model_word_add(fsg, kSilence);
+  int32 pause = logp(m_tuning.silence);
+  fsg_model_trans_add(fsg, 0, 0, pause, sil);
+  int next = 4;
+  bool any = false;
+  for (const auto& words : alternatives) {
+    if (words.empty()) continue;
+    any = true;
+    int from = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+      int to = i + 1 == words.size() ? 1 : next++;
+      fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, words[i].c_str()));
+      if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
+      from = to;
+    }
+  }
+  fsg_model_trans_add(fsg, 1, 1, pause, sil);
+  fsg_model_null_trans_add(fsg, 1, 2, 0);
+  if (sequence) fsg_model_null_trans_add(fsg, 1, 0, logp(0.5));
+  fsg_model_null_trans_add(fsg, 0, 3, logp(m_tuning.garbageEntry));
+  int32 phone = logp(m_tuning.garbagePhone);
+  for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
+  fsg_model_null_trans_add(fsg, 3, 2, 0);
+  glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+  bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0 && ps_set_search(m_ps, "reply") == 0;
+  fsg_model_free(fsg);
+  return set;
+}
+
+bool PsRecogniser::Decode(ps_decoder_t* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
+                          int* frames) {
+  segments->clear();
+  if (ps_start_utt(ps) != 0) return false;
+  if (ps_process_raw(ps, samples.data(), samples.size(), FALSE, TRUE) < 0) {
+    ps_end_utt(ps);
+    return false;
+  }
+  if (ps_end_utt(ps) != 0) return false;
+  *frames = ps_get_n_frames(ps);
+  for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+    const char* w = ps_seg_word(seg);
+    if (!w || w[0] == '(') continue;  // a null transition of the grammar
+    Segment s;
+    s.word = BaseWord(w);
     int32 a = 0, l = 0, b = 0;
     ps_seg_prob(seg, &a, &l, &b);
-    *ascr += a;
-    int sf = 0, ef = 0;
-    ps_seg_frames(seg, &sf, &ef);
-    const char* w = ps_seg_word(seg);
-    if (w && w[0] != '<' && w[0] != '[' && std::strcmp(w, "SIL") != 0) *speechFrames += ef - sf + 1;
+    s.ascr = a;
+    ps_seg_frames(seg, &s.first, &s.last);
+    segments->push_back(s);
   }
   return true;
 }
 
-int PsRecogniser::ScoreOfGap(double gap) {
-  // Gap per speech frame (scaled log units), calibrated on espeak-ng voices of four accents: right
-  // replies lie between -20 and 15.
-  static const double kLimits[7] = {20, 35, 50, 70, 90, 120, 160};
+int PsRecogniser::ScoreOfGap(double gap, const double (&limits)[7]) {
   int score = 7;
-  for (double limit : kLimits) {
+  for (double limit : limits) {
     if (gap <= limit) return score;
     --score;
   }
@@ -226,7 +379,6 @@ namespace {
 bool Parse(const std::vector<std::string>& hyp, const std::vector<std::vector<std::string>>& alts, bool sequence,
            std::vector<int>* out) {
   size_t n = hyp.size();
-  // reach[i]: alternative that ends a parse at i (-1: none), from[i]: where it began.
   std::vector<int> alt(n + 1, -1), from(n + 1, -1);
   std::vector<bool> ok(n + 1, false);
   ok[0] = true;
@@ -255,49 +407,96 @@ bool Parse(const std::vector<std::string>& hyp, const std::vector<std::vector<st
 
 bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                             PsOutcome* out) {
+                             PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
-  std::string jsgf = "#JSGF V1.0;\ngrammar reply;\npublic <take> = ";
-  std::string body;
-  for (const auto& words : alternatives) {
-    if (words.empty()) continue;
-    if (!body.empty()) body += " | ";
-    body += "(";
-    for (size_t i = 0; i < words.size(); ++i) body += (i ? " " : "") + words[i];
-    body += ")";
+  if (!SetReplySearch(alternatives, sequence)) return false;
+  // The free phones decode beside the grammar on the other decoder; their answer is only needed
+  // when a reply wins.
+  std::vector<Segment> path, free;
+  int freeFrames = 0;
+  bool freeDone = false;
+  std::thread freeDecode([&] { freeDone = Decode(m_free, samples, &free, &freeFrames); });
+  bool done = Decode(m_ps, samples, &path, &out->frames);
+  freeDecode.join();
+  if (!done) return false;
+  std::vector<const Segment*> said;
+  bool phones = false;
+  for (const Segment& s : path) {
+    if (!out->hypothesis.empty()) out->hypothesis += ' ';
+    out->hypothesis += s.word;
+    if (IsPhone(s.word)) phones = true;
+    else if (!IsFiller(s.word)) said.push_back(&s);
   }
-  if (body.empty()) return false;
-  jsgf += sequence ? "(" + body + ")+;\n" : body + ";\n";
-  if (ps_set_jsgf_string(m_ps, "reply", jsgf.c_str()) != 0) return false;
-
-  std::string hyp, phones;
-  long ascrGrammar = 0, ascrPhones = 0;
-  int frames = 0, speech = 0, phoneFrames = 0, phoneSpeech = 0;
-  if (!Decode(samples, "reply", &hyp, &ascrGrammar, &frames, &speech)) return false;
-  if (!Decode(samples, "phones", &phones, &ascrPhones, &phoneFrames, &phoneSpeech)) return false;
-  out->hypothesis = hyp;
-  out->frames = frames;
-  out->speechFrames = speech;
-  int denominator = speech > 0 ? speech : frames;
-  out->gapPerFrame = denominator > 0 ? double(ascrPhones - ascrGrammar) / denominator : 1e9;
-  out->score = ScoreOfGap(out->gapPerFrame);
-  std::vector<std::string> words = NormaliseWords(hyp);
-  if (hyp.empty()) {
+  std::vector<std::string> words;
+  for (const Segment* s : said) words.push_back(s->word);
+  if (phones || said.empty() || !Parse(words, alternatives, sequence, &out->sequence)) {
     out->sequence.clear();
+    out->garbage = true;
+    out->speechless = !path.empty() && !phones && said.empty();
     return true;
   }
-  if (!Parse(words, alternatives, sequence, &out->sequence)) {
-    // The search ended outside the grammar: what was said is none of the alternatives. The one that
-    // shares most words is named, with a score under every acceptance level worth the name.
-    size_t best = 0, bestShared = 0;
-    for (size_t a = 0; a < alternatives.size(); ++a) {
-      size_t shared = 0;
-      for (const auto& w : alternatives[a])
-        for (const auto& h : words) shared += w == h;
-      if (shared > bestShared) bestShared = shared, best = a;
+
+  // The free phones over the same take. Each path's acoustic score is spread evenly over the
+  // frames of its segments; the speech frames are those the free phones give to a phone, so that
+  // a pause of the reply's path that swallows speech counts against it.
+  if (!freeDone) return false;
+  size_t frames = size_t(std::max(out->frames, 1));
+  std::vector<double> freeFrame(frames, 0.0), pathFrame(frames, 0.0);
+  std::vector<bool> speech(frames, false);
+  auto spread = [&](const Segment& s, std::vector<double>* into, bool mark) {
+    int n = s.last - s.first + 1;
+    for (int f = std::max(s.first, 0); n > 0 && f <= s.last && f < int(frames); ++f) {
+      (*into)[size_t(f)] += double(s.ascr) / n;
+      if (mark) speech[size_t(f)] = true;
     }
-    out->sequence = {int(best)};
-    out->score = 0;
+  };
+  for (const Segment& s : free) spread(s, &freeFrame, IsPhone(s.word));
+  std::vector<bool> inWord(frames, false);
+  for (const Segment& s : path) {
+    spread(s, &pathFrame, false);
+    if (!IsFiller(s.word))
+      for (int f = std::max(s.first, 0); f <= s.last && f < int(frames); ++f) inWord[size_t(f)] = true;
+  }
+  double totalGap = 0;
+  int covered = 0;
+  for (size_t f = 0; f < frames; ++f)
+    if (speech[f]) {
+      totalGap += freeFrame[f] - pathFrame[f];
+      ++out->speechFrames;
+      covered += inWord[f];
+    }
+  out->coverage = out->speechFrames > 0 ? double(covered) / out->speechFrames : 0;
+  size_t k = 0;
+  for (int a : out->sequence) {
+    const auto& altTokens = size_t(a) < tokens.size() ? tokens[size_t(a)] : std::vector<int>();
+    for (size_t i = 0; i < alternatives[size_t(a)].size(); ++i, ++k) {
+      const Segment& s = *said[k];
+      PsWordGrade g;
+      g.word = s.word;
+      g.token = i < altTokens.size() ? altTokens[i] : int(i);
+      g.firstFrame = s.first;
+      g.lastFrame = s.last;
+      double gap = 0;
+      for (int f = std::max(s.first, 0); f <= s.last && f < int(frames); ++f)
+        gap += freeFrame[size_t(f)] - pathFrame[size_t(f)];
+      g.gap = gap / std::max(1, s.last - s.first + 1);
+      g.score = ScoreOfGap(g.gap, m_tuning.wordLimits);
+      out->words.push_back(g);
+    }
+  }
+  out->gapPerFrame = out->speechFrames > 0 ? totalGap / out->speechFrames : 0;
+  out->score = ScoreOfGap(out->gapPerFrame, out->words.size() == 1 ? m_tuning.oneWordLimits : m_tuning.replyLimits);
+  for (size_t i = 0; i < out->words.size(); ++i) {
+    const PsWordGrade& g = out->words[i];
+    if (g.lastFrame - g.firstFrame + 1 < m_tuning.minWordFrames) continue;
+    if (out->worstWord < 0 || g.gap > out->words[size_t(out->worstWord)].gap) out->worstWord = int(i);
+  }
+  // A reply whose words leave much of the speech to pauses was not what was said.
+  if (out->coverage < m_tuning.minCoverage) out->score = 0;
+  if (out->worstWord >= 0 && out->words.size() > 1) {
+    const PsWordGrade& w = out->words[size_t(out->worstWord)];
+    out->score = std::min(out->score, w.score);
+    if (w.gap - out->gapPerFrame > m_tuning.markMargin) out->markedWord = w.token;
   }
   return true;
 }

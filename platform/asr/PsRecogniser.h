@@ -1,11 +1,19 @@
 #pragma once
 // PocketSphinx behind a small door: the texts of a course become dictionary words, a set of
-// alternatives becomes a grammar, and a take is decoded twice, once against the grammar and once
-// against a free phone loop, so that the gap between the two acoustic scores tells how well the
-// chosen alternative fits what was said. Not thread-safe: one caller at a time.
+// alternatives becomes a finite-state grammar, and a take is decoded twice, by two decoders side by
+// side.
+//
+// The first search holds the alternatives and, beside them, a garbage loop (any series of phones,
+// silences and noises) that is entered at a cost; when the garbage wins, what was said is none of
+// the alternatives. The second search is a free phone loop over the same take, on a second decoder. Both searches
+// evaluate nearly the same phone models every frame, so their acoustic scores share one scale, and
+// the acoustic gap per frame between the chosen alternative's words and the free phones over the
+// same frames grades the take: the whole reply and each of its words, the worst word capping the
+// score. Not thread-safe: one caller at a time.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ps_decoder_s;
@@ -13,13 +21,46 @@ struct cmd_ln_s;
 
 namespace asr {
 
+// What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
+struct PsTuning {
+  double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
+  double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
+  double silence = 0.5;         // probability of an optional pause before, between and after words
+  // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
+  // on; beyond [6] the take scores 0 and is refused.
+  double replyLimits[7] = {-17.2, -13.4, -7.9, -1.1, 8.0, 11.8, 20.0};
+  // The same for a reply of one word.
+  double oneWordLimits[7] = {-16.7, -14.9, -6.4, 9.5, 13.1, 14.2, 17.1};
+  // The same for the worst word of a reply of several words, which caps the reply's score.
+  double wordLimits[7] = {18.7, 24.0, 42.9, 50.9, 55.7, 72.4, 117.7};
+  // The worst word is marked when its gap exceeds the reply's by this much.
+  double markMargin = 28;
+  // The least share of the speech (as the free phones find it) that the reply's words must cover.
+  double minCoverage = 0.7;
+  int minWordFrames = 8;        // shorter words are too few frames to grade alone
+};
+
+struct PsWordGrade {
+  std::string word;    // dictionary word
+  int token = 0;       // index of the blank-separated word of the alternative's text it came from
+  int firstFrame = 0, lastFrame = 0;
+  double gap = 0;      // (free phones - word) acoustic score per frame
+  int score = 0;
+};
+
 struct PsOutcome {
   std::vector<int> sequence;  // indices of the recognised alternatives in spoken order; empty: none
-  std::string hypothesis;     // the grammar's words
+  std::string hypothesis;     // the winning path's words, fillers and phones included
+  bool garbage = false;       // the garbage loop won: none of the alternatives was said
+  bool speechless = false;    // the garbage path held no phone: only silence and noise
   int frames = 0;             // frames of the take
-  int speechFrames = 0;       // frames outside silence in the grammar's path
-  double gapPerFrame = 0;     // (phone loop - grammar) acoustic score per speech frame, in log units
-  int score = 0;              // 0..7
+  int speechFrames = 0;       // frames of the alternatives' words
+  double gapPerFrame = 0;     // over all speech frames
+  double coverage = 0;        // share of the speech frames inside the alternatives' words
+  std::vector<PsWordGrade> words;  // the recognised alternatives' words in order
+  int worstWord = -1;         // index in `words` of the worst graded word, -1 when none
+  int markedWord = -1;        // token of the marked word in its alternative, -1 when none
+  int score = 0;              // 0..7; 0 whenever no alternative is accepted
 };
 
 class PsRecogniser {
@@ -30,28 +71,47 @@ class PsRecogniser {
   ~PsRecogniser();
 
   // The dictionary words of a text in code page `codePage`; a word the dictionary lacks gets a
-  // pronunciation from letter-to-sound rules.
-  std::vector<std::string> Words(const std::string& text, unsigned codePage);
-  // Decodes `samples` (16 kHz mono) against the alternatives (each a word list). With `sequence`
-  // any series of alternatives is allowed. False when the decoder fails.
+  // pronunciation from letter-to-sound rules. `tokens`, when given, receives for each word the
+  // index of the blank-separated word of the text it came from.
+  std::vector<std::string> Words(const std::string& text, unsigned codePage, std::vector<int>* tokens = nullptr);
+  // Decodes `samples` (16 kHz mono) against the alternatives (each a word list, with its tokens
+  // from `Words`, or empty tokens for one word per token). With `sequence` any series of
+  // alternatives is allowed. False when the decoder fails.
   bool Recognise(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
-                 bool sequence, PsOutcome* out);
-  // Score 0..7 of a gap per speech frame.
-  static int ScoreOfGap(double gapPerFrame);
+                 bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens = {});
+
+  PsTuning& Tuning() { return m_tuning; }
+  static int ScoreOfGap(double gap, const double (&limits)[7]);
 
  private:
   PsRecogniser() = default;
-  bool Decode(const std::vector<int16_t>& samples, const char* search, std::string* hyp, long* ascr,
-              int* frames, int* speechFrames);
+  bool LoadDictionary(const std::string& path, std::string* error);
   std::string Pronunciation(const std::string& word);
+  // The dictionary's pronunciations of a word, its first one first; empty when it has none.
+  std::vector<std::string> DictionaryEntries(const std::string& word) const;
+  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence);
+  struct Segment {
+    std::string word;
+    int first = 0, last = 0;
+    long ascr = 0;
+  };
+  static bool Decode(ps_decoder_s* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
+                     int* frames);
 
-  ps_decoder_s* m_ps = nullptr;
+  ps_decoder_s* m_ps = nullptr;    // the alternatives with the garbage loop
   cmd_ln_s* m_config = nullptr;
+  ps_decoder_s* m_free = nullptr;  // the free phone loop, decoding beside it
+  cmd_ln_s* m_freeConfig = nullptr;
+  float m_lw = 1;
+  PsTuning m_tuning;
+  std::string m_dictText;                         // the pronunciation dictionary file, after a line end
+  std::unordered_map<std::string, bool> m_added;  // words given to the decoder
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed
-// (an apostrophe inside a word stays).
-std::vector<std::string> NormaliseWords(const std::string& utf8);
+// (an apostrophe inside a word stays). `tokens`, when given, receives for each word the index of
+// the blank-separated word it came from.
+std::vector<std::string> NormaliseWords(const std::string& utf8, std::vector<int>* tokens = nullptr);
 // CMU phones for a word by simple spelling rules; "" when the word has no letter.
 std::string LetterToSound(const std::string& word);
 

@@ -1,36 +1,88 @@
-// asrcheck COURSE_FOLDER QUESTION FILE.wav: recognises one take against a question's replies and
-// prints the reply, the score and the time taken.
-#include <chrono>
+// asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]
+// asrcheck --replies "REPLY|REPLY..." FILE.wav [--no-compare]
+// Recognises one take against a question's replies (or replies given in UTF-8) and prints the
+// reply, the score, the marked word and the time this process took from its start, beside
+// pocketsphinx_continuous decoding the same take with the same replies as a JSGF grammar.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/asr/AsrHostQueue.h"
 #include "platform/asr/PocketSphinxEngine.h"
+#include "platform/base/CodePage.h"
 #include "tools/asrcheck/CourseAsrSource.h"
+#include "tools/asrcheck/ProcessTiming.h"
+
+namespace {
+
+// One question whose replies are given on the command line.
+class ReplyList : public asr::IAsrCourse {
+ public:
+  explicit ReplyList(const std::string& joined) {
+    std::istringstream in(joined);
+    for (std::string r; std::getline(in, r, '|');)
+      if (!r.empty()) m_replies.push_back(r);
+  }
+  unsigned CodePage() const override { return 65001; }
+  int ReplyCount(int question) const override { return question == 1 ? int(m_replies.size()) : 0; }
+  int LocutionCount(int question, int reply) const override { return Valid(question, reply) ? 1 : 0; }
+  int LocutionIndex(int question, int reply, int locution) const override {
+    return Valid(question, reply) && locution == 1 ? reply : 0;
+  }
+  std::string LocutionText(int locution) const override { return Valid(1, locution) ? m_replies[size_t(locution - 1)] : ""; }
+  std::string ExerciseValue(const std::string&, int, const std::string&, const std::string&) const override {
+    return "";
+  }
+
+ private:
+  bool Valid(int question, int reply) const { return question == 1 && reply >= 1 && reply <= int(m_replies.size()); }
+  std::vector<std::string> m_replies;
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]\n"
+               "       asrcheck --replies \"REPLY|REPLY...\" FILE.wav [--no-compare]\n");
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav\n");
-    return 2;
-  }
-  std::string folder = argv[1];
-  int question = std::atoi(argv[2]);
+  double start = SteadyNowMs();
+  bool listed = argc >= 2 && std::strcmp(argv[1], "--replies") == 0;
+  const int fixed = 4;
+  bool compare = argc == fixed;
+  if (argc < fixed || argc > fixed + 1 || (argc == fixed + 1 && std::strcmp(argv[fixed], "--no-compare") != 0))
+    return Usage();
+  std::string take = argv[3];
+  int question = listed ? 1 : std::atoi(argv[2]);
   CourseIndex course;
-  course.SetChemin(folder + "/cours.zq");
-  if (course.Charger() == 0) {
-    std::fprintf(stderr, "asrcheck: cannot load the course %s/cours.zq\n", folder.c_str());
-    return 1;
+  std::unique_ptr<asr::IAsrCourse> source;
+  if (listed) {
+    source = std::make_unique<ReplyList>(argv[2]);
+  } else {
+    std::string folder = argv[1];
+    course.SetChemin(folder + "/cours.zq");
+    if (course.Charger() == 0) {
+      std::fprintf(stderr, "asrcheck: cannot load the course %s/cours.zq\n", folder.c_str());
+      return 1;
+    }
+    auto fromCourse = std::make_unique<CourseAsrSource>(course);
+    if (!asr::HasAsrModel(fromCourse->LanguageCode())) {
+      std::fprintf(stderr, "asrcheck: no speech model for the language %s\n", fromCourse->LanguageCode().c_str());
+      return 1;
+    }
+    source = std::move(fromCourse);
   }
-  CourseAsrSource source(course);
-  if (!asr::HasAsrModel(source.LanguageCode())) {
-    std::fprintf(stderr, "asrcheck: no speech model for the language %s\n", source.LanguageCode().c_str());
-    return 1;
-  }
-  auto capture = std::make_unique<asr::FileQueueCapture>(std::vector<std::string>{argv[3]});
+  auto capture = std::make_unique<asr::FileQueueCapture>(std::vector<std::string>{take});
   asr::PocketSphinxEngine engine("asrcheck", std::move(capture));
   asr::AsrHostQueue host;
-  if (engine.Init(folder, "", &host, 1125) != asr::kAsrOk || engine.SetCourse(&source) != asr::kAsrOk) {
+  if (engine.Init("", "", &host, 1125) != asr::kAsrOk || engine.SetCourse(source.get()) != asr::kAsrOk) {
     std::fprintf(stderr, "asrcheck: the recogniser cannot start\n");
     return 1;
   }
@@ -38,7 +90,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcheck: question %d has no replies\n", question);
     return 1;
   }
-  auto start = std::chrono::steady_clock::now();
   if (engine.Listen(1, "") != asr::kAsrOk) {
     std::fprintf(stderr, "asrcheck: cannot listen\n");
     return 1;
@@ -48,12 +99,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcheck: no answer from the recogniser\n");
     return 1;
   }
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   int16_t reply = 0, score = 0;
   asr::AsrResultList list;
   if (code == asr::kAsrResultReady) engine.GetResult(&reply, &score, &list);
-  std::printf("code %u\nreply %d\nscore %d\nwords %s\ngap %.0f\ntime %.0f ms\n", code, reply, score, list.text.c_str(),
-              engine.LastGapPerFrame(), ms);
+  ProcessTime ours = TimeOfThisProcess(start);
+  std::printf("code %u\nreply %d\nscore %d\nmarked %d\nwords %s\ngap %.1f\n", code, reply, score, list.count - 1,
+              list.text.c_str(), engine.LastGapPerFrame());
+  std::printf("time %.0f ms (cpu %.0f ms)\n", ours.wallMs, ours.cpuMs);
+  if (compare) {
+    std::vector<std::string> replies;
+    for (int n = 1; n <= source->ReplyCount(question); ++n) {
+      std::string text = source->LocutionText(source->LocutionIndex(question, n, 1));
+      replies.push_back(source->CodePage() == 65001 ? text : base::ToUtf8(source->CodePage(), text));
+    }
+    std::string grammar = "/tmp/asrcheck-" + std::to_string(::getpid()) + ".gram";
+    ProcessTime theirs;
+    std::string hyp;
+    bool ran = WriteReplyGrammar(grammar, replies) && TimePocketsphinxContinuous(take, grammar, &theirs, &hyp);
+    std::remove(grammar.c_str());
+    if (ran) {
+      std::printf("pocketsphinx_continuous %.0f ms (cpu %.0f ms): %s\n", theirs.wallMs, theirs.cpuMs, hyp.c_str());
+      std::printf("ratio %.2f (cpu %.2f)\n", ours.wallMs / theirs.wallMs, ours.cpuMs / theirs.cpuMs);
+    } else {
+      std::printf("pocketsphinx_continuous could not run\n");
+    }
+  }
   std::fflush(stdout);
   return 0;
 }

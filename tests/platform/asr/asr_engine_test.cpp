@@ -1,6 +1,7 @@
 // The PocketSphinx engine on a course made by mkcourse, with takes spoken by espeak-ng voices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,7 @@ fs::path AsrEngineTest::dir_;
 
 TEST_F(AsrEngineTest, EachReplyOfEachVoiceIsRecognisedWithAHighScore) {
   int right = 0, total = 0;
+  std::vector<int> scores;
   for (const char* v : kVoices) {
     for (int i = 0; i < 5; ++i) {
       ASSERT_EQ(engine_->LoadQuestion(1), asr::kAsrOk);
@@ -116,23 +118,223 @@ TEST_F(AsrEngineTest, EachReplyOfEachVoiceIsRecognisedWithAHighScore) {
       int16_t reply = 0, score = 0;
       engine_->GetResult(&reply, &score, nullptr);
       ++total;
-      if (reply == i + 1 && score >= 5) ++right;
+      scores.push_back(score);
+      if (reply == i + 1 && score >= 1) ++right;
       else ADD_FAILURE() << v << " reply " << i + 1 << ": got " << reply << " score " << score;
     }
   }
   EXPECT_GE(right * 100, total * 95);
+  std::sort(scores.begin(), scores.end());
+  EXPECT_GE(scores[scores.size() / 2], 5);
 }
 
-TEST_F(AsrEngineTest, SpeechOutsideTheGrammarScoresLow) {
-  for (const char* f : {"outside.wav", "french.wav"}) {
-    ASSERT_EQ(Listen(Path(f)), asr::kAsrResultReady) << f;
-    int16_t reply = 0, score = 7;
-    engine_->GetResult(&reply, &score, nullptr);
-    EXPECT_LE(score, 2) << f;
+// A held-out set: speakers, variants and speeds that the calibration never heard, and sentences
+// it never saw. Each take is said against one of three grammars: the question's five replies, two
+// short replies, or a single word.
+enum class Grammar { Question, TwoShort, Word };
+enum class Kind { Right, Swap, Impostor };
+struct Spoken {
+  Grammar grammar;
+  Kind kind;
+  const char* voice;
+  int speed;
+  const char* text;
+  int expected;  // reply (or list position) said; 0 for none
+  int swapped;   // blank-separated word put in place of the reply's, -1 for none
+};
+struct Heard {
+  uint32_t code = 0;
+  int16_t reply = 0, score = 0;
+  int marked = -1;
+};
+
+constexpr const char* kWord = "window";
+const Spoken kHeldOut[] = {
+    {Grammar::Question, Kind::Right, "en-gb-x-rp", 150, kReplies[0], 1, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-rp", 150, kReplies[1], 2, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-rp", 150, kReplies[2], 3, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-rp", 150, kReplies[3], 4, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-rp", 150, kReplies[4], 5, -1},
+    {Grammar::Question, Kind::Right, "en-us-nyc+f2", 185, kReplies[0], 1, -1},
+    {Grammar::Question, Kind::Right, "en-us-nyc+f2", 185, kReplies[1], 2, -1},
+    {Grammar::Question, Kind::Right, "en-us-nyc+f2", 185, kReplies[2], 3, -1},
+    {Grammar::Question, Kind::Right, "en-us-nyc+f2", 185, kReplies[3], 4, -1},
+    {Grammar::Question, Kind::Right, "en-us-nyc+f2", 185, kReplies[4], 5, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-gbclan+m2", 130, kReplies[0], 1, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-gbclan+m2", 130, kReplies[1], 2, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-gbclan+m2", 130, kReplies[2], 3, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-gbclan+m2", 130, kReplies[3], 4, -1},
+    {Grammar::Question, Kind::Right, "en-gb-x-gbclan+m2", 130, kReplies[4], 5, -1},
+    {Grammar::TwoShort, Kind::Right, "en-gb-x-rp", 160, "Yes, please.", 1, -1},
+    {Grammar::TwoShort, Kind::Right, "en-us-nyc+f2", 175, "No, thank you.", 2, -1},
+    {Grammar::TwoShort, Kind::Right, "en-gb-x-gbclan+m2", 140, "Yes, please.", 1, -1},
+    {Grammar::TwoShort, Kind::Right, "en-gb-x-rp", 150, "No, thank you.", 2, -1},
+    {Grammar::Word, Kind::Right, "en-gb-x-rp", 150, kWord, 1, -1},
+    {Grammar::Word, Kind::Right, "en-us-nyc+f2", 180, kWord, 1, -1},
+    {Grammar::Word, Kind::Right, "en-gb-x-gbclan+m2", 130, kWord, 1, -1},
+    // One word swapped: the reply may pass, but the swapped word is the marked one.
+    {Grammar::Question, Kind::Swap, "en-gb-x-rp", 150, "I would like to visit the garden.", 1, 5},
+    {Grammar::Question, Kind::Swap, "en-us-nyc+f2", 170, "Can we see a film at the library?", 4, 6},
+    {Grammar::Question, Kind::Swap, "en-gb-x-gbclan+m2", 140, "Nowhere, I am too hungry.", 3, 4},
+    {Grammar::Question, Kind::Swap, "en-gb-x-rp", 150, "Let's go to the mountains.", 2, 4},
+    // Speech that is none of the replies.
+    {Grammar::Question, Kind::Impostor, "en-gb-x-rp", 150, "The library closes at six on Sundays.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "en-us-nyc+f2", 180, "Our neighbours have a very noisy dog.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "en-gb-x-gbclan+m2", 140, "I forgot to buy milk on the way home.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "en-gb-x-rp", 160, "A cup of tea.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "en-us-nyc+f2", 170, "No, thank you.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "fr", 160, "Je voudrais un caf\xc3\xa9 avec du lait, s'il vous pla\xc3\xaet.", 0, -1},
+    {Grammar::Question, Kind::Impostor, "fr+f2", 150, "Nous allons au march\xc3\xa9 demain matin.", 0, -1},
+    {Grammar::TwoShort, Kind::Impostor, "en-gb-x-rp", 150, "The park, please!", 0, -1},
+    {Grammar::TwoShort, Kind::Impostor, "en-us-nyc+f2", 170, "Nobody answered the telephone.", 0, -1},
+    {Grammar::TwoShort, Kind::Impostor, "en-gb-x-gbclan+m2", 140, "Let's go to the beach.", 0, -1},
+    {Grammar::TwoShort, Kind::Impostor, "fr", 160, "Il fait tr\xc3\xa8s beau aujourd'hui.", 0, -1},
+    {Grammar::Word, Kind::Impostor, "en-gb-x-rp", 150, "pencil", 0, -1},
+    {Grammar::Word, Kind::Impostor, "en-us-nyc+f2", 180, "yellow", 0, -1},
+    {Grammar::Word, Kind::Impostor, "en-gb-x-gbclan+m2", 130, "They are painting the kitchen blue.", 0, -1},
+    {Grammar::Word, Kind::Impostor, "fr", 160, "fen\xc3\xaatre", 0, -1},
+    {Grammar::Word, Kind::Impostor, "fr+m2", 150, "maison", 0, -1},
+};
+
+// The lowest acceptance threshold the program uses: a refused take scores under it.
+constexpr int kThreshold = 1;
+
+class AsrHeldOutTest : public AsrEngineTest {
+ protected:
+  void LoadGrammar(Grammar g) {
+    switch (g) {
+      case Grammar::Question:
+        ASSERT_EQ(engine_->LoadQuestion(1), asr::kAsrOk);
+        break;
+      case Grammar::TwoShort:
+        ASSERT_EQ(engine_->SetAnswerList({uint16_t(source_->LocutionIndex(2, 1, 1)),
+                                          uint16_t(source_->LocutionIndex(2, 2, 1))}),
+                  asr::kAsrOk);
+        break;
+      case Grammar::Word:
+        ASSERT_EQ(engine_->LoadWord("", 0, kWord, 1, ""), asr::kAsrOk);
+        break;
+    }
+  }
+  Heard Hear(const Spoken& s, int index) {
+    std::string file = Path("held" + std::to_string(index) + ".wav");
+    Say(std::string(s.voice) + " -s " + std::to_string(s.speed), s.text, file);
+    LoadGrammar(s.grammar);
+    Heard h;
+    h.code = Listen(file);
+    asr::AsrResultList list;
+    list.count = 99;
+    if (h.code == asr::kAsrResultReady) engine_->GetResult(&h.reply, &h.score, &list);
+    h.marked = h.code == asr::kAsrResultReady ? list.count - 1 : -1;
+    return h;
+  }
+};
+
+std::string Describe(const Spoken& s, const Heard& h) {
+  return std::string(s.voice) + " \"" + s.text + "\": code " + std::to_string(h.code) + " reply " +
+         std::to_string(h.reply) + " score " + std::to_string(h.score) + " marked " + std::to_string(h.marked);
+}
+
+double Median(std::vector<int> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+TEST_F(AsrHeldOutTest, RightRepliesPassAndEverythingElseIsRefused) {
+  struct Tally {
+    int takes = 0, good = 0;
+    std::vector<int> scores;
+  };
+  Tally right, swap;
+  Tally impostor[3];  // by grammar
+  int index = 0;
+  for (const Spoken& s : kHeldOut) {
+    Heard h = Hear(s, index++);
+    ASSERT_EQ(h.code, asr::kAsrResultReady) << Describe(s, h);
+    bool accepted = h.reply != 0 && h.score >= kThreshold;
+    switch (s.kind) {
+      case Kind::Right:
+        ++right.takes;
+        right.scores.push_back(h.score);
+        if (accepted && h.reply == s.expected) ++right.good;
+        else std::printf("refused or wrong: %s\n", Describe(s, h).c_str());
+        break;
+      case Kind::Swap:
+        ++swap.takes;
+        swap.scores.push_back(h.score);
+        // Refused, or passed with the swapped word marked; never a high score without the mark.
+        if (h.marked == s.swapped || !accepted) ++swap.good;
+        else std::printf("swapped word not marked: %s\n", Describe(s, h).c_str());
+        EXPECT_TRUE(h.marked == s.swapped || h.score < 5) << Describe(s, h);
+        break;
+      case Kind::Impostor: {
+        Tally& t = impostor[int(s.grammar)];
+        ++t.takes;
+        t.scores.push_back(h.score);
+        if (!accepted) ++t.good;
+        else std::printf("accepted: %s\n", Describe(s, h).c_str());
+        EXPECT_LE(h.score, 2) << Describe(s, h);
+        break;
+      }
+    }
+  }
+  EXPECT_GE(right.good * 100, right.takes * 95);
+  EXPECT_GE(Median(right.scores), 5.0);
+  EXPECT_GE(swap.good * 4, swap.takes * 3);
+  int refused = 0, impostors = 0;
+  for (const Tally& t : impostor) {
+    EXPECT_LE(Median(t.scores), 2.0);
+    refused += t.good;
+    impostors += t.takes;
+  }
+  EXPECT_GE(refused * 100, impostors * 95);
+}
+
+TEST_F(AsrHeldOutTest, SilenceAndLowNoiseAskToListenAgain) {
+  struct Quiet {
+    const char* sox;
+  };
+  const Quiet kQuiet[] = {{"trim 0 1.5"}, {"synth 1.2 whitenoise vol 0.002"}, {"synth 1.5 pinknoise vol 0.004"},
+                          {"synth 1.0 brownnoise vol 0.003"}};
+  int i = 0;
+  for (const Quiet& q : kQuiet) {
+    std::string file = Path("quiet" + std::to_string(i++) + ".wav");
+    ASSERT_EQ(Run("sox -n -r 16000 -c 1 -b 16 " + file + " " + q.sox), 0);
+    ASSERT_EQ(engine_->LoadQuestion(1), asr::kAsrOk);
+    EXPECT_EQ(Listen(file), asr::kAsrListenAgain) << q.sox;
   }
 }
 
-TEST_F(AsrEngineTest, SilenceAsksToListenAgain) { EXPECT_EQ(Listen(Path("silence.wav")), asr::kAsrListenAgain); }
+TEST_F(AsrEngineTest, AnUnreadableTakeIsARecordingErrorWithNoScore) {
+  std::string bad = Path("bad.wav");
+  std::ofstream(bad) << "RIFF and nothing a wave file holds";
+  EXPECT_EQ(Listen(bad), asr::kAsrErrRecording);
+  int16_t reply = 3, score = 7;
+  asr::AsrResultList list;
+  list.count = 5;
+  EXPECT_NE(engine_->GetResult(&reply, &score, &list), asr::kAsrOk);
+  EXPECT_EQ(reply, 0);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(list.count, 0);
+  host_.RunPending();
+  EXPECT_EQ(events_.seen, std::vector<std::string>{"RecordingError"});
+}
+
+TEST_F(AsrEngineTest, ARightReplyMarksNoWordAndAnswersOnlyItsOwnNumber) {
+  ASSERT_EQ(Listen(Take("en-us", 1)), asr::kAsrResultReady);
+  int16_t reply = 0, score = 0;
+  asr::AsrResultList list;
+  list.count = 9;
+  ASSERT_EQ(engine_->GetResult(&reply, &score, &list), asr::kAsrOk);
+  EXPECT_EQ(reply, 2);
+  EXPECT_EQ(list.count, 0);
+  // A caller that expects another reply gets no score for this one.
+  reply = 4;
+  engine_->GetResult(&reply, &score, nullptr);
+  EXPECT_EQ(score, 0);
+}
 
 TEST_F(AsrEngineTest, EventsComeInOrderAndTheTakeLoadsAsASound) {
   std::string take = Path("take.wav");

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Calibrates the recogniser's grading on espeak-ng speech.
+
+  calibrate.py make DIR [SEED]       writes DIR/fit and DIR/held: takes and their manifests
+  calibrate.py run DIR SET [K=V...]  decodes a set with build-opt/bin/asrcalib on at most 3 cores
+                                     (K=V: VLS_ASRCALIB_* overrides), writes DIR/SET.out.tsv
+  calibrate.py fit DIR               fits the score limits on the fit set, judges them on the held
+                                     set (other voices and sentences) and prints the figures
+
+The fit and held sets share no voice, variant, accent and sentence. Python's standard library only.
+"""
+import os
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import material  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+TOOL = os.environ.get("ASRCALIB", os.path.join(ROOT, "build-opt", "bin", "asrcalib"))
+CORES = 3
+MIN_WORD_FRAMES = 8
+MIN_COVERAGE = 0.7  # share of the speech a reply's words must cover
+
+
+def cmd_make(folder, seed=20261215):
+    for name, held in (("fit", False), ("held", True)):
+        lines = material.make(os.path.join(folder, name), seed + (1 if held else 0), held)
+        with open(os.path.join(folder, name + ".tsv"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        print("%s: %d takes" % (name, len(lines)))
+
+
+def cmd_run(folder, name, overrides):
+    lines = open(os.path.join(folder, name + ".tsv")).read().splitlines()
+    env = dict(os.environ)
+    for kv in overrides:
+        k, v = kv.split("=", 1)
+        env["VLS_ASRCALIB_" + k.upper()] = v
+    chunks = [lines[i::CORES] for i in range(CORES)]
+    procs = []
+    for i, chunk in enumerate(chunks):
+        path = os.path.join(folder, "%s.part%d.tsv" % (name, i))
+        with open(path, "w") as f:
+            f.write("\n".join(chunk) + "\n")
+        procs.append(subprocess.Popen([TOOL, path], stdout=subprocess.PIPE, text=True, env=env))
+    rows = []
+    header = None
+    for p in procs:
+        out, _ = p.communicate()
+        got = out.splitlines()
+        header = got[0]
+        rows += got[1:]
+    p.wait()
+    with open(os.path.join(folder, name + ".out.tsv"), "w") as f:
+        f.write(header + "\n" + "\n".join(rows) + "\n")
+    print("%s: %d takes decoded" % (name, len(rows)))
+
+
+def load(folder, name):
+    swapped = {}
+    for line in open(os.path.join(folder, name + ".tsv")).read().splitlines():
+        f = line.split("\t")
+        swapped[f[0]] = int(f[4])
+        swapped[f[0] + "#alts"] = f[3]
+    lines = open(os.path.join(folder, name + ".out.tsv")).read().splitlines()
+    keys = lines[0].split("\t")
+    rows = []
+    for line in lines[1:]:
+        r = dict(zip(keys, line.split("\t")))
+        for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak"):
+            if k in r:
+                r[k] = int(r[k])
+        for k in ("gap", "worst_gap", "ms", "coverage"):
+            r[k] = float(r[k])
+        r["words"] = [(int(a), int(b), float(c)) for a, b, c in
+                      (w.split(":") for w in r["words"].split(",") if w)]
+        r["swapped"] = swapped.get(r["file"], -1)
+        r["nalts"] = len(swapped.get(r["file"] + "#alts", "").split("|"))
+        r["single"] = len(swapped.get(r["file"] + "#alts", "").split()) <= 2
+        rows.append(r)
+    return rows
+
+
+def score_of(gap, limits):
+    s = 7
+    for limit in limits:
+        if gap <= limit:
+            return s
+        s -= 1
+    return 0
+
+
+def quantile(values, q):
+    v = sorted(values)
+    if not v:
+        return 0.0
+    i = min(len(v) - 1, max(0, int(q * (len(v) - 1) + 0.5)))
+    return v[i]
+
+
+def worst(r):
+    graded = [w for w in r["words"] if w[1] >= MIN_WORD_FRAMES]
+    return max(graded, key=lambda w: w[2]) if graded else None
+
+
+def grade(r, rl, wl, mark_below):
+    """The engine's answer for one row: (reply, score, marked token)."""
+    if r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
+        return 0, 0, -1
+    s = score_of(r["gap"], rl[1] if len(r["words"]) == 1 else rl[0])
+    w = worst(r)
+    marked = -1
+    if w and len(r["words"]) > 1:
+        s = min(s, score_of(w[2], wl))
+        if w[2] - r["gap"] > mark_below:
+            marked = w[0]
+    return (r["got"] if s > 0 else 0), s, marked
+
+
+def fit(rows):
+    right = [r for r in rows if r["class"] == "right" and not r["garbage"] and r["got"] == r["expected"] and
+             r["coverage"] >= MIN_COVERAGE]
+    gaps = [r["gap"] for r in right if len(r["words"]) > 1]
+    single = [r["gap"] for r in right if len(r["words"]) == 1]
+    wgaps = [worst(r)[2] for r in right if worst(r) and len(r["words"]) > 1]
+    # Refusal limit: the gap beyond which a reply scores 0, above nearly every right reply.
+    # Scores 7 to 1 share the right replies by their gap (more than half score 5 or more); beyond the
+    # last limit, where few right replies lie, a reply scores 0 and is refused. A word caps the
+    # score only where few words of right replies lie.
+    # The refusal limit lies halfway between the right replies at 95 % and 98.5 %, where few are left.
+    shares = (0.2, 0.35, 0.6, 0.75, 0.85, 0.92)
+
+    def limits(v):
+        return [quantile(v, q) for q in shares] + [(quantile(v, 0.95) + quantile(v, 0.985)) / 2]
+
+    rl = (limits(gaps), limits(single))
+    wl = [quantile(wgaps, q) for q in (0.7, 0.8, 0.88, 0.93, 0.96, 0.98, 0.995)]
+    # Marking: the worst word stands out of its reply by more than it does in 9 of 10 right replies.
+    margin = quantile([worst(r)[2] - r["gap"] for r in right if worst(r) and len(r["words"]) > 1], 0.9)
+    return rl, wl, margin
+
+
+def judge(rows, rl, wl, mark_below, out):
+    def p(fmt, *a):
+        out.append(fmt % a)
+
+    classes = ["right", "swap", "other", "outside", "foreign", "silence"]
+    p("| class | grammar | takes | accepted | median score | marked right |")
+    p("|---|---|---|---|---|---|")
+    for cls in classes:
+        for single in (False, True):
+            rs = [r for r in rows if r["class"] == cls and r["single"] == single]
+            if not rs:
+                continue
+            g = [grade(r, rl, wl, mark_below) for r in rs]
+            acc = sum(1 for (rep, s, _), r in zip(g, rs) if rep != 0 and s >= 1 and
+                      (cls not in ("right", "swap") or rep == r["expected"]))
+            med = statistics.median([s for _, s, _ in g])
+            marked = sum(1 for (_, _, m), r in zip(g, rs) if m == r["swapped"] and m >= 0)
+            p("| %s | %s | %d | %d (%.0f %%) | %.1f | %s |", cls, "single words" if single else "sentences",
+              len(rs), acc, 100.0 * acc / len(rs), med, ("%d" % marked) if cls == "swap" else "")
+    ms = [r["ms"] for r in rows]
+    p("")
+    p("Decoding time per take: median %.0f ms (both searches).", statistics.median(ms))
+
+
+def cmd_fit(folder):
+    fitrows = load(folder, "fit")
+    rl, wl, mark_below = fit(fitrows)
+    out = ["Reply limits: " + ", ".join("%.1f" % x for x in rl[0]),
+           "One-word reply limits: " + ", ".join("%.1f" % x for x in rl[1]),
+           "Word limits: " + ", ".join("%.1f" % x for x in wl), "Mark margin: %.1f" % mark_below, "",
+           "## Fit set", ""]
+    judge(fitrows, rl, wl, mark_below, out)
+    out += ["", "## Held-out set (other voices, variants, accents and sentences)", ""]
+    judge(load(folder, "held"), rl, wl, mark_below, out)
+    print("\n".join(out))
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    cmd, folder = sys.argv[1], sys.argv[2]
+    if cmd == "make":
+        cmd_make(folder, *(int(a) for a in sys.argv[3:4]))
+    elif cmd == "run":
+        cmd_run(folder, sys.argv[3], sys.argv[4:])
+    elif cmd == "fit":
+        cmd_fit(folder)
+    else:
+        print(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,91 @@
+// asrcalib [MANIFEST]: decodes every take of a manifest (stdin without one) with the engine's
+// recogniser and prints what its grading rests on, one tab-separated line per take. A manifest line
+// is "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
+// alternative said (0 for none). VLS_ASRCALIB_ENTRY, _PHONE and _SILENCE override the garbage loop's
+// probabilities, so that calibrate.py can try values.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/asr/AudioCapture.h"
+#include "platform/asr/PsRecogniser.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  std::istringstream in(s);
+  while (std::getline(in, cur, sep)) out.push_back(cur);
+  return out;
+}
+
+void Override(const char* name, double* value) {
+  if (const char* v = std::getenv(name); v && *v) *value = std::atof(v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto ps = asr::PsRecogniser::Create(&error);
+  if (!ps) {
+    std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
+    return 1;
+  }
+  Override("VLS_ASRCALIB_ENTRY", &ps->Tuning().garbageEntry);
+  Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
+  Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
+  std::ifstream file;
+  if (argc > 1) {
+    file.open(argv[1]);
+    if (!file) {
+      std::fprintf(stderr, "asrcalib: cannot read %s\n", argv[1]);
+      return 1;
+    }
+  }
+  std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\n");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f = Split(line, '\t');
+    if (f.size() < 4) continue;
+    std::vector<int16_t> samples;
+    if (!asr::ReadWaveMono(f[0], asr::PsRecogniser::kRate, &samples, &error)) {
+      std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
+      continue;
+    }
+    std::vector<std::vector<std::string>> alternatives;
+    std::vector<std::vector<int>> tokens;
+    for (const std::string& text : Split(f[3], '|')) {
+      tokens.emplace_back();
+      alternatives.push_back(ps->Words(text, 65001, &tokens.back()));
+    }
+    auto start = std::chrono::steady_clock::now();
+    asr::PsOutcome out;
+    if (!ps->Recognise(samples, alternatives, false, &out, tokens)) {
+      std::fprintf(stderr, "asrcalib: %s: the decoder failed\n", f[0].c_str());
+      continue;
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::string words;
+    for (const asr::PsWordGrade& g : out.words) {
+      if (!words.empty()) words += ',';
+      char b[64];
+      std::snprintf(b, sizeof b, "%d:%d:%.1f", g.token, g.lastFrame - g.firstFrame + 1, g.gap);
+      words += b;
+    }
+    const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\n", f[0].c_str(), f[1].c_str(),
+                f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
+                out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
+                worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage);
+    std::fflush(stdout);
+  }
+  return 0;
+}

@@ -1,0 +1,181 @@
+"""The calibration material of the recogniser: sentences, grammars and the voices that say them.
+
+Everything is drawn from a seeded generator, so the same seed gives the same takes. Speakers are
+espeak-ng voices with variants, speeds, pitches, gains and noise; English is also read by other
+languages' voices. Each take is one manifest line for asrcalib:
+FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVES joined by '|'<TAB>SWAPPED TOKEN (-1: none).
+"""
+import os
+import random
+import subprocess
+
+# Questions of a course: each a set of replies a learner may give. Two families, so that fitting
+# and judging never share a sentence.
+FIT_GRAMMARS = [
+    ["I would like to visit the museum.", "Let's go to the beach.", "Nowhere, I am too tired.",
+     "Can we see a film at the cinema?", "The park, please!"],
+    ["I take the bus every morning.", "My sister drives me to work.", "I usually walk to the office."],
+    ["A cup of tea, please.", "Just a glass of water."],
+    ["Yes, I have two brothers.", "No, I am an only child.", "I have one sister and one brother."],
+    ["It was raining all day.", "The sun was shining."],
+    ["I am looking for the station.", "Where is the nearest bank?", "Could you show me the way to the hotel?",
+     "Is there a chemist near here?"],
+    ["Good morning."],
+    ["I would like a room for two nights.", "Do you have a single room?", "How much is breakfast?"],
+]
+HELD_GRAMMARS = [
+    ["I need a ticket to London.", "What time does the train leave?", "Is this seat free?",
+     "I missed my connection."],
+    ["We are having chicken tonight.", "I will cook some pasta.", "Let's order a pizza."],
+    ["Thank you very much."],
+    ["She works in a hospital.", "He is a teacher at the school.", "They run a small shop."],
+    ["My flight was delayed.", "I lost my suitcase."],
+    ["Could I have the bill, please?", "The soup is cold.", "Another bottle of wine, please."],
+]
+# Grammars of single words, as the pronunciation trainer asks for them.
+FIT_WORDS = ["kitchen", "window", "yellow", "garden", "table", "morning", "bottle", "holiday", "doctor",
+             "river"]
+HELD_WORDS = ["orange", "mountain", "letter", "picture", "weather", "money", "village", "winter"]
+# Sentences that belong to no grammar.
+FIT_OUTSIDE = [
+    "The weather is cold and the train was late again.", "My computer stopped working this morning.",
+    "Please close the door when you leave.", "We played football until it got dark.",
+    "The children are sleeping upstairs.", "He bought a new car last week.", "Turn left at the traffic lights.",
+    "I cannot find my keys anywhere.", "The meeting has been moved to Friday.", "She sings in a choir.",
+]
+HELD_OUTSIDE = [
+    "The library closes at six on Sundays.", "Our neighbours have a very noisy dog.",
+    "I forgot to buy milk on the way home.", "The price of petrol went up again.",
+    "They are painting the kitchen blue.", "Nobody answered the telephone.", "Dinner will be ready in ten minutes.",
+    "The garden needs a lot of water in summer.",
+]
+# Other words that a single-word grammar must refuse.
+OTHER_WORDS = ["pencil", "chair", "sugar", "elephant", "blanket", "carrot", "silver", "engine"]
+# Speech in other languages: (voice, text).
+FOREIGN = [
+    ("fr", "Je voudrais un café avec du lait, s'il vous plaît."), ("fr", "Nous allons au marché demain matin."),
+    ("fr", "Il fait très beau aujourd'hui."), ("fr", "Où est la gare, s'il vous plaît?"),
+    ("fr", "Mon frère habite à Lyon depuis trois ans."), ("fr", "Bonjour, comment allez-vous?"),
+    ("de", "Ich möchte ein Zimmer für zwei Nächte."), ("de", "Das Wetter ist heute schön."),
+    ("es", "Me gustaría visitar el museo."), ("es", "¿Dónde está la estación de tren?"),
+    ("it", "Vorrei un bicchiere di vino rosso."), ("nl", "Ik woon al tien jaar in Amsterdam."),
+]
+FOREIGN_WORDS = [("fr", "fenêtre"), ("fr", "maison"), ("fr", "voiture"), ("de", "Fenster"), ("es", "ventana"),
+                 ("fr", "bonjour")]
+# Words put in place of one word of a reply.
+SWAP_WORDS = ["yesterday", "elephant", "purple", "mountain", "kitchen", "seven", "garden", "blanket", "monkey",
+              "orange"]
+
+# English voices and their variants; some voices of other languages that read English.
+FIT_VOICES = ["en-us", "en-gb", "en-gb-scotland", "en-029"]
+HELD_VOICES = ["en-gb-x-rp", "en-us-nyc", "en-gb-x-gbclan"]
+VARIANTS_FIT = ["", "+m1", "+m3", "+f1", "+f3", "+m5", "+klatt"]
+VARIANTS_HELD = ["", "+m2", "+f2", "+f4", "+m4"]
+ACCENT_FIT = ["de", "nl", "pl"]
+ACCENT_HELD = ["fr", "es", "it"]
+
+
+def words_of(text):
+    return text.split()
+
+
+class Maker:
+    def __init__(self, folder, seed):
+        self.folder = folder
+        self.rng = random.Random(seed)
+        self.count = 0
+        os.makedirs(folder, exist_ok=True)
+
+    def speaker(self, voices, variants):
+        voice = self.rng.choice(voices) + self.rng.choice(variants)
+        return voice, self.rng.randint(125, 210), self.rng.randint(25, 75)
+
+    def say(self, text, voice, speed, pitch, gain=None, noise=None):
+        """One take at 16 kHz: espeak-ng, then sox for the gain, a lead-in and noise."""
+        self.count += 1
+        out = os.path.join(self.folder, "t%05d.wav" % self.count)
+        raw = out + ".raw.wav"
+        subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, text], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        gain = gain if gain is not None else self.rng.choice([0.25, 0.5, 0.8, 1.0, 1.3])
+        noise = noise if noise is not None else self.rng.choice([0, 0, 0.003, 0.01, 0.02])
+        lead = "%.2f" % self.rng.uniform(0.1, 0.5)
+        cmd = ["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out, "vol", str(gain), "pad", lead, lead]
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if noise > 0:
+            mixed = out + ".mix.wav"
+            dur = subprocess.run(["soxi", "-D", out], check=True, capture_output=True, text=True).stdout.strip()
+            noisefile = out + ".noise.wav"
+            subprocess.run(["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", noisefile, "synth", dur,
+                            self.rng.choice(["whitenoise", "pinknoise", "brownnoise"]), "vol", str(noise)],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["sox", "-m", out, noisefile, mixed], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            os.replace(mixed, out)
+            os.remove(noisefile)
+        os.remove(raw)
+        return out
+
+    def quiet(self, level):
+        """Silence or low noise of one to two seconds."""
+        self.count += 1
+        out = os.path.join(self.folder, "t%05d.wav" % self.count)
+        dur = "%.1f" % self.rng.uniform(1.0, 2.0)
+        cmd = ["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "synth", dur, "whitenoise", "vol", str(level)]
+        if level == 0:
+            cmd = ["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "trim", "0", dur]
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return out
+
+
+def make(folder, seed, held, takes_per_reply=2, quick=False):
+    """Writes the takes and returns the manifest lines."""
+    m = Maker(folder, seed)
+    grammars = HELD_GRAMMARS if held else FIT_GRAMMARS
+    others = FIT_GRAMMARS if held else HELD_GRAMMARS  # replies of the course outside this question
+    singles = HELD_WORDS if held else FIT_WORDS
+    outside = HELD_OUTSIDE if held else FIT_OUTSIDE
+    voices = HELD_VOICES if held else FIT_VOICES
+    variants = VARIANTS_HELD if held else VARIANTS_FIT
+    accents = ACCENT_HELD if held else ACCENT_FIT
+    rng = m.rng
+    lines = []
+
+    def line(path, cls, expected, alts, swapped=-1):
+        lines.append("%s\t%s\t%d\t%s\t%d" % (path, cls, expected, "|".join(alts), swapped))
+
+    def english():
+        if rng.random() < 0.2:
+            return rng.choice(accents), rng.randint(130, 180), rng.randint(35, 65)
+        return m.speaker(voices, variants)
+
+    reps = 1 if quick else takes_per_reply
+    for alts in grammars:
+        for i, reply in enumerate(alts):
+            for _ in range(reps):
+                line(m.say(reply, *english()), "right", i + 1, alts)
+            # One word of the reply swapped for another.
+            w = words_of(reply)
+            if len(w) >= 3:
+                k = rng.randrange(len(w))
+                swapped = list(w)
+                swapped[k] = rng.choice(SWAP_WORDS)
+                line(m.say(" ".join(swapped), *english()), "swap", i + 1, alts, k)
+        for _ in range(1 if quick else 2):
+            line(m.say(rng.choice(outside), *english()), "outside", 0, alts)
+            line(m.say(rng.choice(rng.choice(others)), *english()), "other", 0, alts)
+            voice, text = rng.choice(FOREIGN)
+            line(m.say(text, voice, rng.randint(130, 190), rng.randint(30, 70)), "foreign", 0, alts)
+    # Grammars of one or two short replies and of single words.
+    for word in singles:
+        alts = [word]
+        for _ in range(reps):
+            line(m.say(word, *english()), "right", 1, alts)
+        line(m.say(rng.choice(OTHER_WORDS), *english()), "other", 0, alts)
+        voice, text = rng.choice(FOREIGN_WORDS)
+        line(m.say(text, voice, rng.randint(130, 190), rng.randint(30, 70)), "foreign", 0, alts)
+        line(m.say(rng.choice(outside), *english()), "outside", 0, alts)
+    for _ in range(2 if quick else 4):
+        line(m.quiet(0), "silence", 0, rng.choice(grammars))
+        line(m.quiet(rng.choice([0.001, 0.002, 0.004])), "silence", 0, rng.choice(grammars))
+    return lines
