@@ -1,6 +1,7 @@
 #include "speech/reco/RecoAl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "coursedata/base/BaseConfig.h"
@@ -8,6 +9,8 @@
 #include "coursedata/course/CourseIndex.h"
 #include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "platform/asr/Microphone.h"
+#include "platform/asr/ScriptedTakes.h"
 #include "platform/base/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"
@@ -75,6 +78,12 @@ bool CRecoAl::Creer() {
   if (!Create(nullptr, {0, 0, 0, 0}, 0, "AsrCom Container", false)) return false;
   m_pHote->SetFenetre(GetSafeHwnd());
   return true;
+}
+
+bool CRecoAl::OuvrirMicro(std::string* erreur) {
+  const char* fichiers = std::getenv("VLS_ASR_INPUT");
+  if (asr::UsesScriptedTakes() || (fichiers && *fichiers)) return true;
+  return asr::OpenMicrophone(erreur);
 }
 
 // ---- the engine

@@ -46,6 +46,10 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   ~CRecoAl() override;
 
   bool Creer();
+  // Opens the machine's recording device for every take of the run, unless the takes come from
+  // files (VLS_ASR_INPUT) or a script; false with the reason when there is none (each take then
+  // reports that no microphone was found).
+  static bool OuvrirMicro(std::string* erreur);
   bool Initialiser(CourseIndex& cours);
   void DetruireMoteur();
 

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "coursedata/course/CourseIndex.h"
+#include "platform/asr/AudioCapture.h"
+#include "platform/asr/Microphone.h"
 #include "platform/asr/ScriptedEngine.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/reco/VueAvecReco.h"
@@ -307,3 +309,33 @@ TEST_F(RecoTest, RecordingErrorsShowTheirTextOrGoHome) {
 }
 
 }  // namespace
+
+// The live microphone on SDL's disk driver: the device is opened once and each take reads what
+// arrives while it is open, at the rate it asks for.
+TEST(Microphone, TakesReadTheRunningDevice) {
+  const fs::path entree = fs::temp_directory_path() / ("vls-micro-" + std::to_string(::getpid()) + ".raw");
+  std::vector<int16_t> rampe(48000);
+  for (size_t i = 0; i < rampe.size(); ++i) rampe[i] = int16_t(i % 1000);
+  std::ofstream(entree, std::ios::binary).write(reinterpret_cast<const char*>(rampe.data()), std::streamsize(rampe.size() * 2));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILEIN", entree.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  std::unique_ptr<asr::IAudioCapture> prise = asr::CreateMicrophoneCapture();
+  std::string erreur;
+  EXPECT_FALSE(prise->Open(16000, &erreur)) << "no device is open yet";
+  ASSERT_TRUE(asr::OpenMicrophone(&erreur)) << erreur;
+  EXPECT_TRUE(asr::OpenMicrophone(&erreur)) << "opened once";
+  ASSERT_TRUE(prise->Open(16000, &erreur)) << erreur;
+  std::vector<int16_t> lu;
+  for (int i = 0; i < 200 && lu.size() < 4000; ++i) prise->Read(&lu, 20);
+  prise->Close();
+  ASSERT_GE(lu.size(), 4000u);
+  // Consecutive samples of the ramp, wherever the take began.
+  int suites = 0;
+  for (size_t i = 1; i < 4000; ++i) suites += lu[i] == int16_t((lu[i - 1] + 1) % 1000);
+  EXPECT_GT(suites, 3900);
+  asr::CloseMicrophone();
+  EXPECT_FALSE(asr::IsMicrophoneOpen());
+  std::error_code ec;
+  fs::remove(entree, ec);
+}
