@@ -40,7 +40,7 @@ question Good morning. Can I help you?
   answer 2
     locution No, thank you.
 question Goodbye.
-  answer 0
+  answer 1
     locution Bye.
 )";
 
@@ -286,7 +286,11 @@ TEST_F(RecoTest, TheTakeIsTrimmedToItsSpeechAndNormalised) {
   EXPECT_NEAR(double(t.size()), 8000 + 64, 2);
   int crete = 0;
   for (int16_t v : t) crete = std::max(crete, std::abs(int(v)));
-  EXPECT_NEAR(crete, 70 * 32767 / 100, 400);
+  // Every sample of a square wave is at its peak, so both halvings lower the upper bound: the gain
+  // is the middle of 70 % of full scale and a quarter of the way to the clipping gain.
+  const double bas = 70.0 * 32767 / 100 / 8000, haut = 65534.0 / 8000;
+  const double gain = (bas + (bas + (bas + haut) / 2) / 2) / 2;
+  EXPECT_NEAR(crete, 8000 * gain, 2);
 
   // Frames all equally loud: only the mean goes.
   std::vector<int16_t> plat(3200, 50);
