@@ -343,3 +343,39 @@ TEST(Microphone, TakesReadTheRunningDevice) {
   std::error_code ec;
   fs::remove(entree, ec);
 }
+
+namespace {
+
+// The panel's timers run on the window kit's clock, on the user-interface thread.
+TEST_F(RecoTest, ThePanelGoesBackToListeningAndRestoresItsColourOnTimers) {
+  CPaveReco& pave = front->GetPave();
+  pave.SetEtat(CPaveReco::kPret);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kInactif) << "before any attach nothing changes";
+  ecran = std::make_unique<Ecran>();
+  ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, 640, 480}));
+  front->AttacherPave(ecran.get(), nullptr, {10, 400, 210, 440}, 1);
+  pave.AfficherRejet();
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kMessage);
+  EXPECT_TRUE(pave.IsMessageColore());
+  Attendre(600);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
+  EXPECT_TRUE(pave.IsMessageColore());
+  Attendre(1500);
+  EXPECT_FALSE(pave.IsMessageColore());
+  // The recording state blinks its marker until processing.
+  pave.SetEtat(CPaveReco::kEnregistrement);
+  const bool avant = pave.IsMarqueVisible();
+  Attendre(300);
+  EXPECT_NE(pave.IsMarqueVisible(), avant);
+  pave.SetEtat(CPaveReco::kTraitement);
+  EXPECT_TRUE(pave.IsMarqueVisible());
+  Attendre(300);
+  EXPECT_TRUE(pave.IsMarqueVisible());
+  // A detached panel ignores states; a destroyed screen detaches it.
+  ecran.reset();
+  EXPECT_EQ(pave.GetVue(), nullptr);
+  pave.SetEtat(CPaveReco::kPret);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kTraitement);
+}
+
+}  // namespace
