@@ -144,66 +144,7 @@ bool FileQueueCapture::Read(std::vector<int16_t>* samples, int) {
   return true;
 }
 
-namespace {
-
-class SdlCapture : public IAudioCapture {
- public:
-  ~SdlCapture() override { Close(); }
-  bool Open(int rate, std::string* error) override {
-    Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      *error = SDL_GetError();
-      return false;
-    }
-    m_sdl = true;
-    SDL_AudioSpec want{}, have{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &SdlCapture::Callback;
-    want.userdata = this;
-    m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (m_device == 0) {
-      *error = SDL_GetError();
-      return false;
-    }
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
-  }
-  bool Read(std::vector<int16_t>* samples, int waitMs) override {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cv.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !m_buffer.empty(); });
-    samples->insert(samples->end(), m_buffer.begin(), m_buffer.end());
-    m_buffer.clear();
-    return m_device != 0;
-  }
-  bool IsFinite() const override { return false; }
-  void Close() override {
-    if (m_device) SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-    if (m_sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_sdl = false;
-  }
-
- private:
-  static void Callback(void* self, Uint8* stream, int len) {
-    auto* c = static_cast<SdlCapture*>(self);
-    std::lock_guard<std::mutex> lock(c->m_mutex);
-    const int16_t* s = reinterpret_cast<const int16_t*>(stream);
-    c->m_buffer.insert(c->m_buffer.end(), s, s + len / 2);
-    c->m_cv.notify_all();
-  }
-  SDL_AudioDeviceID m_device = 0;
-  bool m_sdl = false;
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  std::vector<int16_t> m_buffer;
-};
-
-}  // namespace
-
-std::unique_ptr<IAudioCapture> CreateMicrophoneCapture() { return std::make_unique<SdlCapture>(); }
+// The microphone is the running device of Microphone.cpp.
 
 namespace {
 
