@@ -1,0 +1,106 @@
+// The dependent-control rules of both option pages, driven by the release messages the controls
+// send, on pages without a skin (their controls keep state without pictures).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "coursedata/config/Configuration.h"
+#include "coursedata/config/Preferences.h"
+#include "platform/registry/Registry.h"
+#include "shell/options/PageOptions.h"
+#include "shell/options/VueOptions.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string user = t / "user.reg", machine = t / "machine.reg";
+    ::setenv("VLS_USER_REGISTRY", user.c_str(), 1);
+    ::setenv("VLS_MACHINE_REGISTRY", machine.c_str(), 1);
+    registry::Registry::ResetDefault();
+    profil.SetRegistryKey("Dovrane");
+    profil.SetProfileName("Velisandro");
+    CVueOptions::SetPreferences(&prefs);
+    CPageDialPro::SetDetecteurMpeg([this] { return mpeg; });
+  }
+  void TearDown() override {
+    CVueOptions::SetPreferences(nullptr);
+    CPageDialPro::SetDetecteurMpeg(nullptr);
+  }
+  static void Relacher(CPageOptions& p, int id, CCheckButton* c) {
+    if (c) c->SetCoche(!c->IsCoche());
+    p.WindowProc(ui::WM_CHAR, ui::WPARAM(id), 0);
+  }
+  testsupport::TempDir t;
+  registry::Profile profil;
+  CConfiguration config;
+  CPreferences prefs{&config, &profil};
+  bool mpeg = true;
+};
+
+TEST_F(PagesTest, DialoguePageRules) {
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  prefs.SetInt("MAIN", "VoiceSpeed", 7);
+  CPageDialPro p;
+  ASSERT_TRUE(p.Demarrer());
+  EXPECT_FALSE(p.Case(CPageDialPro::kVoixLente)->IsCoche());
+  EXPECT_FALSE(p.Glissiere(CPageDialPro::kVitesse)->IsActif());
+  for (int id : {CPageDialPro::kTonalite, CPageDialPro::kAcceptation, int(CPageOptions::kBoutonMesure)})
+    EXPECT_TRUE(p.GetControles().Chercher(id)->IsActif()) << id;
+  Relacher(p, CPageDialPro::kReco, p.Case(CPageDialPro::kReco));
+  for (int id : {CPageDialPro::kTonalite, CPageDialPro::kAcceptation, int(CPageOptions::kBoutonMesure)})
+    EXPECT_FALSE(p.GetControles().Chercher(id)->IsActif()) << id;
+  Relacher(p, CPageDialPro::kVoixLente, p.Case(CPageDialPro::kVoixLente));
+  EXPECT_TRUE(p.Glissiere(CPageDialPro::kVitesse)->IsActif());
+  Relacher(p, CPageDialPro::kCourbe2, p.Case(CPageDialPro::kCourbe2));
+  EXPECT_FALSE(p.Case(CPageDialPro::kCourbe1)->IsCoche());
+  EXPECT_TRUE(p.Case(CPageDialPro::kCourbe2)->IsCoche());
+  EXPECT_FALSE(p.Case(CPageDialPro::kCourbe3)->IsCoche());
+  Relacher(p, CPageDialPro::kMpeg, p.Case(CPageDialPro::kMpeg));
+  EXPECT_FALSE(p.Case(CPageDialPro::kAvi)->IsCoche());
+  EXPECT_TRUE(p.Case(CPageDialPro::kMpeg)->IsCoche());
+}
+
+TEST_F(PagesTest, WithoutAnMpegDeviceTheFormatFallsBackToAvi) {
+  prefs.SetInt("MAIN", "VideoType", 1);
+  mpeg = false;
+  CPageDialPro p;
+  p.Demarrer();
+  EXPECT_FALSE(p.Case(CPageDialPro::kMpeg)->IsActif());
+  EXPECT_TRUE(p.Case(CPageDialPro::kAvi)->IsCoche());
+}
+
+TEST_F(PagesTest, TheLockDisablesTheControlsThatChangeSettings) {
+  prefs.SetInt("PRO", "IsFixOptions", 1);
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  CPageDialPro d;
+  d.Demarrer();
+  for (int id : {CPageDialPro::kSons, CPageDialPro::kVoixLente, CPageDialPro::kReco, CPageDialPro::kTonalite, CPageDialPro::kCourbe1})
+    EXPECT_FALSE(d.GetControles().Chercher(id)->IsActif()) << id;
+  CPageExercices e;
+  e.Demarrer();
+  for (int id : {CPageExercices::kIdentification, CPageExercices::kImageMot, CPageExercices::kDicteeNon, CPageExercices::kMinutes,
+                 CPageExercices::kQcm, CPageExercices::kFausses1})
+    EXPECT_FALSE(e.GetControles().Chercher(id)->IsActif()) << id;
+}
+
+TEST_F(PagesTest, ExercisesPageRules) {
+  prefs.SetInt("MAIN", "RecoEnable", 0);
+  prefs.SetInt("EXERCISES", "DialogQCMEnable", 1);
+  CPageExercices p;
+  p.Demarrer();
+  EXPECT_FALSE(p.Case(CPageExercices::kImageMot)->IsActif());
+  EXPECT_FALSE(p.Glissiere(CPageExercices::kFacteur)->IsActif());
+  EXPECT_TRUE(p.Case(CPageExercices::kFausses1)->IsActif());
+  Relacher(p, CPageExercices::kQcm, p.Case(CPageExercices::kQcm));
+  EXPECT_FALSE(p.Case(CPageExercices::kFausses1)->IsActif());
+  Relacher(p, CPageExercices::kMinutes, p.Case(CPageExercices::kMinutes));
+  EXPECT_TRUE(p.Glissiere(CPageExercices::kFacteur)->IsActif());
+  Relacher(p, CPageExercices::kDicteeOui, p.Case(CPageExercices::kDicteeOui));
+  EXPECT_FALSE(p.Case(CPageExercices::kDicteeNon)->IsCoche());
+  p.Lire();
+}
+
+}  // namespace
