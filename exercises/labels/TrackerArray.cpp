@@ -377,24 +377,7 @@ bool CTrackerArray::MarkAnswer(const std::vector<int32_t>& ordre) {
 bool CTrackerArray::ShowSolution(const std::vector<int32_t>& ordre) {
   bool complet = false;
   const bool juste = IsRight(ordre, complet);
-  for (CRectTrackerTest& l : m_labels) {
-    l.m_nEtat = CRectTrackerTest::kNormal;
-    l.m_bMajuscule = l.m_bPonctue = false;
-  }
-  for (size_t k = 0; k < m_reponse.size(); ++k) {
-    const int l = m_reponse[k];
-    if (!IndexValide(l)) {
-      m_reponse[k] = -1;
-      continue;
-    }
-    if (TexteJuste(int(k), ordre)) {
-      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kJuste;
-    } else {
-      m_labels[size_t(l)].GoHome();
-      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kFaux;
-      m_reponse[k] = -1;
-    }
-  }
+  TrierPlaces(ordre);
   if (m_reponse.size() < ordre.size()) m_reponse.resize(ordre.size(), -1);
   for (size_t k = 0; k < m_reponse.size() && k < ordre.size(); ++k) {
     if (m_reponse[k] >= 0 || !IndexValide(ordre[k])) continue;
@@ -421,6 +404,28 @@ bool CTrackerArray::ShowSolution(const std::vector<int32_t>& ordre) {
   Repeindre(m_zoneReponse);
   m_bSolution = true;
   return juste;
+}
+
+void CTrackerArray::TrierPlaces(const std::vector<int32_t>& ordre) {
+  for (CRectTrackerTest& l : m_labels) {
+    l.m_nEtat = CRectTrackerTest::kNormal;
+    l.m_bMajuscule = l.m_bPonctue = false;
+  }
+  for (size_t k = 0; k < m_reponse.size(); ++k) {
+    const int l = m_reponse[k];
+    if (!IndexValide(l)) {
+      m_reponse[k] = -1;
+      continue;
+    }
+    if (TexteJuste(int(k), ordre)) {
+      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kJuste;
+    } else {
+      // A wrong label goes home red; its place is filled from the labels below.
+      m_labels[size_t(l)].GoHome();
+      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kFaux;
+      m_reponse[k] = -1;
+    }
+  }
 }
 
 void CTrackerArray::ResetColours() {
@@ -614,21 +619,7 @@ bool CTrackerArray3::MarkAnswer(const std::vector<int32_t>& ordre) {
 bool CTrackerArray3::ShowSolution(const std::vector<int32_t>& ordre) {
   bool complet = false;
   const bool juste = IsRight(ordre, complet) && complet;
-  for (CRectTrackerTest& l : m_labels) {
-    l.m_nEtat = CRectTrackerTest::kNormal;
-    l.m_bMajuscule = l.m_bPonctue = false;
-  }
-  for (size_t k = 0; k < m_reponse.size(); ++k) {
-    const int l = m_reponse[k];
-    if (!IndexValide(l)) continue;
-    if (TexteJuste(int(k), ordre)) {
-      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kJuste;
-    } else {
-      m_labels[size_t(l)].GoHome();
-      m_labels[size_t(l)].m_nEtat = CRectTrackerTest::kFaux;
-      m_reponse[k] = -1;
-    }
-  }
+  TrierPlaces(ordre);
   for (size_t k = 0; k < m_reponse.size() && k < ordre.size(); ++k) {
     if (m_reponse[k] >= 0 || !IndexValide(ordre[k])) continue;
     for (int i = 0; i < GetCount(); ++i) {
@@ -647,4 +638,22 @@ bool CTrackerArray3::ShowSolution(const std::vector<int32_t>& ordre) {
   Repeindre(m_zoneReponse);
   m_bSolution = true;
   return juste;
+}
+
+std::vector<int32_t> Melanger(int n, const std::function<int()>& tirage) {
+  std::vector<int32_t> ordre;
+  for (int i = 0; i < n; ++i) ordre.push_back(i);
+  if (n < 2) return ordre;
+  auto enPlace = [&] {
+    for (int i = 0; i < n; ++i)
+      if (ordre[size_t(i)] != i) return false;
+    return true;
+  };
+  do {
+    for (int k = 0; k < 2 * n; ++k) {
+      const int i = tirage() % n, j = tirage() % n;
+      if (i != j) std::swap(ordre[size_t(i)], ordre[size_t(j)]);
+    }
+  } while (enPlace());
+  return ordre;
 }

@@ -125,6 +125,8 @@ class CTrackerArray : public archive::Object {
   void Drapeaux();
   bool Complet() const;
   bool TexteJuste(int position, const std::vector<int32_t>& ordre) const;
+  // The solution's first step: placed labels marked right, or sent home marked wrong.
+  void TrierPlaces(const std::vector<int32_t>& ordre);
   void SerializeBase(archive::Archive& ar);
 
   std::vector<CRectTrackerTest> m_labels;
@@ -173,3 +175,9 @@ class CTrackerArray3 : public CTrackerArray {
   gfx::Size m_tailleTrou;
   std::vector<bool> m_drapeaux;
 };
+
+// The shuffle of an exercise's parts: 2 x n random exchanges (rand() mod n), repeated while every
+// part is still at its own place. Answers, for each shuffled place, the part's index in the right
+// order; with fewer than two distinct orders possible (one part) the order is kept as it is, so
+// the shuffle always ends. `tirage` gives values as rand() does.
+std::vector<int32_t> Melanger(int n, const std::function<int()>& tirage);

@@ -2,6 +2,7 @@
 // on a measure of one pixel per byte and point (height two pixels per point).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,31 @@ TEST(Etiquettes, FormeStockee) {
     CTrackerArray c;
     EXPECT_THROW(c.Serialize(ar), archive::ArchiveException);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Etiquettes, Melange) {
+  // Two parts always come out exchanged, a single one stays (and the shuffle ends).
+  uint32_t graine = 1;
+  auto tirage = [&graine] {
+    graine = graine * 1103515245u + 12345u;
+    return int((graine / 65536) & 0x7FFF);
+  };
+  for (int essai = 0; essai < 20; ++essai) EXPECT_EQ(Melanger(2, tirage), (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(Melanger(1, tirage), (std::vector<int32_t>{0}));
+  EXPECT_TRUE(Melanger(0, tirage).empty());
+  // A generator that would never move anything alone cannot end the shuffle: it draws equal pairs
+  // first, then one exchange.
+  int appels = 0;
+  auto lent = [&appels] { return appels++ < 40 ? 0 : appels; };
+  const std::vector<int32_t> o = Melanger(3, lent);
+  EXPECT_NE(o, (std::vector<int32_t>{0, 1, 2}));
+  std::vector<int32_t> tri = o;
+  std::sort(tri.begin(), tri.end());
+  EXPECT_EQ(tri, (std::vector<int32_t>{0, 1, 2}));
 }
 
 }  // namespace
