@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/labels/TrackerArray.h"
+#include "platform/gfx/Img.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Stream.h"
 
@@ -331,6 +333,36 @@ TEST(Etiquettes, Melange) {
   std::vector<int32_t> tri = o;
   std::sort(tri.begin(), tri.end());
   EXPECT_EQ(tri, (std::vector<int32_t>{0, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The labels drawn in a course font on a 24-bit picture: each label's colour shows inside it.
+TEST(Etiquettes, DessinDansLaPolice) {
+  TheTablePolices().InitialiserInterface(14, 17);
+  TheTablePolices().InitialiserCours(14);
+  const CPolice& police = TheTablePolices()[13];
+  CTrackerArray a(true);
+  for (const char* t : {"coffee", "milk"}) a.AddLabel(t);
+  a.Layout({10, 10, 300, 60}, {10, 100, 300, 160}, 14, MesurePolice(police));
+  ASSERT_GT(a.GetLabel(0).m_nLargeur, 0);
+  a.SetAnswerDigits("1");
+  a.MarkAnswer({0});  // "milk" where "coffee" belongs: red
+  gfx::Img img(320, 200, 24);
+  gfx::Canvas dc(img);
+  dc.FillSolidRect({0, 0, 320, 200}, gfx::RGB(255, 255, 255));
+  DessinerEtiquettes(a, dc, police);
+  auto contient = [&](const gfx::Rect& r, gfx::Color c) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if ((dc.GetPixel(x, y) & 0xFFFFFF) == c) return true;
+    return false;
+  };
+  EXPECT_TRUE(contient(a.GetLabel(0).m_rect, gfx::RGB(0, 0, 255)));
+  EXPECT_TRUE(contient(a.GetLabel(1).m_rect, gfx::RGB(255, 0, 0)));
+  EXPECT_FALSE(contient(a.GetLabel(0).m_rect, gfx::RGB(255, 0, 0)));
 }
 
 }  // namespace
