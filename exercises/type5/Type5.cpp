@@ -7,10 +7,13 @@
 #include "coursedata/context/Contexte.h"
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "exercises/list/Partage.h"
 #include "exercises/page/EcranExercice.h"
+#include "platform/ui/Frame.h"
 #include "platform/base/FileException.h"
 #include "platform/ui/TextField.h"
 #include "screens/buttons/DibButton.h"
+#include "screens/draw/DibDC.h"
 #include "screens/fonts/PoliceChamp.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
@@ -196,9 +199,9 @@ gfx::Rect CType5::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
 
 void CType5::DessinerZone(const gfx::Rect* r) {
   CTypeBase::DessinerZone(r);
-  if (!GetDC() || m_rectChamp.IsEmpty()) return;
+  if (!GetBuffer() || m_rectChamp.IsEmpty()) return;
   gfx::Rect cadre{m_rectChamp.left - 2, m_rectChamp.top - 2, m_rectChamp.right + 2, m_rectChamp.bottom + 2};
-  if (!r || !r->Intersect(cadre).IsEmpty()) GetDC()->DessinerCadre3D(cadre);
+  if (!r || !r->Intersect(cadre).IsEmpty()) GetBuffer()->DessinerCadre3D(cadre);
 }
 
 void CType5::UpdateButtons() {
@@ -600,7 +603,7 @@ void CType5::Serialize(archive::Archive& ar) {
        << int32_t(m_bChronoAffiche ? 1 : 0);
   } else {
     const size_t n = ar.ReadCount();
-    if (n > size_t(kMaxPhrases)) throw base::FileException("dictation with too many sentences");
+    if (n > size_t(kMaxPhrases)) throw base::FileException(base::FileException::genericException);
     m_dictees.clear();
     for (size_t i = 0; i < n; ++i) {
       auto d = std::make_unique<CUneDictee>();
