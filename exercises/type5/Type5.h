@@ -65,7 +65,7 @@ class CType5 : public CTypeBase {
   // -1 on a match; else the first error's position (0 without a current sentence).
   int32_t CheckCurrent(bool compter);
   // The clock ran out (the screen says so before it sends 1292).
-  void SetTimeOut() { m_bTempsEcoule = true; }
+  void OnTimeOut() override { m_bTempsEcoule = true; }
 
   int GetEtatDictee() const { return m_nEtatDictee; }
   int GetCourante() const { return m_nCourante; }
