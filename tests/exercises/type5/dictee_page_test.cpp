@@ -2,6 +2,7 @@
 // field, letter keys, the mark on the first wrong character, the result and the events.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "exercises/type5/Type5.h"
 #include "platform/ui/TextField.h"
@@ -19,6 +20,7 @@ class DicteeTest : public EcranFixture {
   // One dictation of the given answers, a short tone per sentence.
   CType5* Dictee(const std::vector<std::string>& reponses, const std::string& lettres = {}) {
     CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
+    Dossier();
     const std::string ex = dir.Dir("course/EXERCICE");
     const std::string wav = dir.Dir("course/EXERCICE/WAV");
     std::string enf = "{001}\n[Type5]\n";
@@ -36,6 +38,17 @@ class DicteeTest : public EcranFixture {
     Ouvrir();
     return dynamic_cast<CType5*>(ecran->GetPageExercice());
   }
+  // Without an open course, ".wav" sentences are found from the working folder.
+  void Dossier() {
+    const std::string c = dir.Dir("course");
+    if (!ancien) ancien = std::filesystem::current_path();
+    std::filesystem::current_path(c);
+  }
+  void TearDown() override {
+    if (ancien) std::filesystem::current_path(*ancien);
+    EcranFixture::TearDown();
+  }
+  std::optional<std::filesystem::path> ancien;
   // The learner types `texte` at the caret, as the desktop's text input gives it.
   void Taper(CType5* p, const std::string& utf8) {
     ui::TextField* f = p->GetChamp();
@@ -130,6 +143,7 @@ TEST_F(DicteeTest, RefusedExercises) {
       {"missing sound", "{001}\n[Type5]\nPART1=NONE.wav\n[PART1]\nTEXT1=a\n"},
   };
   CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
+  Dossier();
   const std::string ex = dir.Dir("course/EXERCICE");
   wave::WriteWavePcm16(dir.Dir("course/EXERCICE/WAV") + "S1.wav", 22050, std::vector<int16_t>(441, 1000));
   for (const Cas& c : cas) {
