@@ -443,6 +443,7 @@ void CType5::HideMark() {
 }
 
 void CType5::OnNextDictation() {
+  m_bFinEnAttente = false;
   if (m_nEtat == esMontre) SetState(esCommence);
   HideMark();
   ++m_nCourante;
@@ -493,6 +494,8 @@ void CType5::OnNextDictation() {
 }
 
 int32_t CType5::CheckCurrent(bool compter) {
+  // An ended sentence waits for the next one: typing in between changes nothing.
+  if (m_bFinEnAttente) return 0;
   if (m_nCourante < 0 || m_nCourante >= int(m_dictees.size())) return 0;
   if (m_pChamp) m_strChamp = m_pChamp->GetText();
   return m_dictees[size_t(m_nCourante)]->Check(m_strChamp, m_bStrict, compter);
@@ -570,6 +573,7 @@ void CType5::DictationDone() {
   exo.reussi.Set(uint8_t(d.m_nReussi ? 1 : 0));
   exo.erreurs.Set(uint8_t(std::clamp(d.m_nEchecs, 0, 255)));
   EnregistrerEvenementSuivi(exo);
+  m_bFinEnAttente = true;
   PostMessage(ui::WM_COMMAND, ui::WPARAM(kCmdSuivante), 0);
 }
 

@@ -108,4 +108,5 @@ class CType5 : public CTypeBase {
   uint8_t m_nReussies = 0, m_nRatees = 0;
   bool m_bStrict = false;
   bool m_bTempsEcoule = false;
+  bool m_bFinEnAttente = false;
 };

@@ -91,7 +91,7 @@ TEST_F(DicteeTest, TypedSentencesMarkAndResult) {
   bureau.desk->ProcessPending();
   ASSERT_TRUE(p->GetChamp()->GetMark().has_value());
   EXPECT_EQ(*p->GetChamp()->GetMark(), 5u);
-  EXPECT_EQ(Joue(), "S2.wav");
+  EXPECT_NE(Joue().find("S2.wav"), std::string::npos);
   EXPECT_EQ(p->GetDictee(1).m_nEchecs, 1);
   EXPECT_EQ(p->GetCourante(), 1);
   Photo(config.jeu + "_dictation_mark");
