@@ -198,10 +198,8 @@ gfx::Rect CType5::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
 }
 
 void CType5::DessinerZone(const gfx::Rect* r) {
+  // The field draws its own frame (SetBorder): the page's buffer does not share its coordinates.
   CTypeBase::DessinerZone(r);
-  if (!GetBuffer() || m_rectChamp.IsEmpty()) return;
-  gfx::Rect cadre{m_rectChamp.left - 2, m_rectChamp.top - 2, m_rectChamp.right + 2, m_rectChamp.bottom + 2};
-  if (!r || !r->Intersect(cadre).IsEmpty()) GetBuffer()->DessinerCadre3D(cadre);
 }
 
 void CType5::UpdateButtons() {
@@ -232,6 +230,7 @@ bool CType5::Activer() {
   m_pChamp->SetMultiLine(true);
   if (!m_dictees.empty()) m_pChamp->SetCodePage(m_dictees.front()->GetCodePage());
   m_pChamp->Create(this, m_rectChamp, ui::UINT(kChamp));
+  m_pChamp->SetBorder(true);
   if (auto f = PoliceDeChamp(TheTablePolices()[13])) m_pChamp->SetFieldFont(f);
   m_pChamp->SetText(m_strChamp);
   m_pChamp->SetSel(std::string::npos, std::string::npos);
