@@ -79,6 +79,8 @@ class CTypeBase : public CVueSprite {
   bool OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) override;
   // The recognition front's notification; types 2, 7 and 9 override it.
   virtual void OnReco(int code) { (void)code; }
+  // The screen's clock ran out; command 1292 follows.
+  virtual void OnTimeOut() {}
 
   // ---- own operations (the types' contracts)
   virtual int GetType() const { return -1; }

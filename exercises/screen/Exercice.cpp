@@ -250,6 +250,7 @@ void CExercice::OnControle(CInterfaceControle* element, int code) {
   CTypeBase* p = GetPageExercice();
   if (!p) return;
   // Time is up: the exercise ends with its solution.
+  p->OnTimeOut();
   p->StopClock();
   p->SendMessage(ui::WM_COMMAND, ui::WPARAM(CTypeBase::kCmdSolution), 0);
 }

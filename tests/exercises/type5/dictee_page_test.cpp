@@ -1,0 +1,210 @@
+// The dictation page inside the exercise screen on the headless desktop: sentences typed in the
+// field, letter keys, the mark on the first wrong character, the result and the events.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "exercises/type5/Type5.h"
+#include "platform/ui/TextField.h"
+#include "screens/buttons/DibButton.h"
+#include "tests/exercises/screen/EcranFixture.h"
+
+VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
+VLS_IMPLEMENT_SERIAL(CTypeEssai7, CTypeEssai, 1)
+
+namespace ecrantest {
+namespace {
+
+class DicteeTest : public EcranFixture {
+ protected:
+  // One dictation of the given answers, a short tone per sentence.
+  CType5* Dictee(const std::vector<std::string>& reponses, const std::string& lettres = {}) {
+    CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
+    Dossier();
+    const std::string ex = dir.Dir("course/EXERCICE");
+    const std::string wav = dir.Dir("course/EXERCICE/WAV");
+    std::string enf = "{001}\n[Type5]\n";
+    for (size_t i = 0; i < reponses.size(); ++i) {
+      enf += "PART" + std::to_string(i + 1) + "=S" + std::to_string(i + 1) + ".wav\n";
+      std::vector<int16_t> s(441, 1000);
+      wave::WriteWavePcm16(wav + "S" + std::to_string(i + 1) + ".wav", 22050, s);
+    }
+    if (!lettres.empty()) enf += "LETTERS=" + lettres + "\n";
+    for (size_t i = 0; i < reponses.size(); ++i)
+      enf += "[PART" + std::to_string(i + 1) + "]\nTEXT1=" + reponses[i] + "\n";
+    testsupport::Write(ex + "Type5.enf", enf);
+    index = "[Type5]\nNb=1\n";
+    Charger();
+    Ouvrir();
+    return dynamic_cast<CType5*>(ecran->GetPageExercice());
+  }
+  // Without an open course, ".wav" sentences are found from the working folder.
+  void Dossier() {
+    const std::string c = dir.Dir("course");
+    if (!ancien) ancien = std::filesystem::current_path();
+    std::filesystem::current_path(c);
+  }
+  void TearDown() override {
+    if (ancien) std::filesystem::current_path(*ancien);
+    EcranFixture::TearDown();
+  }
+  std::optional<std::filesystem::path> ancien;
+  // The learner types `texte` at the caret, as the desktop's text input gives it.
+  void Taper(CType5* p, const std::string& utf8) {
+    ui::TextField* f = p->GetChamp();
+    f->SetFocus();
+    for (char c : utf8) f->SendMessage(ui::WM_CHAR, ui::WPARAM(uint8_t(c)), 0);
+    bureau.desk->ProcessPending();
+  }
+  void Suivante(CType5* p) {
+    p->OnNextDictation();
+    bureau.desk->ProcessPending();
+  }
+  void Photo(const std::string& nom) {
+    const std::string d = std::string(std::getenv("VLS_BIN_DIR")) + "/../screenshots";
+    std::filesystem::create_directories(d);
+    bureau.desk->UpdateWindows();
+    gfx::WritePng(bureau.desk->Snapshot(), d + "/" + nom + ".png");
+  }
+  int Compter(const std::string& classe) const {
+    int n = 0;
+    for (const auto& l : journal.lignes) n += l.classe == classe;
+    return n;
+  }
+};
+
+TEST_F(DicteeTest, TypedSentencesMarkAndResult) {
+  CType5* p = Dictee({"Bonjour Marie", "il a dit non", "un deux"});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetNbPhrases(), 3u);
+  EXPECT_EQ(Compter("DebutExo5"), 1);
+  Suivante(p);
+  ASSERT_EQ(p->GetCourante(), 0);
+  // Typed right without the check button: ended at once, no wrong attempt.
+  Taper(p, "bonjour, marie !");
+  EXPECT_EQ(p->GetCourante(), 1);
+  EXPECT_TRUE(p->GetDictee(0).m_nReussi);
+  EXPECT_EQ(p->GetDictee(0).m_nEchecs, 0);
+  // A deliberate error: the mark on the wrong character, the sentence played again.
+  Taper(p, "il a bit");
+  p->OnCheckDictation();
+  bureau.desk->ProcessPending();
+  ASSERT_TRUE(p->GetChamp()->GetMark().has_value());
+  EXPECT_EQ(*p->GetChamp()->GetMark(), 5u);
+  EXPECT_NE(Joue().find("S2.wav"), std::string::npos);
+  EXPECT_EQ(p->GetDictee(1).m_nEchecs, 1);
+  EXPECT_EQ(p->GetCourante(), 1);
+  Photo(config.jeu + "_dictation_mark");
+  // Corrected: accepted, in blue (after a wrong attempt).
+  p->GetChamp()->SetText("");
+  Taper(p, "il a dit non");
+  EXPECT_EQ(p->GetCourante(), 2);
+  EXPECT_TRUE(p->GetDictee(1).m_nReussi);
+  // The last one given up with the solution button.
+  Taper(p, "un");
+  p->OnSolutionDictation();
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edFini);
+  EXPECT_EQ(p->GetReussies(), 2);
+  EXPECT_EQ(p->GetRatees(), 1);
+  EXPECT_NEAR(p->GetScoreBrut(), 2.0f / 3.0f, 1e-5);
+  EXPECT_EQ(p->GetState(), esSolution);
+  EXPECT_EQ(Compter("Exo5"), 3);
+  ASSERT_GE(Compter("FinExo5"), 1);
+  EXPECT_EQ(journal.lignes.back().classe, "FinExo5");
+  EXPECT_EQ(journal.lignes.back().pourcent, 66);
+  EXPECT_EQ(journal.lignes.back().essais, 2);  // the wrong check and the solution
+  Photo(config.jeu + "_dictation_end");
+}
+
+TEST_F(DicteeTest, LetterKeysInsertTheirLetters) {
+  CType5* p = Dictee({"caf\xE9"}, "\xE9\xE8");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetTouches().size(), 2u);
+  Suivante(p);
+  Taper(p, "caf");
+  p->OnLetter(1);  // è: wrong
+  EXPECT_EQ(p->GetChamp()->GetText(), "caf\xE8");
+  EXPECT_EQ(p->GetCourante(), 0);
+  p->GetChamp()->SetText("caf");
+  p->GetChamp()->SetSel(3, 3);
+  p->OnLetter(0);  // é: the sentence is right
+  EXPECT_EQ(p->GetCourante(), 1);
+  EXPECT_TRUE(p->GetDictee(0).m_nReussi);
+}
+
+TEST_F(DicteeTest, RefusedExercises) {
+  struct Cas {
+    const char* nom;
+    std::string enf;
+  } cas[] = {
+      {"no sentence", "{001}\n[Type5]\nLETTERS=ab\n"},
+      {"no answer", "{001}\n[Type5]\nPART1=S1.wav\n"},
+      {"missing sound", "{001}\n[Type5]\nPART1=NONE.wav\n[PART1]\nTEXT1=a\n"},
+  };
+  CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
+  Dossier();
+  const std::string ex = dir.Dir("course/EXERCICE");
+  wave::WriteWavePcm16(dir.Dir("course/EXERCICE/WAV") + "S1.wav", 22050, std::vector<int16_t>(441, 1000));
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    messages.clear();
+    testsupport::Write(ex + "Type5.enf", c.enf);
+    index = "[Type5]\nNb=1\n";
+    Charger();
+    Ouvrir();
+    EXPECT_EQ(ecran->GetPageExercice(), nullptr);
+    EXPECT_FALSE(messages.empty());
+    ecran.reset();
+  }
+}
+
+TEST_F(DicteeTest, DoubleByteTextInTheField) {
+  CType5* p = Dictee({"a"});
+  ASSERT_NE(p, nullptr);
+  ui::TextField* f = p->GetChamp();
+  f->SetCodePage(932);
+  f->SetText("\x82\xA0\x82\xA2");  // two hiragana
+  f->SetSel(1, 1);                  // inside the first: put on its boundary
+  EXPECT_EQ(f->GetCaret() % 2, 0u);
+  f->SetLimitText(3);
+  f->SetText("");
+  f->ReplaceSel("\x82\xA0\x82\xA2");
+  EXPECT_EQ(f->GetText(), "\x82\xA0");  // cut before the character that would not fit whole
+}
+
+class DicteeL06Test : public DicteeTest {
+ protected:
+  void SetUp() override {
+    largeur = 640;
+    hauteur = 480;
+    bpp = 8;
+    config.jeu = "L06";
+    DicteeTest::SetUp();
+    std::vector<gfx::Img> images(5);
+    const char* noms[] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
+    for (size_t i = 0; i < 5; ++i)
+      gfx::AnyDecoder::Read(images[i], std::string(std::getenv("VLS_BIN_DIR")) + "/" + noms[i]);
+    ASSERT_TRUE(CreerPalette(images.data(), 5));
+  }
+  void TearDown() override {
+    TablePalettes::Instance().SupprimerGlobale();
+    DicteeTest::TearDown();
+  }
+};
+
+TEST_F(DicteeL06Test, MarkOnTheSmallSet) {
+  CType5* p = Dictee({"Bonjour Marie", "un deux"}, "abc");
+  ASSERT_NE(p, nullptr);
+  Suivante(p);
+  Taper(p, "Bonjour Marie");
+  Taper(p, "un dx");
+  p->OnCheckDictation();
+  bureau.desk->ProcessPending();
+  ASSERT_TRUE(p->GetChamp()->GetMark().has_value());
+  EXPECT_EQ(*p->GetChamp()->GetMark(), 4u);
+  Photo("L06_dictation_mark");
+}
+
+}  // namespace
+}  // namespace ecrantest
