@@ -374,16 +374,19 @@ bool Desktop::PumpMessage() {
       HandleInput(*e);
       return true;
     }
+    // Idle before timers, as timer messages come only when nothing else waits: a screen whose
+    // timers are always due (an animation on a slow machine) still lets the hook run.
+    int64_t until = -1;
+    if (idleHook_) {
+      until = idleHook_();
+      if (until == 0) continue;
+    }
     if (TakeDueTimer(m)) {
       DispatchMsg(m);
       return true;
     }
     int64_t due = NextTimerDue();
-    if (idleHook_) {
-      const int64_t until = idleHook_();
-      if (until == 0) continue;
-      if (until > 0 && (due < 0 || until < due)) due = until;
-    }
+    if (until > 0 && (due < 0 || until < due)) due = until;
     backend_->Wait(due);
   }
 }

@@ -117,7 +117,7 @@ class Desktop {
   // How many modal loops run now (dialogs, menus).
   int ModalDepth() const { return modalDepth_; }
   // Called by every loop (modal ones too) when it is idle: nothing sent or posted, nothing to
-  // paint, no input, no timer due. The hook answers 0 when it did something (the loop looks
+  // paint, no input (timers that are due come after it). The hook answers 0 when it did something (the loop looks
   // again), a base::clock() time to wait until at most, or -1 to wait as usual.
   using IdleHook = std::function<int64_t()>;
   void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
