@@ -562,6 +562,8 @@ bool CKestumelApp::Demarrer() {
       m_desktop->SetIdleHook([this] { return m_pScript->Etape(); });
     }
   }
+  // The palette tables become the display's palette only once the display exists.
+  if (!ChargerPalettes(base::ProgramDir())) return false;
   BrancherPeintreTexte();
   TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
   BaseMenu::ChargerRessources(base::ProgramDir());

@@ -27,7 +27,9 @@ make_script() { sed "s|@OUT@|$2|g" "$SCRIPTS/$1" > "$2/script.txt"; echo "$2/scr
 
 XVFB_PID= WM_PID=
 start_x() {  # start_x WxH WM(yes|no)
-  export DISPLAY=:$((70 + RANDOM % 100))
+  local n=$((70 + RANDOM % 100))
+  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  export DISPLAY=:$n
   Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -96,7 +98,7 @@ quit_script=$SCRIPTS/quit.txt
 fresh_user noprofile noprofile
 VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
 rc=$?; [ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "noprofile: exit $rc"
-expect_message noprofile 10524
+grep -q "not set up for this user" "$OUT/noprofile/messages.log" 2>/dev/null || fail "noprofile: message 10524 not shown"
 
 # A root whose only course-like folder is not named as a course: no course at all.
 mkdir -p "$OUT/empty-root/notacourse"
