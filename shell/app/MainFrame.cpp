@@ -16,6 +16,7 @@
 #include "platform/base/Path.h"
 #include "platform/process/Process.h"
 #include "platform/ui/Desktop.h"
+#include "screens/buttons/Bouton256.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/msgbox/Information.h"
 #include "screens/tabs/UserException.h"
@@ -304,6 +305,16 @@ void CMainFrame::PlacerVue() {
     m_barre.ShowWindow(ui::SW_HIDE);
   }
   vue->Placer(&m_tampon, zone.left, zone.top, zone.right, zone.bottom, 0, 0);
+  // The bar's buttons follow the same rule as the commands they send.
+  for (size_t i = 0; i < m_barre.GetNombreBoutons(); ++i) {
+    CBouton256* b = m_barre.GetBouton(i);
+    if (!b || !b->IsCreated()) continue;
+    const bool actif = IsCommandEnabled(b->GetDlgCtrlID());
+    if (actif != b->IsWindowEnabled()) {
+      b->EnableWindow(actif);
+      b->Invalidate();
+    }
+  }
   if (vue->IsTraductionVisible()) m_barre.AllumerDernierBouton();
   else m_barre.EteindreDernierBouton();
   if (m_barre.IsWindowVisible()) m_barre.Invalidate();
