@@ -72,7 +72,9 @@ for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
       x=$OUT/$name-x-$wm
       s=$(make_script main.txt "$x")
       start_x "$size" "$wm"
-      timeout 300 "$BIN/VLS" --script "$s" >"$x/out.txt" 2>"$x/err.txt"
+      # Leak checks stay with the headless twin: the X and SDL drivers the window loads keep
+      # allocations in libraries they unload, which the sanitizer cannot name.
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" >"$x/out.txt" 2>"$x/err.txt"
       rc=$?
       stop_x
       [ $rc -eq 0 ] || fail "$name window (wm $wm) exited $rc: $(tail -3 "$x/out.txt" "$x/err.txt")"
