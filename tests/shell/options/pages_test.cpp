@@ -9,19 +9,14 @@
 #include "platform/registry/Registry.h"
 #include "shell/options/PageOptions.h"
 #include "shell/options/VueOptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ReglagesTest.h"
 
 namespace {
 
-class PagesTest : public ::testing::Test {
+class PagesTest : public ::testing::Test, protected ReglagesTest {
  protected:
   void SetUp() override {
-    const std::string user = t / "user.reg", machine = t / "machine.reg";
-    ::setenv("VLS_USER_REGISTRY", user.c_str(), 1);
-    ::setenv("VLS_MACHINE_REGISTRY", machine.c_str(), 1);
-    registry::Registry::ResetDefault();
-    profil.SetRegistryKey("Dovrane");
-    profil.SetProfileName("Velisandro");
+    Ouvrir();
     CVueOptions::SetPreferences(&prefs);
     CPageDialPro::SetDetecteurMpeg([this] { return mpeg; });
   }
@@ -33,10 +28,6 @@ class PagesTest : public ::testing::Test {
     if (c) c->SetCoche(!c->IsCoche());
     p.WindowProc(ui::WM_CHAR, ui::WPARAM(id), 0);
   }
-  testsupport::TempDir t;
-  registry::Profile profil;
-  CConfiguration config;
-  CPreferences prefs{&config, &profil};
   bool mpeg = true;
 };
 

@@ -9,31 +9,20 @@
 #include "coursedata/config/Preferences.h"
 #include "platform/registry/Registry.h"
 #include "shell/options/ReglagesOptions.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ReglagesTest.h"
 
 namespace {
 
-class ReglagesTest : public ::testing::Test {
+class ReglagesOptionsTest : public ::testing::Test, protected ReglagesTest {
  protected:
-  void SetUp() override {
-    const std::string user = t / "user.reg", machine = t / "machine.reg";
-    ::setenv("VLS_USER_REGISTRY", user.c_str(), 1);
-    ::setenv("VLS_MACHINE_REGISTRY", machine.c_str(), 1);
-    registry::Registry::ResetDefault();
-    profil.SetRegistryKey("Dovrane");
-    profil.SetProfileName("Velisandro");
-  }
-  testsupport::TempDir t;
-  registry::Profile profil;  // the default registry, rebuilt by SetUp
-  CConfiguration config;
-  CPreferences prefs{&config, &profil};
+  void SetUp() override { Ouvrir(); }
   std::vector<int> mixer;
   std::function<void(int)> Mixer() {
     return [this](int v) { mixer.push_back(v); };
   }
 };
 
-TEST_F(ReglagesTest, WritingHoldsEachKeyToItsLimits) {
+TEST_F(ReglagesOptionsTest, WritingHoldsEachKeyToItsLimits) {
   struct Cas {
     const char* quoi;
     void (*regler)(ReglagesOptions&);
@@ -62,7 +51,7 @@ TEST_F(ReglagesTest, WritingHoldsEachKeyToItsLimits) {
   }
 }
 
-TEST_F(ReglagesTest, TheAdministratorsMinimumAcceptanceWins) {
+TEST_F(ReglagesOptionsTest, TheAdministratorsMinimumAcceptanceWins) {
   prefs.SetInt("PRO", "AcceptLevelMini", 5);
   ReglagesOptions r;
   r.acceptation = 3;
@@ -70,7 +59,7 @@ TEST_F(ReglagesTest, TheAdministratorsMinimumAcceptanceWins) {
   EXPECT_EQ(prefs.GetInt("MAIN", "AcceptLevel", 0), 5);
 }
 
-TEST_F(ReglagesTest, WithTheMixerAdaptationOffNeitherVolumeNorMixerIsTouched) {
+TEST_F(ReglagesOptionsTest, WithTheMixerAdaptationOffNeitherVolumeNorMixerIsTouched) {
   prefs.SetInt("MAIN", "Volume", 6);
   ReglagesOptions r;
   r.volume = 2;
@@ -84,7 +73,7 @@ TEST_F(ReglagesTest, WithTheMixerAdaptationOffNeitherVolumeNorMixerIsTouched) {
   EXPECT_EQ(mixer, std::vector<int>{2});
 }
 
-TEST_F(ReglagesTest, ReadingBackWhatWasWrittenGivesTheSameCopy) {
+TEST_F(ReglagesOptionsTest, ReadingBackWhatWasWrittenGivesTheSameCopy) {
   ReglagesOptions r;
   r.reconnaissance = true;
   r.tonalite = true;
