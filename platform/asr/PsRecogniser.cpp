@@ -410,13 +410,24 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
   if (!SetReplySearch(alternatives, sequence)) return false;
+  // Runs of exact zeros (digital silence in a file or a gated device) wreck the features' energy
+  // and the mean normalisation; a fixed one-step noise makes them like a quiet room, the same on
+  // every run of the same take.
+  std::vector<int16_t> dithered(samples);
+  uint32_t noise = 12345;
+  for (int16_t& v : dithered) {
+    noise = noise * 1664525u + 1013904223u;
+    int step = int(noise >> 30) - 1;  // -1, 0, 1 or 2
+    if (step > 1) step = 0;
+    v = int16_t(std::clamp(int(v) + step, -32768, 32767));
+  }
   // The free phones decode beside the grammar on the other decoder; their answer is only needed
   // when a reply wins.
   std::vector<Segment> path, free;
   int freeFrames = 0;
   bool freeDone = false;
-  std::thread freeDecode([&] { freeDone = Decode(m_free, samples, &free, &freeFrames); });
-  bool done = Decode(m_ps, samples, &path, &out->frames);
+  std::thread freeDecode([&] { freeDone = Decode(m_free, dithered, &free, &freeFrames); });
+  bool done = Decode(m_ps, dithered, &path, &out->frames);
   freeDecode.join();
   if (!done) return false;
   std::vector<const Segment*> said;

@@ -68,7 +68,8 @@ class AsrEngineTest : public ::testing::Test {
   static std::string Take(const std::string& voice, int i) { return Path(voice + "_" + std::to_string(i) + ".wav"); }
   static void Say(const std::string& voice, const std::string& text, const std::string& out) {
     ASSERT_EQ(Run("espeak-ng -v " + voice + " -w " + out + ".raw.wav \"" + text + "\""), 0);
-    ASSERT_EQ(Run("sox " + out + ".raw.wav -r 16000 -c 1 -b 16 " + out), 0);
+    // No dither: sox seeds it from the clock, which made the same take differ between runs.
+    ASSERT_EQ(Run("sox -D " + out + ".raw.wav -r 16000 -c 1 -b 16 " + out), 0);
   }
 
   void SetUp() override {
