@@ -119,6 +119,22 @@ VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
 rc=$?; [ $rc -lt 128 ] || fail "damaged: exit $rc"
 expect_message damaged 4719
 
+# A course without a recognition resource gets no engine and is not opened; one whose language has
+# no acoustic model is refused with the model's message. The program goes on without a course.
+mkdir -p "$OUT/noreco-root/ANG10001" "$OUT/nomodel-root/ANG10001"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/noreco-root/"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/nomodel-root/"
+cp "$DEMO/ANG10001/cours.zq" "$OUT/noreco-root/ANG10001/"
+cp "$DEMO/ANG10001/cours.zq" "$DEMO/ANG10001/ASR32.RES" "$OUT/nomodel-root/ANG10001/"
+fresh_user noreco profile "$OUT/noreco-root"
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -lt 128 ] || fail "noreco: exit $rc"
+expect_message noreco 4746
+fresh_user nomodel profile "$OUT/nomodel-root"
+VLS_ASR_MODEL=$OUT/nomodel-root VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -lt 128 ] || fail "nomodel: exit $rc"
+expect_message nomodel 4778
+
 # A second start brings the first forward and ends at once; the other edition's lock ends it silently.
 fresh_user second
 VLS_HEADLESS=1 timeout 120 "$BIN/VLS" --script "$SCRIPTS/hold.txt" >"$OUT/second/first.txt" 2>&1 &
