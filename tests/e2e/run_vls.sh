@@ -61,7 +61,7 @@ for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
   VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
   [ $rc -eq 0 ] || fail "$name headless run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
-  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Acc screen GraDi screen CREDI screen GraDi screen Acc " ] ||
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Acc screen GraDi screen Synth screen Video screen CREDI screen Video screen GraDi screen Acc " ] ||
     fail "$name headless: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   find "$VLS_DATA_DIR" -iname LISTE.TXT | grep -q . || fail "$name: no learner list left"
   [ -z "$(ls "$VLS_STATE_DIR" 2>/dev/null | grep history)" ] || fail "$name: history files left behind"
