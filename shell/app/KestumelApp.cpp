@@ -42,6 +42,7 @@
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/GlossaireFenTexte.h"
 #include "screens/widgets/BaseMenu.h"
+#include "content/slides/Diaporama.h"
 #include "shell/app/MainFrame.h"
 #include "shell/app/MonMenu.h"
 #include "shell/app/RecoProgramme.h"
@@ -630,6 +631,7 @@ bool CKestumelApp::Demarrer() {
       *m_pListeExercice, [this] { return m_pCoursCourant.get(); },
       [this]() -> const CGlossaire* { return m_pCoursCourant ? &GetGlossaire() : nullptr; });
   SetApplicationLivre(this);
+  SetCoursDiaporama([this] { return m_pCoursCourant.get(); });
   m_pMesureBruit = std::make_unique<MesureFront>(*m_pReco);
   m_pBruit = std::make_unique<CBruit>(ModeTrace != 0, *m_pMesureBruit, ThePreferences());
   SetBruit(m_pBruit.get());
@@ -748,6 +750,7 @@ int CKestumelApp::ExitInstance() {
   SupprimerPhonetiqueGlobal();
   FreeDictionaryLibrary();
   SetApplicationLivre(nullptr);
+  SetCoursDiaporama({});
   if (m_pExos) m_pExos->ArreterSon();
   SetExos(nullptr);
   m_pExos.reset();
