@@ -21,7 +21,7 @@ void CRecoPourExercices::DetacherPave() {
   m_reco.GetPave().Detacher();
 }
 
-void CRecoPourExercices::AfficherPave(const gfx::Rect&) {}
+void CRecoPourExercices::AfficherPave(const gfx::Rect& zone) { m_reco.GetPave().Afficher(&zone); }
 
 void CRecoPourExercices::SetEtatPave(int etat) { m_reco.GetPave().SetEtat(etat); }
 
