@@ -58,6 +58,10 @@ class Ecran : public CVueAvecReco {
 class MoteurSansModele : public asr::ScriptedEngine {
  public:
   int Init(const std::string&, const std::string&, asr::IAsrHost*, int) override { return asr::kAsrFailed; }
+  int GetErrorCode(uint32_t* code) override {
+    *code = asr::kAsrErrNoModel;
+    return asr::kAsrOk;
+  }
 };
 
 // The program's skins as the build makes them: the panel's "Pave" among them.
@@ -82,6 +86,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
     front->SetFabriqueMoteur([this](int type, const std::string& langue) -> std::unique_ptr<asr::AsrControl> {
       types.push_back(type);
       langues.push_back(langue);
+      if (aucun) return nullptr;
       if (sansModele) return std::make_unique<MoteurSansModele>();
       auto m = std::make_unique<asr::ScriptedEngine>();
       moteur = m.get();
@@ -116,6 +121,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   std::vector<int> types;
   std::vector<std::string> langues;
   bool sansModele = false;
+  bool aucun = false;
   std::unique_ptr<Ecran> ecran;
 };
 
@@ -128,11 +134,20 @@ TEST_F(RecoTest, TheCourseKindMakesTheEngineAndItsStartIsNotIgnored) {
   EXPECT_EQ(moteur->Log()[0].substr(moteur->Log()[0].size() - 4), "1125");
   EXPECT_EQ(moteur->Log()[1], "SetCourse");
 
-  // An engine that cannot start leaves the course without recognition.
+  // An engine that cannot start leaves the course without recognition; its reason stays readable
+  // once the engine is gone, for the course opening's message.
   sansModele = true;
   EXPECT_FALSE(front->Initialiser(cours));
   EXPECT_EQ(front->GetMoteur(), nullptr);
   EXPECT_FALSE(front->Ecouter(3, "take.wav"));
+  EXPECT_EQ(front->GetErreur(), asr::kAsrErrNoModel);
+
+  // No engine at all for the course's language: the same reason.
+  sansModele = false;
+  aucun = true;
+  EXPECT_FALSE(front->Initialiser(cours));
+  EXPECT_EQ(front->GetErreur(), asr::kAsrErrNoModel);
+  aucun = false;
 
   // No recognition file: no engine is asked for.
   sansModele = false;
@@ -141,6 +156,7 @@ TEST_F(RecoTest, TheCourseKindMakesTheEngineAndItsStartIsNotIgnored) {
   types.clear();
   EXPECT_FALSE(front->Initialiser(cours));
   EXPECT_TRUE(types.empty());
+  EXPECT_EQ(front->GetErreur(), 0u);
 }
 
 TEST_F(RecoTest, WithoutAnEngineEveryCallAnswersNoAndCallsNothing) {
