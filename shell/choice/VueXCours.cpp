@@ -545,6 +545,8 @@ void CVueXCours::ChoisirCours() {
     Rafraichir();
     OuvrirCoursChoisi(trouve);
     if (choix) choix->AfficherTitreCours();
+    // The title band shows the new course's title.
+    InvaliderTout();
   }
 }
 

@@ -107,7 +107,12 @@ ui::LRESULT CPageOptions::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
 }
 
 void CPageOptions::OnMouseMove(ui::UINT flags, gfx::Point p) { m_controles.OnMouseMove(p, (flags & ui::MK_LBUTTON) != 0); }
-void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) { m_controles.OnLButtonDown(p); }
+void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) {
+  // The controls only take a press they saw the pointer come over: a press with no move before it
+  // (a touch screen, queued input whose moves come last) passes over the point first.
+  m_controles.OnMouseMove(p, false);
+  m_controles.OnLButtonDown(p);
+}
 
 void CPageOptions::OnLButtonUp(ui::UINT, gfx::Point p) {
   m_controles.OnLButtonUp(p);
