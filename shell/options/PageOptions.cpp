@@ -85,7 +85,15 @@ CPushButton* CPageOptions::AjouterPoussoir(int id) {
 }
 
 void CPageOptions::Activer(int id, bool actif) {
-  if (CCtrl* c = m_controles.Chercher(id)) c->SetActif(actif);
+  CCtrl* c = m_controles.Chercher(id);
+  if (!c) return;
+  c->SetActif(actif);
+  // The caption inside the control's picture goes grey with it.
+  for (CFenTexte* f : m_fenetres.GetFenetres()) {
+    const gfx::Rect r = f->GetRectInParent();
+    if (c->GetRect().Contains({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+      f->SetCouleurs(actif ? kCouleurLegende : kCouleurLegendeGrise, gfx::CLR_INVALID);
+  }
 }
 
 bool CPageOptions::Coche(int id) const {
