@@ -204,7 +204,8 @@ void CType11::OnTouche(int i) {
   if (!t || !m_pGrille || !m_pGrille->IsCreated() || IsFinished()) return;
   const std::string lettres = kMinuscules + m_strExtra;
   if (size_t(i) >= lettres.size()) return;
-  m_pGrille->SendMessage(ui::WM_CHAR, ui::WPARAM(static_cast<unsigned char>(lettres[size_t(i)])), 1);
+  // The key types its letter as the keyboard would (once).
+  m_pGrille->Taper(static_cast<unsigned char>(lettres[size_t(i)]), 1, 1, true);
   m_pGrille->SetFocus();
   if (m_nEtat == esMontre) SetState(esCommence);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exercises/inscription/PagesJeux.h"
+#include "screens/buttons/DibButton.h"
 #include "tests/exercises/screen/EcranFixture.h"
 
 namespace ecrantest {
@@ -20,6 +21,8 @@ class JeuxFixture : public EcranFixture {
  protected:
   void SetUp() override {
     EcranFixture::SetUp();
+    // The keyboard keys' picture is the build's.
+    SetDossierRessources(std::string(std::getenv("VLS_BIN_DIR")) + "/");
     InscrirePagesJeux();
   }
   // Exercise file TypeN.enf of the course (its text as given) and an index naming `nb` exercises.
@@ -33,6 +36,10 @@ class JeuxFixture : public EcranFixture {
     if (!ecran->GetPageExercice() || ecran->GetPageExercice()->GetType() != type) ecran->AfficherOnglet(type);
     bureau.desk->ProcessPending();
     return dynamic_cast<Page*>(ecran->GetPageExercice());
+  }
+  void TearDown() override {
+    EcranFixture::TearDown();
+    SetDossierRessources({});
   }
   int Compter(const std::string& classe) const {
     int n = 0;
