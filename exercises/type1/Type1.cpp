@@ -7,7 +7,7 @@
 #include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/page/DessinPage.h"
-#include "platform/base/Clock.h"
+#include "exercises/page/Graine.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Random.h"
 #include "screens/draw/DibDC.h"
@@ -55,7 +55,7 @@ std::string CType1::GetTitre() { return ChargerChaine(kTexteTitre); }
 // ---- the exercise block
 
 bool CType1::LoadExercise() {
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(GraineExercice());
   m_sources.clear();
   m_destinations.clear();
   std::unique_ptr<CENFReader> r = OuvrirExercice();

@@ -8,7 +8,7 @@
 #include "coursedata/lang/Latin1.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/list/Partage.h"
-#include "platform/base/Clock.h"
+#include "exercises/page/Graine.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
 #include "screens/draw/DovraneCursor.h"
@@ -25,7 +25,7 @@ constexpr int kCoteMin = 5, kCoteMax = 11, kCoteDefaut = 8;
 const std::string kMinuscules = "abcdefghijklmnopqrstuvwxyz";
 }  // namespace
 
-CType11::CType11() : m_nGraine(int32_t(base::clock().WallTime())), m_nCoteReglage(CoteReglee()) {}
+CType11::CType11() : m_nGraine(int32_t(GraineExercice())), m_nCoteReglage(CoteReglee()) {}
 
 CType11::~CType11() {
   m_pSon.reset();

@@ -10,7 +10,7 @@
 #include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/page/RecoExercice.h"
 #include "exercises/wordlabels/Common.h"
-#include "platform/base/Clock.h"
+#include "exercises/page/Graine.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Random.h"
 #include "screens/draw/DibDC.h"
@@ -50,7 +50,7 @@ bool CType2::LoadExercise() {
     return false;
   }
   const int n = int(textes.size());
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(GraineExercice());
   const std::vector<int32_t> melange = Melanger(n, [] { return base::Rand(); });
   m_parties.assign(size_t(n), {});
   m_ordre.assign(size_t(n), 0);

@@ -8,7 +8,7 @@
 #include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/page/DessinPage.h"
 #include "exercises/wordlabels/Common.h"
-#include "platform/base/Clock.h"
+#include "exercises/page/Graine.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Random.h"
 #include "screens/draw/DibDC.h"
@@ -100,7 +100,7 @@ bool CType3::LoadExercise() {
     return false;
   }
   const int n = int(mots.size());
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(GraineExercice());
   const std::vector<int32_t> melange = Melanger(n, [] { return base::Rand(); });
   m_mots.assign(size_t(n), {});
   m_ordre.assign(size_t(n), 0);
