@@ -122,6 +122,7 @@ gfx::Rect CType11::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas,
   }
   if (!IsFinished()) SetTextFromResource(kTexteMessage, m_bModeSon ? kTexteSon : kTexteDefinition);
   Degeler();
+  m_clavier.Repeindre();
   return r;
 }
 

@@ -61,6 +61,10 @@ void CClavier::Creer(ui::Window* parent, const std::string& lettres, int alphabe
   }
 }
 
+void CClavier::Repeindre() {
+  for (auto& t : m_touches) t->Invalidate();
+}
+
 int CClavier::ToucheDe(char c) const {
   const auto it = m_carte.find(static_cast<unsigned char>(c));
   return it == m_carte.end() ? -1 : it->second;

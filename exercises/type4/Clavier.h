@@ -32,6 +32,8 @@ class CClavier {
   CBoutonLettre* Touche(int i) const {
     return i >= 0 && i < Nombre() ? m_touches[size_t(i)].get() : nullptr;
   }
+  // Every key paints itself again (after the page under them was redrawn).
+  void Repeindre();
   // The key of a typed character, -1 for none.
   int ToucheDe(char c) const;
 

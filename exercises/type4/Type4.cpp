@@ -108,6 +108,7 @@ gfx::Rect CType4::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   UpdateControls();
   AfficherImage();
   Degeler();
+  m_clavier.Repeindre();
   return r;
 }
 
@@ -142,10 +143,8 @@ void CType4::AfficherMot() {
 void CType4::ChargerImage(int sprite) {
   if (!GetStockage().IsOpen()) return;
   try {
-    if (CSprite* s = ChargerSprite(GetStockage(), sprite)) {
-      AppliquerPaletteSprite(s);
-      Invalider(s->GetRect());
-    }
+    // The stages share the skin's palette: applying theirs would change the whole 8-bit screen.
+    if (CSprite* s = ChargerSprite(GetStockage(), sprite)) Invalider(s->GetRect());
   } catch (const base::FileException&) {
     // A skin without this stage shows none.
   }
@@ -231,6 +230,8 @@ void CType4::OnTouche(int i) {
     case CMotCache::Coup::Refuse:
       break;
   }
+  // The page's redraw covers the keys: they paint themselves after it.
+  m_clavier.Repeindre();
   SetFocus();
 }
 
