@@ -68,7 +68,9 @@ void CType11::StoreResult() {
   CListeExercice* liste = GetListeExercice();
   // The list keeps no entry for the crossword: nothing to store then.
   if (!liste || liste->GetResultats(0).empty() || liste->GetResultats(1).empty()) return;
-  const float score = ComputeScore();
+  // A page restored after the results were reset stores nothing of its own (the result flag).
+  const float score = m_bResultat ? ComputeScore() : 0.0f;
+  const int32_t etat = m_bResultat ? int32_t(m_nEtat) : int32_t(esNonCommence);
   for (int set = 1; set >= 0; --set) {
     ResultatExercice* r = GetResult(set);
     if (!r) continue;
@@ -76,8 +78,8 @@ void CType11::StoreResult() {
     r->meilleurScore = std::max(r->meilleurScore, score);
     const int p = m_nPartie[set];
     if (p < 0 || size_t(p) >= r->parties.size()) continue;
-    r->parties[size_t(p)].etat = m_nEtat;
-    r->parties[size_t(p)].meilleur = std::max(r->parties[size_t(p)].meilleur, int32_t(m_nEtat));
+    r->parties[size_t(p)].etat = etat;
+    r->parties[size_t(p)].meilleur = std::max(r->parties[size_t(p)].meilleur, etat);
   }
 }
 
