@@ -10,6 +10,7 @@
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
 #include "content/video/VueVideo.h"
+#include "exercises/inscription/PagesJeux.h"
 #include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
@@ -31,6 +32,7 @@ static const CRuntimeClass* const kEcrans[] = {
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
 
 int main(int argc, char** argv) {
+  InscrirePagesJeux();
   std::vector<std::string> args;
   std::string script;
   for (int i = 1; i < argc; ++i) {
