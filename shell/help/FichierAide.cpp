@@ -224,6 +224,8 @@ std::string EnRtf(const std::string& utf8) {
 }
 
 struct Compilation {
+  Compilation(unsigned c, CFichierAide& s, std::string* e, std::string n)
+      : cp(c), sortie(s), erreur(e), nom(std::move(n)) {}
   unsigned cp;
   CFichierAide& sortie;
   std::string* erreur;
@@ -245,8 +247,8 @@ struct Compilation {
   }
   void FinParagraphe() {
     if (paragraphe.empty()) return;
-    if (puce) corps += "\\pard\\plain\\li480\\fi-280\\fs24\\cf2 \\u8226? " + paragraphe + "\\par\n";
-    else corps += "\\pard\\plain\\fs24\\cf2 " + paragraphe + "\\par\n\\pard\\plain\\fs12\\par\n";
+    if (puce) corps += "\\pard\\plain\\li400\\fi-240\\fs20\\cf2 \\u8226? " + paragraphe + "\\par\n";
+    else corps += "\\pard\\plain\\fs20\\cf2 " + paragraphe + "\\par\n\\pard\\plain\\fs10\\par\n";
     paragraphe.clear();
     puce = false;
   }
@@ -327,7 +329,7 @@ struct Compilation {
       FinParagraphe();
     } else if (l.rfind("## ", 0) == 0) {
       FinParagraphe();
-      corps += "\\pard\\plain\\b\\fs30\\cf1 " + EnRtf(Nettoyer(l.substr(3))) + "\\par\n\\pard\\plain\\fs12\\par\n";
+      corps += "\\pard\\plain\\b\\fs26\\cf1 " + EnRtf(Nettoyer(l.substr(3))) + "\\par\n\\pard\\plain\\fs10\\par\n";
     } else if (l.rfind("- ", 0) == 0) {
       FinParagraphe();
       paragraphe = EnRtf(Nettoyer(l.substr(2)));
@@ -347,7 +349,7 @@ bool CompilerSourcesAide(const std::vector<std::pair<std::string, std::string>>&
   sortie = CFichierAide();
   sortie.SetCodePage(codePage);
   for (const auto& [nom, texte] : sources) {
-    Compilation c{codePage, sortie, erreur, nom};
+    Compilation c(codePage, sortie, erreur, nom);
     size_t p = 0;
     while (p <= texte.size()) {
       size_t f = texte.find('\n', p);

@@ -32,10 +32,10 @@ bool CPopupAide::Ouvrir(const SujetAide* sujet, const std::string& texteAbsent, 
   m_texte.Vider();
   if (sujet && text::ReadRtf(sujet->rtf, m_doc)) m_texte.Composer(m_doc, largeur - 2 * marge);
   m_nHautTexte = marge + m_policeTitre.GetHauteur() + marge / 2;
-  const int hauteur = std::min(ecran.cy - 2 * marge, m_nHautTexte + m_texte.GetHauteur() + marge);
-  // Below and right of the point, moved in so that the whole window shows.
-  const int x = std::clamp(p.x, 0, std::max(0, ecran.cx - largeur));
-  const int y = std::clamp(p.y, 0, std::max(0, ecran.cy - hauteur));
+  const int hauteur = std::min(ecran.cy - 2 * marge, m_nHautTexte + m_texte.GetHauteur() + marge / 2);
+  // Below and right of the point, moved in so that the whole window shows, off the edges.
+  const int x = std::clamp(p.x, marge, std::max(marge, ecran.cx - largeur - marge));
+  const int y = std::clamp(p.y, marge, std::max(marge, ecran.cy - hauteur - marge));
   if (!ui::Window::Create(nullptr, {x, y, x + largeur, y + hauteur}, 0, "help popup", true)) return false;
   BringWindowToTop();
   SetCapture();

@@ -6,6 +6,7 @@
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
 #include "screens/msgbox/Information.h"
+#include "shell/cmdline/Trace.h"
 #include "shell/help/PopupAide.h"
 
 namespace {
@@ -69,7 +70,9 @@ bool CServiceAide::Popup(uint32_t sujet) {
   if (!bureau) return false;
   m_pPopup = std::make_unique<CPopupAide>();
   const gfx::Point p = bureau->GetCursorPos();
-  return m_pPopup->Ouvrir(m_fichier.Trouver(sujet), ChargerChaine(kTexteSansAide), {p.x - 16, p.y + 16});
+  const bool ouvert = m_pPopup->Ouvrir(m_fichier.Trouver(sujet), ChargerChaine(kTexteSansAide), {p.x - 16, p.y + 16});
+  EcrireTrace("help popup: %u \"%s\"\n", unsigned(sujet), m_pPopup->GetTitre().c_str());
+  return ouvert;
 }
 
 void CServiceAide::FermerPopup() {

@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "screens/draw/DibDC.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "shell/cmdline/Trace.h"
 #include "shell/help/VueHelp.h"
 #include "shell/home/AppAccueil.h"
 
@@ -144,6 +145,10 @@ void CVueAideTexte::Afficher() {
   AjusterBoutons();
   Invalider(GetClientRect());
   Degeler();
+  // The diagnostic trace names the page shown, so a script run can tell what opened.
+  static const char* const kModes[] = {"topic", "contents", "keywords"};
+  EcrireTrace("help viewer: %s %u \"%s\", %zu lines\n", kModes[m_demande.mode], unsigned(m_demande.sujet),
+              m_strEntete.c_str(), m_liste.size());
 }
 
 void CVueAideTexte::RemplirMotsCles() {
