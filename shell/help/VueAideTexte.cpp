@@ -226,6 +226,7 @@ void CVueAideTexte::Taper(const std::string& caractere) {
   m_strRecherche += caractere;
   RemplirMotsCles();
   Invalider(m_rectRecherche.Union(ZoneListe()));
+  EcrireTrace("help keywords: \"%s\", %zu lines\n", m_strRecherche.c_str(), m_liste.size());
 }
 
 void CVueAideTexte::Effacer() {

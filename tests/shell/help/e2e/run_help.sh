@@ -24,19 +24,21 @@ make_script() {
   echo "$3/script.txt"
 }
 # What the trace must say, in order: the pages and popups each step opened.
-expected='popup: 19711|viewer: topic 2000|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10'
+expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10'
 check() {  # check NAME FOLDER
   local d=$2 rc=$3
   [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   local screens
   screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
-  [ "$screens" = "Acc Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide AideTx Aide Aide " ] ||
+  # The start, the help screen, a topic and back, the keyword page and back, then the viewer for
+  # each of the nine other buttons that open it (each followed by back), the help screen at the end.
+  [ "$screens" = "Acc Aide AideTx Aide AideTx Aide $(printf 'AideTx %.0s' $(seq 9))Aide " ] ||
     fail "$1: screens $screens"
   local seen
   # The pages in the order they opened, each once (a page shown again by back is not a new one).
   seen=$(grep -oE 'help (viewer: [a-z]+ [0-9]+|popup: [0-9]+)' "$VLS_STATE_DIR/TRACE.OUT" | sed 's/^help //' | awk '!s[$0]++' | paste -sd'|')
   [ "$seen" = "$expected" ] || fail "$1: pages opened: $seen"
-  grep -q 'help viewer: keywords 0 "Find a word", 2 lines' "$VLS_STATE_DIR/TRACE.OUT" ||
+  grep -q 'help keywords: "micro", 2 lines' "$VLS_STATE_DIR/TRACE.OUT" ||
     fail "$1: the keyword search did not narrow to the two microphone lines"
   grep -q 'help viewer: topic 19711 "The microphone"' "$VLS_STATE_DIR/TRACE.OUT" || fail "$1: the keyword did not open its topic"
 }
@@ -50,7 +52,7 @@ for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   d=$OUT/$name-headless
   fresh_user "$name-headless"
   s=$(make_script x "$width" "$d")
-  VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" trace_out >"$d/out.txt" 2>"$d/err.txt"
+  VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$d/out.txt" 2>"$d/err.txt"
   check "$name headless" "$d" $?
   [ $have_x = yes ] || continue
   x=$OUT/$name-x
@@ -65,7 +67,7 @@ for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 0.5
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" trace_out >"$x/out.txt" 2>"$x/err.txt"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$x/out.txt" 2>"$x/err.txt"
   rc=$?
   kill $wm $xvfb 2>/dev/null
   wait $wm $xvfb 2>/dev/null
