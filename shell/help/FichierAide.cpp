@@ -223,6 +223,9 @@ std::string EnRtf(const std::string& utf8) {
   return o;
 }
 
+// The small empty paragraph between paragraphs.
+constexpr const char* kEspace = "\\pard\\plain\\fs10\\par\n";
+
 struct Compilation {
   Compilation(unsigned c, CFichierAide& s, std::string* e, std::string n)
       : cp(c), sortie(s), erreur(e), nom(std::move(n)) {}
@@ -247,8 +250,8 @@ struct Compilation {
   }
   void FinParagraphe() {
     if (paragraphe.empty()) return;
-    if (puce) corps += "\\pard\\plain\\li400\\fi-240\\fs20\\cf2 \\u8226? " + paragraphe + "\\par\n";
-    else corps += "\\pard\\plain\\fs20\\cf2 " + paragraphe + "\\par\n\\pard\\plain\\fs10\\par\n";
+    if (puce) corps += "\\pard\\plain\\li440\\fi-260\\fs26\\cf2 \\u8226? " + paragraphe + "\\par\n";
+    else corps += "\\pard\\plain\\fs26\\cf2 " + paragraphe + "\\par\n" + kEspace;
     paragraphe.clear();
     puce = false;
   }
@@ -329,7 +332,9 @@ struct Compilation {
       FinParagraphe();
     } else if (l.rfind("## ", 0) == 0) {
       FinParagraphe();
-      corps += "\\pard\\plain\\b\\fs26\\cf1 " + EnRtf(Nettoyer(l.substr(3))) + "\\par\n\\pard\\plain\\fs10\\par\n";
+      // A heading after a list gets the space a paragraph leaves after itself.
+      if (!corps.empty() && !corps.ends_with(kEspace)) corps += kEspace;
+      corps += "\\pard\\plain\\b\\fs28\\cf1 " + EnRtf(Nettoyer(l.substr(3))) + "\\par\n" + kEspace;
     } else if (l.rfind("- ", 0) == 0) {
       FinParagraphe();
       paragraphe = EnRtf(Nettoyer(l.substr(2)));

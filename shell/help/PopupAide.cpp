@@ -26,6 +26,7 @@ bool CPopupAide::Ouvrir(const SujetAide* sujet, const std::string& texteAbsent, 
   const int marge = Marge();
   const int largeur = ecran.cx * 9 / 20;
   m_policeTitre = TheTablePolices()[kPoliceTitre];
+  m_policeTitre.SetTaille(13, true);
   m_policeTitre.SetGras(true);
   m_strTitre = sujet ? sujet->titre : texteAbsent;
   m_doc = {};

@@ -24,15 +24,16 @@ make_script() {
   echo "$3/script.txt"
 }
 # What the trace must say, in order: the pages and popups each step opened.
-expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10'
+expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10|viewer: topic 1'
 check() {  # check NAME FOLDER
   local d=$2 rc=$3
   [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   local screens
   screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
   # The start, the help screen, a topic and back, the keyword page and back, then the viewer for
-  # each of the nine other buttons that open it (each followed by back), the help screen at the end.
-  [ "$screens" = "Acc Aide AideTx Aide AideTx Aide $(printf 'AideTx %.0s' $(seq 9))Aide " ] ||
+  # each of the nine other buttons that open it (each followed by back), the help screen, and the
+  # viewer again for F1 on the home screen.
+  [ "$screens" = "Acc Aide AideTx Aide AideTx Aide $(printf 'AideTx %.0s' $(seq 9))Aide AideTx " ] ||
     fail "$1: screens $screens"
   local seen
   # The pages in the order they opened, each once (a page shown again by back is not a new one).
