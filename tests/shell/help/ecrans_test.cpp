@@ -200,6 +200,10 @@ TEST_P(EcransAide, TheViewerShowsATopicTheContentsAndTheKeywordPage) {
   EXPECT_EQ(v.GetRecherche(), "MICRO");
   ASSERT_FALSE(v.GetListe().empty());
   for (const auto& ligne : v.GetListe()) EXPECT_EQ(ligne.texte.substr(0, 5), "micro");
+  // A character the help's code page cannot hold is not taken.
+  desk->Post(desk->GetFocus()->GetSafeHwnd(), ui::WM_CHAR, 0x65E5, 0);
+  desk->ProcessPending();
+  EXPECT_EQ(v.GetRecherche(), "MICRO");
   Taper("q");
   EXPECT_TRUE(v.GetListe().empty());
   Touche(ui::VK_BACK);
