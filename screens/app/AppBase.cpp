@@ -1,6 +1,7 @@
 #include "screens/app/AppBase.h"
 
 #include "platform/ui/Desktop.h"
+#include "screens/app/ServiceAide.h"
 
 AppBase::AppBase() {
   if (ui::Desktop* d = ui::Desktop::Current()) m_nProfondeurCouleur = d->Depth();
@@ -12,7 +13,9 @@ std::string AppBase::GetTitreCours() { return {}; }
 ui::Menu* AppBase::CreerMenuContextuel(int, int, ui::Window*, CVueBase*, std::vector<ui::Menu*>&) { return nullptr; }
 void AppBase::FermerSplash() {}
 void AppBase::AfficherSplash(bool) {}
-void AppBase::WinHelp(uint32_t, unsigned) {}
+void AppBase::WinHelp(uint32_t donnee, unsigned commande) {
+  if (IServiceAide* s = GetServiceAide()) s->Aide(donnee, commande);
+}
 
 AppBase* GetAppBase() { return dynamic_cast<AppBase*>(ui::Application::Get()); }
 

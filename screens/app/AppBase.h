@@ -33,7 +33,8 @@ class AppBase : public ui::Application {
                                         std::vector<ui::Menu*>& aSupprimer);
   virtual void FermerSplash();
   virtual void AfficherSplash(bool autoriser);
-  // Opens help topic `donnee` with a WinHelp command; the base does nothing.
+  // Opens help topic `donnee` with a WinHelp command; the base hands it to the help service
+  // (screens/app/ServiceAide.h).
   virtual void WinHelp(uint32_t donnee, unsigned commande);
 
   int m_nLangueInterface = 14;

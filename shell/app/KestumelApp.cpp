@@ -19,6 +19,7 @@
 #include "exercises/list/Partage.h"
 #include "exercises/suivi/SuiviProgramme.h"
 #include "shell/home/CreditsRoll.h"
+#include "shell/help/ServiceAide.h"
 #include "shell/home/KestumelView.h"
 #include "shell/tutorial/Tuteur.h"
 #include "exercises/list/ListeExercice.h"
@@ -590,6 +591,9 @@ bool CKestumelApp::Demarrer() {
   TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
   BaseMenu::ChargerRessources(base::ProgramDir());
   ChoisirFichierAide(GetCodeLangue(m_nLangueInterface));
+  // Every help request of the program goes to the help viewer through this service.
+  m_pServiceAide = std::make_unique<CServiceAide>(m_strFichierAide);
+  SetServiceAide(m_pServiceAide.get());
   AfficherSplash(false);
   if (prefs.GetInt("MAIN", "AdaptMixer", 1) == 1) {
     try {
@@ -730,6 +734,7 @@ void CKestumelApp::Nettoyer() {
   m_pReco.reset();
   // The tracking commits as it goes; then the objects it reads.
   m_pTuteur.reset();
+  m_pServiceAide.reset();
   m_pSuivi.reset();
   SetListeExercice(nullptr);
   m_pListeExercice.reset();

@@ -27,6 +27,7 @@
 #include "speech/tone/Bruit.h"
 
 class CMainFrame;
+class CServiceAide;
 class CListeExercice;
 class CExos;
 class CreditsRoll;
@@ -155,6 +156,7 @@ class CKestumelApp : public AppBase, public AppAccueil, public AppChoixCours, pu
   std::unique_ptr<CMainFrame> m_pFrame;
   std::unique_ptr<CScriptDriver> m_pScript;
   std::string m_strFichierAide;
+  std::unique_ptr<CServiceAide> m_pServiceAide;
   LanguageModule m_moduleLangue;
   CCoursLst m_coursLst;
   CResumeCours* m_pResumeCourant = nullptr;

@@ -44,6 +44,7 @@ constexpr CommandeEcran kEcrans[] = {
     {cmd::kChoixCours, "CVueXCours"},    {cmd::kGramDico, "CVueGramDico"},  {cmd::kExercices, "CExercice"},
     {cmd::kVideo, "CVueVideo"},          {cmd::kVideoExercice, "CVueVideoEx"}, {cmd::kStatistiques, "CDialogueStatistiques"},
     {cmd::kOptions, "CVueOptions"},      {cmd::kAide, "CVueHelp"},          {cmd::kCredits, "CVueCredit"},
+    {cmd::kVisionneuseAide, "CVueAideTexte"},
 };
 
 const char* ClassePourCommande(unsigned id) {

@@ -24,7 +24,7 @@ namespace cmd {
 constexpr unsigned kPrecedent = 3784, kPrecedent2 = 3811, kAccueil = 3785, kChoixCours = 3786, kDialogue = 3787,
                    kGramDico = 3789, kPrononciation = 3790, kChoixPronon = 3810, kExercices = 3791, kVideo = 3792,
                    kVideoExercice = 3902, kTraduction = 3793, kStatistiques = 3794, kOptions = 3795,
-                   kAideEcran = 3796, kTutoriel = 3797, kAide = 5010, kCredits = 5026, kSiteWeb = 3903,
+                   kAideEcran = 3796, kTutoriel = 3797, kAide = 5010, kVisionneuseAide = 5030, kCredits = 5026, kSiteWeb = 3903,
                    kPageHaut = 50, kPageBas = 51, kPause = 52, kAideContexte = 57669, kAideCommande = 57670,
                    kQuitter = 57665;
 }

@@ -55,6 +55,9 @@ ui::Menu* CMonMenu::CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueB
     accepte = accepte && (std::string(nom) == "CEntraineDlg" || std::string(nom) == "CExercice");
   }
   if (ici == 20004) accepte = accepte && ThePreferences().GetInt("MAIN", "TimingEnable", 0) == 1;
+  // A screen may have offered it already (the help screen does).
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+    if (menu->GetMenuItemID(i) == ID_CONTEXT_HELP) accepte = false;
   if (accepte) menu->AjouterItemId(5155, 21, ID_CONTEXT_HELP);
   return menu;
 }

@@ -15,6 +15,8 @@
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/choice/VueXCours.h"
+#include "shell/help/VueAideTexte.h"
+#include "shell/help/VueHelp.h"
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
 #include "shell/options/VueOptions.h"
@@ -27,6 +29,7 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
     VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
+    VLS_RUNTIME_CLASS(CVueHelp),      VLS_RUNTIME_CLASS(CVueAideTexte),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);

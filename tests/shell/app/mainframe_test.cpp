@@ -11,6 +11,7 @@
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/app/MainFrame.h"
+#include "shell/help/VueAideTexte.h"
 #include "tests/support/BureauTest.h"
 
 namespace {
@@ -175,4 +176,14 @@ TEST_F(MainFrameTest, TheHistoryFolderGoesAtExit) {
   ASSERT_TRUE(base::FolderExists(CMainFrame::DossierHistorique()));
   frame->ViderHistorique();
   EXPECT_FALSE(base::FolderExists(CMainFrame::DossierHistorique()));
+}
+
+// The help service asks for the viewer with its command; the main window opens the viewer screen.
+TEST_F(MainFrameTest, TheHelpViewersCommandOpensTheViewerScreen) {
+  archive::Registry::Instance().Add(VLS_RUNTIME_CLASS(CVueAideTexte));
+  EXPECT_TRUE(frame->IsCommandEnabled(cmd::kVisionneuseAide));
+  frame->SendMessage(ui::WM_COMMAND, cmd::kVisionneuseAide);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(Classe(), "CVueAideTexte");
+  EXPECT_EQ(frame->GetTailleHistorique(), 1u);
 }

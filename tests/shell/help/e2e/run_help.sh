@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Script runs of VLS on the help screen and the help viewer, headless and in a real window under
+# Xvfb with openbox, on E10 and L06: each button opens its topic (checked in the program's trace),
+# the keyword search finds a topic, and the window's frames equal the headless ones.
+#   run_help.sh BIN_DIR DEMO_ROOT SCRIPT OUT_DIR
+set -u
+BIN=$1 DEMO=$2 SCRIPT=$3 OUT=$4
+rm -rf "$OUT"
+mkdir -p "$OUT"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+fresh_user() {
+  local u=$OUT/$1
+  mkdir -p "$u"
+  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
+    VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
+  "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
+}
+# The script for a folder, its places scaled for a 640-wide display.
+make_script() {
+  awk -v w="$2" -v out="$3" '{ gsub("@OUT@", out) }
+    w == 640 && $1 == "click" { $2 = int($2 * 640 / 1024); $3 = int($3 * 640 / 1024) } { print }' "$SCRIPT" > "$3/script.txt"
+  echo "$3/script.txt"
+}
+# What the trace must say, in order: the pages and popups each step opened.
+expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10|viewer: topic 1'
+check() {  # check NAME FOLDER
+  local d=$2 rc=$3
+  [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  local screens
+  screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
+  # The start, the help screen, a topic and back, the keyword page and back, then the viewer for
+  # each of the nine other buttons that open it (each followed by back), the help screen, and the
+  # viewer again for F1 on the home screen.
+  [ "$screens" = "Acc Aide AideTx Aide AideTx Aide $(printf 'AideTx %.0s' $(seq 9))Aide AideTx " ] ||
+    fail "$1: screens $screens"
+  local seen
+  # The pages in the order they opened, each once (a page shown again by back is not a new one).
+  seen=$(grep -oE 'help (viewer: [a-z]+ [0-9]+|popup: [0-9]+)' "$VLS_STATE_DIR/TRACE.OUT" | sed 's/^help //' | awk '!s[$0]++' | paste -sd'|')
+  [ "$seen" = "$expected" ] || fail "$1: pages opened: $seen"
+  grep -q 'help keywords: "micro", 2 lines' "$VLS_STATE_DIR/TRACE.OUT" ||
+    fail "$1: the keyword search did not narrow to the two microphone lines"
+  grep -q 'help viewer: topic 19711 "The microphone"' "$VLS_STATE_DIR/TRACE.OUT" || fail "$1: the keyword did not open its topic"
+}
+
+have_x=yes
+command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+for set in E10:1024x768:16:1024 L06:640x480:8:640; do
+  IFS=: read -r name size depth width <<<"$set"
+  export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
+  d=$OUT/$name-headless
+  fresh_user "$name-headless"
+  s=$(make_script x "$width" "$d")
+  VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$d/out.txt" 2>"$d/err.txt"
+  check "$name headless" "$d" $?
+  [ $have_x = yes ] || continue
+  x=$OUT/$name-x
+  fresh_user "$name-x"
+  s=$(make_script x "$width" "$x")
+  n=$((70 + RANDOM % 100))
+  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  export DISPLAY=:$n
+  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.5
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$x/out.txt" 2>"$x/err.txt"
+  rc=$?
+  kill $wm $xvfb 2>/dev/null
+  wait $wm $xvfb 2>/dev/null
+  unset DISPLAY
+  check "$name window" "$x" $rc
+  for shot in "$d"/*.png; do
+    b=$(basename "$shot")
+    [ -f "$x/$b" ] || { fail "$name window: no $b"; continue; }
+    diff=$(compare -metric AE "$shot" "$x/$b" null: 2>&1)
+    [ "$diff" = 0 ] || fail "$name window: $b differs from the headless frame in $diff pixels"
+  done
+done
+echo "screenshots in $OUT/*/ (aide, sujet, popup, motscles, microphone)"
+[ $failures -eq 0 ] && echo "PASS" || echo "$failures failures"
+[ $failures -eq 0 ]
