@@ -471,7 +471,7 @@ void CKestumelApp::OuvrirCoursCourant(int) {
   const std::string codeUk = GetCodeLangue(GetLangueInterface());
   if (!GetGlossaire().Charger(racine, code, codeUk, m_nCharsetCours))
     GetGlossaire().Charger(m_pCoursCourant->GetDossierCours(), code, codeUk, m_nCharsetCours);
-  GetListeGrammaire().Charger(racine, GetCodeLangue(m_nLangueCoursCourant));
+  GetListeGrammaire().Charger(dossier, GetCodeLangue(m_nLangueCoursCourant));
   OuvrirTraduction(dossier, code, ThePreferences().GetString("MAIN", "Default", ""));
   TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
   // The video command is offered for a course that has its film.
