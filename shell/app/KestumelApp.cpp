@@ -52,6 +52,7 @@
 #include "speech/phonetic/Phonetic.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
+#include "speech/sound/MinuterieSon.h"
 #include "speech/tone/Tonalite.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -572,6 +573,8 @@ bool CKestumelApp::Demarrer() {
       m_desktop->SetIdleHook([this] { return m_pScript->Etape(); });
     }
   }
+  // The sounds' end check runs on a timer of the display, which did not exist at the sound start.
+  if (m_bSonInitialise) DemarrerMinuterieSon();
   // The palette tables become the display's palette only once the display exists.
   if (!ChargerPalettes(base::ProgramDir())) return false;
   BrancherPeintreTexte();

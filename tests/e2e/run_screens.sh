@@ -120,7 +120,9 @@ for set in E10:1024x768:16 L06:640x480:8; do
   unset SDL_DISKAUDIOFILE
   expect_text "$name grammar contents" "$d" 1 "Ordering politely"
   expect_text "$name grammar item" "$d" 2 "Ordering politely"
-  expect_colour "$name grammar page 1 picture" "$d/grammar-page1.png" 286 330 "$width" 5fa8d3
+  # The two pages' pictures: sky, then right (the colours of cues 1 and 3, nearest through a palette).
+  [ "$(nearest_cue "$d/grammar-page1.png" 286 330 "$width")" = 1 ] || fail "$name: grammar page 1 does not show its picture"
+  [ "$(nearest_cue "$d/grammar-page2.png" 286 330 "$width")" = 3 ] || fail "$name: grammar page 2 was not reached by itself"
   expect_text "$name glossary" "$d" 4 "apple (noun)"
   expect_text "$name glossary" "$d" 4 "1/1"
   expect_text "$name glossary next page" "$d" 5 "cake (noun)"
