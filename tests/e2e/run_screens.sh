@@ -5,10 +5,8 @@
 #   run_screens.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-rm -rf "$OUT"
-mkdir -p "$OUT"
 command -v Xvfb >/dev/null && command -v convert >/dev/null || { echo "SKIP: Xvfb or ImageMagick missing"; exit 0; }
 
 # One value of the profile's settings (set_reg KEY NAME dword|string VALUE).

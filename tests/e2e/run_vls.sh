@@ -5,14 +5,7 @@
 #   run_vls.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-rm -rf "$OUT"
-mkdir -p "$OUT"
-. "$(dirname "$0")/common.sh"
-
-have_x=yes
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
-[ $have_x = yes ] || echo "SKIP: Xvfb, openbox or ImageMagick missing: only the headless runs"
+. "$(dirname "$0")/lib.sh"
 
 # ---- the main road on each display set
 for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do

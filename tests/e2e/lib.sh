@@ -1,5 +1,8 @@
-# Helpers of the end-to-end runners (sourced): failures, a fresh user, the script of an output
-# folder, an X server with or without a window manager. They read BIN, DEMO, SCRIPTS and OUT.
+# What the end-to-end scripts share (sourced): failures, a fresh user, script templates, an X
+# display with or without openbox. The caller sets BIN, DEMO, SCRIPTS and OUT.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+rm -rf "$OUT"
+mkdir -p "$OUT"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -39,3 +42,6 @@ stop_x() {
   unset DISPLAY
 }
 
+have_x=yes
+command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
+[ $have_x = yes ] || echo "SKIP: Xvfb, openbox or ImageMagick missing: only the headless runs"
