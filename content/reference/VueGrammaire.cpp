@@ -13,6 +13,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
+#include "platform/base/Text.h"
 #include "platform/ui/Menu.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
@@ -272,7 +273,9 @@ void CVueGrammaire::AfficherPageItem() {
       const int y = g.top + (g.Height() - r.Height()) / 2;
       s->SetPositionXY(x, y, false);
       AjouterSprite(s);
-      AppliquerPaletteSprite(s);
+      // A true-colour picture is drawn through the screen's palette: its own entries would take
+      // the screen's colours away on the 8-bit sets (the whole book turned black).
+      if (image.size() > 4 && base::IEqualsAscii(image.substr(image.size() - 4), ".bmp")) AppliquerPaletteSprite(s);
       m_pImage = s;
       hautImage = y;
     } catch (const std::exception&) {

@@ -54,6 +54,7 @@
 #include "speech/phonetic/Phonetic.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
+#include "speech/sound/MinuterieSon.h"
 #include "speech/tone/Tonalite.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -484,7 +485,7 @@ void CKestumelApp::OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) {
   const std::string codeUk = GetCodeLangue(GetLangueInterface());
   if (!GetGlossaire().Charger(racine, code, codeUk, m_nCharsetCours))
     GetGlossaire().Charger(m_pCoursCourant->GetDossierCours(), code, codeUk, m_nCharsetCours);
-  GetListeGrammaire().Charger(racine, GetCodeLangue(m_nLangueCoursCourant));
+  GetListeGrammaire().Charger(dossier, GetCodeLangue(m_nLangueCoursCourant));
   OuvrirTraduction(dossier, code, ThePreferences().GetString("MAIN", "Default", ""));
   TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
   // The video command is offered for a course that has its film.
@@ -585,6 +586,8 @@ bool CKestumelApp::Demarrer() {
       m_desktop->SetIdleHook([this] { return m_pScript->Etape(); });
     }
   }
+  // The sounds' end check runs on a timer of the display, which did not exist at the sound start.
+  if (m_bSonInitialise) DemarrerMinuterieSon();
   // The palette tables become the display's palette only once the display exists.
   if (!ChargerPalettes(base::ProgramDir())) return false;
   BrancherPeintreTexte();

@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Display.h"
+#include "screens/textwin/FenTexte.h"
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/app/MainFrame.h"
@@ -32,6 +33,20 @@ bool Entier(const std::string& s, int& v) {
   if (s.empty() || *fin || n < -1000000 || n > 1000000) return false;
   v = int(n);
   return true;
+}
+
+// The visible text windows under `w`, front to back as the learner reads them: "[id] text".
+void Textes(const ui::Window& w, int id, std::string& sortie) {
+  for (const ui::Window* c : w.Children()) {
+    if (!c->IsWindowVisible()) continue;
+    if (auto* f = dynamic_cast<const CFenTexte*>(c); f && (id < 0 || int(f->GetDlgCtrlID()) == id)) {
+      std::string t = f->GetTexteComplet();
+      for (char& ch : t)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+      sortie += " [" + std::to_string(f->GetDlgCtrlID()) + "] " + t;
+    }
+    Textes(*c, id, sortie);
+  }
 }
 
 }  // namespace
@@ -228,6 +243,15 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
   } else if (c == "screen") {
     CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
     std::printf("screen %s\n", v ? v->GetNomEcran() : "none");
+  } else if (c == "text") {
+    int id = -1;
+    if (mots.size() > 2 || (mots.size() == 2 && !Entier(mots[1], id))) {
+      erreur = "text takes a window number or nothing";
+      return false;
+    }
+    std::string sortie;
+    if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr) Textes(*v, id, sortie);
+    std::printf("text%s\n", sortie.c_str());
   } else if (c == "quit") {
     m_bQuitte = true;
     if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);

@@ -3,7 +3,7 @@
 // each carried out when the program is idle (nothing sent or posted, nothing to paint), also
 // inside modal dialogs, since it runs from the loop's idle hook:
 //   idle | wait MS | command ID | click X Y | rclick X Y | dblclick X Y | drag X1 Y1 X2 Y2 |
-//   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | quit
+//   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | text [ID] | quit
 // Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
 // prints one line on standard output; one that cannot be carried out prints "error ..." and the
 // run ends with a non-zero status. Blank lines and lines starting with '#' are skipped.

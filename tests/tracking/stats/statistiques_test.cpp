@@ -310,13 +310,13 @@ TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {
     ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
     ASSERT_TRUE(ecran->Activer());
     const auto p = ecran->GetBarres()[4]->Calculer();
-    EXPECT_EQ(p.vert, (gfx::Rect{560, 452, 608, 560}));
-    EXPECT_EQ(p.rouge, (gfx::Rect{560, 416, 608, 452}));
-    const gfx::Color vert = Pixel(916, 632), rouge = Pixel(916, 608);  // the legend's samples
+    EXPECT_EQ(p.vert, (gfx::Rect{544, 452, 608, 560}));
+    EXPECT_EQ(p.rouge, (gfx::Rect{544, 416, 608, 452}));
+    const gfx::Color vert = Pixel(772, 632), rouge = Pixel(772, 608);  // the legend's samples
     if (bpp == 16) {
       EXPECT_EQ(vert, Vu(CDialogueStatistiques::kVert));
       EXPECT_EQ(rouge, Vu(CDialogueStatistiques::kRouge));
-      EXPECT_EQ(Pixel(561, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white edge shows the panel
+      EXPECT_EQ(Pixel(550, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white strip shows the panel
     }
     EXPECT_NE(vert, rouge);
     EXPECT_EQ(Pixel(584, 550), vert);

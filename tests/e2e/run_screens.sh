@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# End-to-end runs of the content screens in a real window under Xvfb (no window manager), on E10
+# and L06: the reference book, the video screen, and the tracking of two runs of one learner with
+# the statistics screen; then a commit that meets a full disk or a read-only folder.
+#   run_screens.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
+set -u
+BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
+. "$(dirname "$0")/lib.sh"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+command -v Xvfb >/dev/null && command -v convert >/dev/null || { echo "SKIP: Xvfb or ImageMagick missing"; exit 0; }
+
+# One value of the profile's settings (set_reg KEY NAME dword|string VALUE).
+set_reg() {
+  local cle="[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\$1]" v
+  if [ "$3" = dword ]; then v=$(printf 'dword:%08x' "$4"); else v="\"$4\""; fi
+  python3 - "$VLS_USER_REGISTRY" "$cle" "\"$2\"=$v" <<'PY'
+import sys
+chemin, cle, ligne = sys.argv[1:]
+lignes = open(chemin, encoding="latin-1").read().split("\n")
+if cle not in lignes:
+    lignes += ["", cle]
+i = lignes.index(cle) + 1
+nom = ligne.split("=")[0] + "="
+j = i
+while j < len(lignes) and not lignes[j].startswith("["):
+    if lignes[j].startswith(nom):
+        del lignes[j]
+    else:
+        j += 1
+lignes.insert(i, ligne)
+open(chemin, "w", encoding="latin-1").write("\n".join(lignes))
+PY
+}
+
+# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480.
+set_script() {  # set_script TEMPLATE DIR WIDTH
+  awk -v w="$3" -v out="$2" '{
+    gsub("@OUT@", out)
+    if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
+      for (i = 2; i <= NF; ++i) $i = int($i * 5 / 8 + 0.5)
+    print }' "$SCRIPTS/$1" > "$2/$1"
+  echo "$2/$1"
+}
+
+# A pixel of a shot, at a place of the 1024 x 768 sets: "R G B".
+pixel() {  # pixel FILE X Y WIDTH
+  local x=$2 y=$3
+  [ "$4" = 640 ] && x=$(($2 * 5 / 8)) y=$(($3 * 5 / 8))
+  convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# True when the pixel is within 24 of the colour in each channel (16-bit and palette sets).
+near() {  # near "R G B" RRGGBB
+  local r g b
+  read -r r g b <<<"$1"
+  local R=$((16#${2:0:2})) G=$((16#${2:2:2})) B=$((16#${2:4:2}))
+  [ $((r > R ? r - R : R - r)) -le 24 ] && [ $((g > G ? g - G : G - g)) -le 24 ] && [ $((b > B ? b - B : B - b)) -le 24 ]
+}
+expect_colour() {  # expect_colour WHAT FILE X Y WIDTH RRGGBB
+  local p
+  p=$(pixel "$2" "$3" "$4" "$5")
+  near "$p" "$6" || fail "$1: ($3, $4) of $(basename "$2") is ($p), not #$6"
+}
+# The Nth "text" line of a run's output (from 1).
+texte() { grep -a '^text' "$1/out.txt" | sed -n "$2p"; }
+
+# The demo film: cue N (from 1) is spoken on a picture of colour N.
+CUES=("Welcome to the Green Cup cafe." "The coffee here is very good." "Would you like some cake?" "Thank you, and goodbye!")
+COLOURS=(5fa8d3 ffd166 2a9d8f d1495b)
+cue() {  # cue TEXT-LINE: the number of the cue it shows, or nothing
+  local i
+  for i in 0 1 2 3; do case "$1" in *"${CUES[$i]}"*) echo $((i + 1)); return ;; esac; done
+}
+# The cue whose colour is nearest the pixel (in every set, also through an 8-bit palette), or
+# nothing when no film colour is near.
+nearest_cue() {  # nearest_cue FILE X Y WIDTH
+  local r g b i best= bestd=$((3 * 70 * 70)) R G B dd
+  read -r r g b <<<"$(pixel "$1" "$2" "$3" "$4")"
+  [ -n "$b" ] || return
+  for i in 0 1 2 3; do
+    R=$((16#${COLOURS[$i]:0:2})) G=$((16#${COLOURS[$i]:2:2})) B=$((16#${COLOURS[$i]:4:2}))
+    dd=$(((r - R) * (r - R) + (g - G) * (g - G) + (b - B) * (b - B)))
+    [ $dd -lt $bestd ] && bestd=$dd best=$((i + 1))
+  done
+  echo "$best"
+}
+expect_cue() {  # expect_cue WHAT FILE WIDTH N: the film's picture shows cue N's colour
+  local k
+  k=$(nearest_cue "$2" 512 314 "$3")
+  [ -n "$4" ] && [ "$k" = "$4" ] || fail "$1: the picture shows cue ${k:-none}, the subtitle cue ${4:-none}"
+}
+expect_text() {  # expect_text WHAT DIR N WORDS
+  local t
+  t=$(texte "$2" "$3")
+  case "$t" in *"$4"*) ;; *) fail "$1: text $3 is '$t', without '$4'" ;; esac
+}
+
+run_window() {  # run_window DIR SIZE SCRIPT: the program in a window, its status
+  start_x "$1" no
+  timeout 300 "$BIN/VLS" --script "$3" >"$2/out.txt" 2>"$2/err.txt"
+  local rc=$?
+  stop_x
+  [ $rc -eq 0 ] || fail "$(basename "$2") exited $rc: $(tail -3 "$2/out.txt" "$2/err.txt")"
+}
+
+for set in E10:1024x768:16 L06:640x480:8; do
+  IFS=: read -r name size depth <<<"$set"
+  width=${size%x*}
+  export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
+
+  # ---- reference book
+  fresh_user "$name-reference"
+  d=$OUT/$name-reference
+  set_reg MAIN Volume dword 10
+  set_reg MAIN VoiceSpeed dword 7
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.raw
+  run_window "$size" "$d" "$(set_script reference.txt "$d" "$width")"
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_DISKAUDIOFILE
+  expect_text "$name grammar contents" "$d" 1 "Ordering politely"
+  expect_text "$name grammar item" "$d" 2 "Ordering politely"
+  # The two pages' pictures: sky, then right (the colours of cues 1 and 3, nearest through a palette).
+  [ "$(nearest_cue "$d/grammar-page1.png" 286 330 "$width")" = 1 ] || fail "$name: grammar page 1 does not show its picture"
+  [ "$(nearest_cue "$d/grammar-page2.png" 286 330 "$width")" = 3 ] || fail "$name: grammar page 2 was not reached by itself"
+  expect_text "$name glossary" "$d" 4 "apple (noun)"
+  expect_text "$name glossary" "$d" 4 "1/1"
+  expect_text "$name glossary next page" "$d" 5 "cake (noun)"
+  expect_text "$name glossary next page" "$d" 5 "cup (noun)"
+  expect_text "$name glossary next page" "$d" 5 "1/1"
+  expect_text "$name letter M" "$d" 6 "milk (noun)"
+  # Something was played for the clicks (the samples themselves are not yet the word's range: the
+  # output differs from the glossary's recording).
+  [ -s "$d/audio.raw" ] || fail "$name: the glossary clicks played nothing"
+  # No dictionary for an English-speaking learner: no dictionary tab (the paper shows there).
+  expect_colour "$name no dictionary tab" "$d/glossary-m.png" 984 544 "$width" f1f7fb
+
+  # ---- video: each subtitle shown on the picture of its cue's colour
+  fresh_user "$name-video"
+  d=$OUT/$name-video
+  set_reg MAIN VoiceSpeed dword 7
+  run_window "$size" "$d" "$(set_script video.txt "$d" "$width")"
+  c1=$(cue "$(texte "$d" 1)") c2=$(cue "$(texte "$d" 4)") c3=$(cue "$(texte "$d" 5)")
+  c4=$(cue "$(texte "$d" 6)") c5=$(cue "$(texte "$d" 7)")
+  [ "$c1" = 1 ] || fail "$name: the first subtitle is '$(texte "$d" 1)'"
+  expect_cue "$name first cue" "$d/cue1.png" "$width" "$c1"
+  [ "$(texte "$d" 2)" = "$(texte "$d" 3)" ] || fail "$name: the subtitle moved during the pause"
+  [ "$(compare -metric AE "$d/paused-a.png" "$d/paused-b.png" null: 2>&1)" = 0 ] || fail "$name: the picture moved during the pause"
+  expect_cue "$name paused" "$d/paused-a.png" "$width" "$(cue "$(texte "$d" 2)")"
+  expect_cue "$name playing again" "$d/cue2.png" "$width" "$c2"
+  [ "$c3" = $((c2 + 1)) ] || fail "$name: next went from cue $c2 to $c3"
+  expect_cue "$name next" "$d/next.png" "$width" "$c3"
+  [ "$c4" = "$c3" ] || fail "$name: previous a second into cue $c3 gave cue $c4"
+  expect_cue "$name previous" "$d/previous.png" "$width" "$c5"
+  for corner in "4 4" "1018 762"; do
+    k=$(nearest_cue "$d/full.png" $corner "$width")
+    [ "$k" = "$c5" ] || [ "$k" = $((c5 + 1)) ] || fail "$name: full screen shows cue ${k:-none} at ($corner), not $c5"
+  done
+  expect_colour "$name back from full screen" "$d/back.png" 4 4 "$width" 1b4965
+  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Video screen Acc " ] ||
+    fail "$name video: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
+
+  # ---- tracking: two runs of one learner, the statistics and their reset between them
+  fresh_user "$name-tracking"
+  d=$OUT/$name-tracking
+  set_reg PRO TrackingMode dword 2
+  run_window "$size" "$d" "$(set_script tracking1.txt "$d" "$width")"
+  run_window "$size" "$d" "$(set_script tracking2.txt "$d" "$width")"
+  # The bars at their places: the black column, the white strip for the numbers; nothing coloured.
+  for x in 114 218 322 426 586 682 842 938; do
+    expect_colour "$name statistics bar" "$d/statistics.png" "$x" 400 "$width" 000000
+    expect_colour "$name statistics strip" "$d/statistics.png" $((x - 30)) 400 "$width" ffffff
+  done
+  grep -q "^12268	" "$VLS_MESSAGE_LOG" || fail "$name: the reset was not asked"
+  fup=$(find "$VLS_DATA_DIR" -name course.fup | head -1)
+  journal=$("$BIN/cfbtool" list "$fup" | awk '$1 == "stream" && $2 ~ /Suivi\/[0-9]+\/Suivi$/ {print $2}')
+  "$BIN/cfbtool" cat "$fup" "$journal" > "$d/journal.bin"
+  "$BIN/evtdump" "$d/journal.bin" > "$d/events.txt" || fail "$name: evtdump failed"
+  seq=$(awk '{print $3}' "$d/events.txt" | grep -E '^(DebutCours|DebutVideo|FinVideo|FinCours)$' | tr '\n' ' ')
+  [ "$seq" = "DebutCours DebutVideo FinVideo FinCours DebutCours DebutVideo FinVideo FinCours " ] ||
+    fail "$name: the events of both runs are '$seq'"
+done
+
+# ---- a commit that cannot be written: the messages, and the learner's file as it was
+unset VLS_DEPTH
+export VLS_DISPLAY=1024x768x16 VLS_HEADLESS=1
+base=$OUT/E10-tracking
+for panne in full readonly; do
+  u=$OUT/$panne
+  rm -rf "$u"
+  cp -a "$base" "$u"
+  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data VLS_CONFIG_DIR=$u/config \
+    VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log
+  rm -f "$VLS_MESSAGE_LOG"
+  fup=$(find "$VLS_DATA_DIR" -name course.fup | head -1)
+  cp "$fup" "$u/before.fup"
+  s=$(set_script tracking2.txt "$u" 1024)
+  if [ $panne = full ]; then
+    # The file may not grow: what a full disk does to the commit.
+    ( trap '' XFSZ; ulimit -f $(($(stat -c %s "$fup") / 1024)); exec timeout 120 "$BIN/VLS" --script "$s" ) >"$u/out.txt" 2>"$u/err.txt"
+  elif [ "$(id -u)" = 0 ]; then
+    # Folder permissions do not hold for root: the run is made by nobody.
+    command -v setpriv >/dev/null || { echo "SKIP: read-only folder (no setpriv)"; continue; }
+    chown -R 65534:65534 "$u"
+    chmod 0555 "$(dirname "$fup")"
+    chmod 0444 "$fup"
+    setpriv --reuid=65534 --regid=65534 --clear-groups timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
+  else
+    chmod 0555 "$(dirname "$fup")"
+    chmod 0444 "$fup"
+    timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
+  fi
+  rc=$?
+  [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -3 "$u/err.txt")"
+  grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
+  cmp -s "$fup" "$u/before.fup" || fail "$panne: the learner's tracking file changed"
+done
+
+if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
