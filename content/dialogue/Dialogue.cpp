@@ -236,7 +236,7 @@ bool CDialogue::Activer() {
   m_aides.assign(size_t(nq) + 1, 0);
   const std::string aide = c ? c->GetFichierAide() : std::string();
   if (aide.size() > 3) {
-    const std::string ini = aide.substr(0, aide.size() - 3) + "ini";
+    const std::string ini = base::ResolvePath(aide.substr(0, aide.size() - 3) + "ini");
     if (base::FileExists(ini)) {
       const base::IniFile f = base::IniFile::Load(ini);
       char cle[8];

@@ -492,6 +492,81 @@ TEST_F(DialogueTest, ADamagedRecordingsCountNeverDeletesRecordings) {
   EXPECT_TRUE(fs::exists(Wav() / "Q2R1P1.wav"));
 }
 
+TEST_F(DialogueTest, PauseStopsAndResumesWhereTheDialogueWas) {
+  Bureau();
+  Ouvrir();
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kPauseEleve);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kRien);
+  Attendre(2000);  // paused: no timer moves it on
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kRien);
+  EXPECT_EQ(Ecoutes(), 0);
+  // Resuming plays the question again, then listens.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdTouchePause);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ASSERT_TRUE(JusquEcoute());
+  // Paused while listening: the take is stopped; resuming listens again.
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  bureau.desk->ProcessPending();
+  EXPECT_TRUE(moteur->IsEnAttente());
+  // A side action (the question's replay button) interrupts; its end resumes the dialogue.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSonQuestion);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kInterrompu);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  for (int i = 0; i < 100 && ecran->GetEtatPause() != CDialogue::kEnMarche; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+  EXPECT_TRUE(JusquEcoute());
+}
+
+TEST_F(DialogueTest, PreviousAndNextFollowTheHistory) {
+  Bureau();
+  Ouvrir();
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdPageBas);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSuivant);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  // The last question has no next one.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSuivant);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{1, 2, 3}));
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdPageHaut);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPrecedent);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{1}));
+  // Each question shown is a question event, with step 1 and no reply.
+  EXPECT_EQ(suivi.DeType(kQuestion).size(), 5u);
+  EXPECT_EQ(ecran->GetReponse(), 0);
+  EXPECT_EQ(ecran->GetPas(), 1);
+}
+
+TEST_F(DialogueTest, WithoutAnEngineTheDialogueIsHeldByClicks) {
+  Bureau();
+  SetRecoAl(nullptr);
+  Ouvrir();
+  EXPECT_FALSE(ecran->IsReco());
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 0);
+}
+
+TEST_F(DialogueTest, AQuestionSoundThatDoesNotLoadLeavesTheScreen) {
+  Ecrire(cours / "QUESTION" / "001.WAV", base::Bytes(64, 'x'));
+  Bureau();
+  Ouvrir();
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 1);
+}
+
 TEST_F(DialogueTest, LayoutOnBothScreenSizes) {
   struct Cas {
     gfx::Size taille;
