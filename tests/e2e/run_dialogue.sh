@@ -28,6 +28,7 @@ say q3-cash "No, I will pay in cash."
 say q3-here "Here you are."
 say q3-keep "Keep the change."
 say q4-goodbye "Goodbye!"
+say q4-goodbye2 "Goodbye."
 say q4-thanks "Thanks."
 say q4-soon "See you soon."
 say unrelated "The weather in the mountains is cold and windy tonight."
@@ -40,6 +41,9 @@ run() {  # run NAME SCRIPT
     VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
   unset VLS_HEADLESS
   "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
+  # A real threshold, speech at its normal speed, and the day's event log (tracking level 2).
+  sed -i 's/^"CoursePath"=.*/&\n"AcceptLevel"=dword:00000004\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
+  printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
   sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/$2" > "$u/script.txt"
   local n=$((70 + RANDOM % 100))
   while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -59,12 +63,14 @@ run() {  # run NAME SCRIPT
   grep -q '^screen Dial' "$u/out.txt" || fail "$1: the dialogue screen did not open ($(grep '^screen' "$u/out.txt" | tr '\n' ' '))"
   grep '^screen' "$u/out.txt" | tail -1 | grep -q 'screen Synth' || fail "$1: the dialogue did not end on the statistics screen"
   # The events and their percents, the session and the recordings.
-  local fup
+  local fup jour
   fup=$(find "$u/data" -iname '*.fup' | head -1)
-  if [ -z "$fup" ]; then
-    fail "$1: no tracking file"
+  jour=$([ -n "$fup" ] && "$BIN/cfbtool" list "$fup" | awk '$1 == "stream" && $2 ~ /Suivi\/[0-9]+\/Suivi$/ {print $2}' | head -1)
+  if [ -z "$jour" ]; then
+    fail "$1: no tracking file with a day's log"
   else
-    "$BIN/evtdump" "$fup" > "$u/events.txt" 2>&1
+    "$BIN/cfbtool" cat "$fup" "$jour" > "$u/events.bin"
+    "$BIN/evtdump" "$u/events.bin" > "$u/events.txt" 2>&1
     for e in DebutDialogue QuestionDialogue ReponseDialogue FinDialogue; do
       grep -q "$e" "$u/events.txt" || fail "$1: no $e event"
     done
