@@ -514,6 +514,11 @@ void CDialogue::OnReco(int code) {
     if (maintenant - s_dernierCode1 > kDelaiCode1) PostMessage(WM_ECOUTE);
     else LancerEcoute(false);
     s_dernierCode1 = maintenant;
+  } else if ((unsigned(code) >> 24) >= 1 && (unsigned(code) >> 24) <= 4) {
+    // A take that failed (no microphone, no recording): listening again at once would fail again
+    // at once, and every failure is a tracking event. Listen again a moment later.
+    m_bIgnorer = true;
+    ArmerTimer(kTimerReprise, kDelaiReprise);
   } else {
     PostMessage(WM_ECOUTE);
   }
@@ -705,6 +710,7 @@ void CDialogue::OnTimer(ui::UINT id) {
     case kSonMessage:
     case kAttente:
     case kTimerMessage:
+    case kTimerReprise:
       break;
     default:
       CVueAvecReco::OnTimer(id);
@@ -755,6 +761,10 @@ void CDialogue::OnTimer(ui::UINT id) {
         PosterCommande(int(kCmdStatistiques));
       return;
     }
+    case kTimerReprise:
+      KillTimer(kTimerReprise);
+      if (m_nActivite == kEcoute && m_nPause == kEnMarche) PostMessage(WM_ECOUTE);
+      return;
     case kTimerMessage:
       if (m_nPause == kInterrompu || (m_pSonMessage && m_pSonMessage->IsJoue())) {
         ArmerTimer(kTimerMessage, 1000);
@@ -797,6 +807,7 @@ void CDialogue::ArreterActivite() {
     default:
       break;
   }
+  KillTimer(kTimerReprise);
   if (m_nActivite == kVideo || m_nActivite == kSonQuestion || m_nActivite == kSonLocution ||
       m_nActivite == kSonMessage || m_nActivite == kAttente)
     KillTimer(ui::UINT(m_nActivite));
@@ -1269,7 +1280,10 @@ bool CDialogue::ChargerImage() {
   FermerVideo();
   SupprimerSprite(kSpriteImage);
   CSprite* s = sprite.release();
-  AppliquerPaletteSprite(s);
+  // Only a picture with a colour table brings its colours; a true-colour one is drawn through the
+  // screen's palette (giving it an empty table would blacken the screen's own colours).
+  if (s->GetImage() && s->GetImage()->GetBitsPerPixel() <= 8 && s->GetImage()->GetNumOfColors() > 0)
+    AppliquerPaletteSprite(s);
   AjouterSprite(s);
   if (m_rectImage.Width() != m_nLargeurImage) {
     Invalider(m_rectImage.Inflate(2, 2));

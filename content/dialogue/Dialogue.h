@@ -42,7 +42,8 @@ class CDialogue : public CVueAvecReco {
   static constexpr ui::UINT WM_QUESTION = ui::WM_USER + 30, WM_ECOUTE = ui::WM_USER + 31;
   enum Activite { kRien = 0, kVideo = 1, kSonQuestion = 2, kEcoute = 3, kSonLocution = 4, kSonMessage = 5, kAttente = 6 };
   enum Pause { kEnMarche = 0, kPauseEleve = 1, kInterrompu = 2, kAInterrompre = 3 };
-  static constexpr ui::UINT kTimerMessage = 11;
+  static constexpr ui::UINT kTimerMessage = 11, kTimerReprise = 12;
+  static constexpr int kDelaiReprise = 1000;
   static constexpr int kPeriode = 200, kDelaiSuite = 1500, kDelaiFinRevue = 3000, kDelaiMessage = 5000;
   static constexpr int kFinDialogue = 255;
   // Controls and skin elements.

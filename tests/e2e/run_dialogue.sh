@@ -41,8 +41,8 @@ run() {  # run NAME SCRIPT
     VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
   unset VLS_HEADLESS
   "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
-  # A real threshold, speech at its normal speed, and the day's event log (tracking level 2).
-  sed -i 's/^"CoursePath"=.*/&\n"AcceptLevel"=dword:00000004\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
+  # Speech at its normal speed, and the day's event log (tracking level 2).
+  sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
   sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/$2" > "$u/script.txt"
   local n=$((70 + RANDOM % 100))

@@ -431,6 +431,19 @@ TEST_F(DialogueTest, RefusalsAndSilenceRecordNothingAndListenAgain) {
   EXPECT_EQ(ecran->GetPas(), 2);
 }
 
+TEST_F(DialogueTest, AFailedTakeListensAgainAMomentLater) {
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(0, 0, 0x02000001);  // the recording failed
+  EXPECT_FALSE(moteur->IsEnAttente());
+  Attendre(500);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  Attendre(700);
+  EXPECT_TRUE(moteur->IsEnAttente());
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+}
+
 TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   ThePreferences().SetBool("EXERCISES", "DialogMode", true);
   Bureau();
