@@ -8,7 +8,10 @@
 
 namespace dialogue {
 
-constexpr gfx::Color kNoir = 0x02000000u, kGris = 0x02A0A0A0u, kMagenta = 0x02FF00FFu, kVert = 0x0200FF00u;
+// Said locutions take the look's colour of right answers, the one just said also its mist
+// background (a full magenta on green is hard to read for an hour).
+constexpr gfx::Color kNoir = 0x02000000u, kGris = 0x02A0A0A0u;
+constexpr gfx::Color kMagenta = gfx::PALETTERGB(0x1f, 0x7a, 0x6f), kVert = gfx::PALETTERGB(0xca, 0xe9, 0xff);
 constexpr gfx::Color kSansCouleur = 0xFF000000u;
 
 // The score 0..7 as a percentage of 7, truncated; out-of-range scores are held to 0..7.
