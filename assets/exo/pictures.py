@@ -107,6 +107,9 @@ def main(folder):
     for icon in ICONS:
         for look in "nphds":
             pictures[f"{icon}{look}"] = button(icon, look)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import jeux
+    pictures.update(jeux.pictures())
     for name, text in pictures.items():
         path = os.path.join(folder, name + ".svg")
         old = open(path).read() if os.path.exists(path) else None

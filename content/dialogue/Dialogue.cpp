@@ -1361,6 +1361,7 @@ void CDialogue::OnDraw(gfx::Canvas& dc) {
 void CDialogue::DessinerZone(const gfx::Rect* r) {
   CVueAvecReco::DessinerZone(r);
   if (!m_pDC) return;
+  if (CRecoAl* reco = Reco(); reco && m_bPaveAttache) reco->GetPave().Afficher(r);
   auto cadre = [&](gfx::Rect z) {
     if (z.IsEmpty()) return;
     if (r && !z.Inflate(2, 2).Intersects(*r)) return;

@@ -6,17 +6,21 @@
 
 #include "content/dialogue/Dialogue.h"
 #include "content/reference/VueDico.h"
+#include "content/slides/Diaporama.h"
 #include "content/reference/VueGlossaire.h"
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
 #include "content/video/VueVideo.h"
 #include "exercises/exos/Exos.h"
+#include "exercises/inscription/PagesJeux.h"
 #include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
+#include "shell/choice/VueXCours.h"
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
 #include "tracking/recorder/SuiviEleve.h"
+#include "shell/options/VueOptions.h"
 #include "tracking/stats/DialogueStatistiques.h"
 
 // The screens of the program. They are made from their class names, so each is named once here
@@ -26,11 +30,13 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
     VLS_RUNTIME_CLASS(CDialogue),
+    VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
 
 int main(int argc, char** argv) {
+  InscrirePagesJeux();
   std::vector<std::string> args;
   std::string script;
   for (int i = 1; i < argc; ++i) {

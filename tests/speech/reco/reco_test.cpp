@@ -5,13 +5,16 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "coursedata/base/BaseConfig.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/asr/AudioCapture.h"
 #include "platform/asr/Microphone.h"
 #include "platform/asr/ScriptedEngine.h"
+#include "screens/draw/ConfigEcran.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/reco/VueAvecReco.h"
 #include "tests/support/BureauTest.h"
@@ -61,10 +64,17 @@ class MoteurSansModele : public asr::ScriptedEngine {
   }
 };
 
+// The program's skins as the build makes them: the panel's "Pave" among them.
+class ConfigBin : public BaseConfig {
+ public:
+  ConfigBin() : BaseConfig(DisplayMetrics{640, 480, 16}) { m_strDossierDonnees = std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+};
+
 class RecoTest : public ::testing::Test, public BureauTest {
  protected:
   void SetUp() override {
     Ouvrir({640, 480}, 16);
+    SetConfigEcran(&config);
     dossier = fs::temp_directory_path() / ("vls-reco-" + std::to_string(::getpid())) / "ANG10007";
     fs::create_directories(dossier);
     const base::Bytes b = mkcourse::Encode(mkcourse::LireDescription(kCours, "reco"));
@@ -87,6 +97,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   void TearDown() override {
     ecran.reset();
     front.reset();
+    SetConfigEcran(nullptr);
     Fermer();
     std::error_code ec;
     fs::remove_all(dossier.parent_path(), ec);
@@ -102,6 +113,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   }
   std::string Dernier() const { return moteur->Log().empty() ? "" : moteur->Log().back(); }
 
+  ConfigBin config;
   fs::path dossier;
   CourseIndex cours;
   std::unique_ptr<CRecoAl> front;
@@ -375,9 +387,7 @@ TEST_F(RecoTest, ThePanelGoesBackToListeningAndRestoresItsColourOnTimers) {
   EXPECT_TRUE(pave.IsMessageColore());
   Attendre(600);
   EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
-  EXPECT_TRUE(pave.IsMessageColore());
-  Attendre(1500);
-  EXPECT_FALSE(pave.IsMessageColore());
+  EXPECT_FALSE(pave.IsMessageColore()) << "listening again darkens the message";
   // The recording state blinks its marker until processing.
   pave.SetEtat(CPaveReco::kEnregistrement);
   const bool avant = pave.IsMarqueVisible();

@@ -1,0 +1,368 @@
+// The sentence-ordering and gap-fill pages inside the exercise screen on the headless desktop:
+// loading and refusals, the layout of their labels, judging by drags, double clicks and a spoken
+// answer, the solution's score, the events and the view-history form.
+#include <algorithm>
+
+#include "exercises/wordlabels/Type2.h"
+#include "exercises/wordlabels/Type3.h"
+#include "tests/exercises/wordlabels/JeuxFixture.h"
+
+VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
+VLS_IMPLEMENT_SERIAL(CTypeEssai7, CTypeEssai, 1)
+
+namespace ecrantest {
+namespace {
+
+std::string Bloc2(const std::vector<std::string>& parties, int reco = 0) {
+  std::string s = "{001}\n[Type2]\nRECO=" + std::to_string(reco) + "\n";
+  for (size_t i = 0; i < parties.size(); ++i) s += "PART" + std::to_string(i + 1) + "=" + parties[i] + "\n";
+  for (size_t i = 0; i < parties.size() && reco; ++i)
+    s += "RECOPART" + std::to_string(i + 1) + "=" + parties[i] + "\n";
+  return s;
+}
+
+class EtiquettesTest : public JeuxFixture {
+ protected:
+  CType2* Phrase(const std::vector<std::string>& parties, int reco = 0) {
+    return Heberger<CType2>(2, Bloc2(parties, reco));
+  }
+  // Press on the label's centre, move in steps, release at `vers`.
+  static void Glisser(CPageEtiquettes* p, int label, gfx::Point vers) {
+    const gfx::Point de = p->Etiquettes().GetLabel(label).Centre();
+    p->Presser(de);
+    p->Deplacer({(de.x + vers.x) / 2, (de.y + vers.y) / 2});
+    p->Deplacer(vers);
+    p->Relacher(vers);
+  }
+  // Appends a label at the right end of the answer row.
+  static void Poser(CType2* p, int label) {
+    const gfx::Rect& z = p->Etiquettes().GetZoneReponse();
+    Glisser(p, label, {z.right - 20, (z.top + z.bottom) / 2});
+  }
+  std::vector<std::string> Textes(CPageEtiquettes* p) {
+    std::vector<std::string> t;
+    for (int32_t i : p->Etiquettes().GetAnswer())
+      t.push_back(i >= 0 ? p->Etiquettes().GetLabel(i).GetTexteAffiche() : "-");
+    return t;
+  }
+};
+
+// ---- sentence ordering: loading
+
+TEST_F(EtiquettesTest, SentencesWithFewerThanTwoPartsAreRefusedNamingTheMissingKey) {
+  struct Cas {
+    std::vector<std::string> parties;
+    std::string cle;
+  } cas[] = {{{}, "PART1"}, {{"alone"}, "PART2"}};
+  for (const Cas& c : cas) {
+    messages.clear();
+    CType2* p = Phrase(c.parties);
+    EXPECT_EQ(p, nullptr);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().texte.find("[Type2]\n" + c.cle), std::string::npos) << messages.back().texte;
+    ecran.reset();
+  }
+}
+
+TEST_F(EtiquettesTest, LabelsNeverStartInTheRightOrderAndFinalPunctuationIsAddedOnlyWhenMissing) {
+  struct Cas {
+    std::vector<std::string> parties;
+    bool ponctuer;
+  } cas[] = {{{"a coffee", "please"}, true},
+             {{"where is", "the station?"}, false},
+             {{"no,", "I will pay", "in cash."}, false},
+             {{"one", "two", "three", "four", "five", "six"}, true}};
+  for (const Cas& c : cas) {
+    for (int essai = 0; essai < 3; ++essai) {
+      CType2* p = Phrase(c.parties);
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(p->GetParties().size(), c.parties.size());
+      bool enPlace = true;
+      for (size_t k = 0; k < c.parties.size(); ++k) {
+        EXPECT_EQ(p->GetParties()[size_t(p->GetOrdre()[k])], c.parties[k]);
+        enPlace = enPlace && p->GetOrdre()[k] == int32_t(k);
+      }
+      EXPECT_FALSE(enPlace);
+      EXPECT_EQ(p->Etiquettes().GetPunctuateLast(), c.ponctuer);
+      EXPECT_EQ(p->ExtraTimeMs(), 250u * c.parties.size());
+      ecran.reset();
+    }
+  }
+}
+
+// ---- sentence ordering: layout
+
+TEST_F(EtiquettesTest, LabelsLieInTheirAreaInOneRowOrSmallerOrOnSeveralRowsAtTheFloor) {
+  struct Cas {
+    std::vector<std::string> parties;
+    int lignesMax;
+    bool reduit;
+  };
+  std::vector<std::string> longue;
+  for (int i = 1; i <= 12; ++i) longue.push_back("word" + std::to_string(i * 1000));
+  const Cas cas[] = {
+      {std::vector<std::string>{"A coffee", "with a little", "milk,", "please."}, 1, false},
+      {longue, 1, true},
+      {std::vector<std::string>{std::string(60, 'w'), std::string(70, 'm'), "end"}, 3, true},
+  };
+  for (const Cas& c : cas) {
+    CType2* p = Phrase(c.parties);
+    ASSERT_NE(p, nullptr);
+    const CTrackerArray& a = p->Etiquettes();
+    EXPECT_LE(a.GetLignes(), c.lignesMax);
+    const int nominal = TheTablePolices()[13].GetTaille() / 10;
+    if (c.reduit)
+      EXPECT_LT(a.GetTaille(), nominal);
+    else
+      EXPECT_EQ(a.GetTaille(), nominal);
+    EXPECT_GE(a.GetTaille(), CTrackerArray::kTailleMinimale);
+    for (int i = 0; i < a.GetCount(); ++i) {
+      const CRectTrackerTest& l = a.GetLabel(i);
+      EXPECT_GE(l.m_rect.left, a.GetZone().left);
+      EXPECT_GE(l.m_rect.top, a.GetZone().top);
+      if (c.lignesMax == 1) {
+        EXPECT_LE(l.m_rect.right, a.GetZone().right);
+      }
+    }
+    ecran.reset();
+  }
+}
+
+// ---- sentence ordering: judging
+
+TEST_F(EtiquettesTest, DraggingThePartsInOrderSucceedsAtOnce) {
+  CType2* p = Phrase({"A coffee", "with a little", "milk,", "please."});
+  ASSERT_NE(p, nullptr);
+  Photo("type2-debut-E10");
+  for (size_t k = 0; k < 4; ++k) Poser(p, p->GetOrdre()[k]);
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(p->GetNbVerifications(), 0);
+  EXPECT_FLOAT_EQ(p->GetScoreBrut(), 1.0f);
+  EXPECT_EQ(Textes(p), (std::vector<std::string>{"A coffee", "with a little", "milk,", "please."}));
+  const Journal::Ligne* fin = Derniere("FinExo2");
+  ASSERT_NE(fin, nullptr);
+  EXPECT_EQ(fin->pourcent, 100);
+  EXPECT_EQ(fin->etat, esReussi);
+  EXPECT_EQ(Compter("DebutExo2"), 1);
+  EXPECT_EQ(Joue(), "GOOD1.WAV");
+  Photo("type2-fin-E10");
+}
+
+TEST_F(EtiquettesTest, ACompleteWrongOrderIsMarkedCountedAndCanBeCorrected) {
+  CType2* p = Phrase({"no,", "I will pay", "in cash"});
+  ASSERT_NE(p, nullptr);
+  const std::vector<int32_t> o = p->GetOrdre();
+  // Parts 2, 1, 3: complete and wrong.
+  for (int k : {1, 0, 2}) Poser(p, o[size_t(k)]);
+  EXPECT_EQ(p->GetState(), esCommence);
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_TRUE(p->GetMarques());
+  // Marked red from the first label that is not the right one on.
+  for (int32_t i : p->Etiquettes().GetAnswer()) EXPECT_EQ(p->Etiquettes().GetLabel(i).m_nEtat, CRectTrackerTest::kFaux);
+  EXPECT_EQ(Compter("Exo2"), 1);
+  EXPECT_EQ(Joue(), "");
+  // The capitalised first label and the full stop of a complete answer.
+  EXPECT_EQ(Textes(p).front(), "I will pay");
+  EXPECT_EQ(Textes(p).back(), "in cash.");
+  // Part 1 dragged to the front: the right order, through the solution command, as succeeded.
+  const gfx::Rect& z = p->Etiquettes().GetZoneReponse();
+  Glisser(p, o[0], {z.left + 2, (z.top + z.bottom) / 2});
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_EQ(Textes(p), (std::vector<std::string>{"No,", "I will pay", "in cash."}));
+}
+
+TEST_F(EtiquettesTest, DoubleClickAppendsTheLabelOrTakesItBack) {
+  CType2* p = Phrase({"one", "two", "three"});
+  ASSERT_NE(p, nullptr);
+  const std::vector<int32_t> o = p->GetOrdre();
+  const gfx::Point c = p->Etiquettes().GetLabel(o[1]).Centre();
+  p->Presser(c);
+  p->Relacher(c);
+  p->DoubleClic(c);
+  EXPECT_EQ(p->Etiquettes().GetAnswer(), (std::vector<int32_t>{o[1]}));
+  EXPECT_EQ(p->GetState(), esCommence);
+  const gfx::Point d = p->Etiquettes().GetLabel(o[1]).Centre();
+  p->Presser(d);
+  p->Relacher(d);
+  p->DoubleClic(d);
+  EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  for (int k = 0; k < 3; ++k) {
+    const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
+    p->Presser(e);
+    p->Relacher(e);
+    p->DoubleClic(e);
+  }
+  EXPECT_EQ(p->GetState(), esReussi);
+}
+
+TEST_F(EtiquettesTest, TheSolutionScoresThePlacedLabelsOnly) {
+  struct Cas {
+    std::vector<int> poses;  // part numbers placed, in order
+    float score;
+  } cas[] = {{{0, 1}, 1.0f}, {{0, 2}, 0.5f}, {{}, 0.0f}};
+  for (const Cas& c : cas) {
+    CType2* p = Phrase({"one", "two", "three", "four", "five"});
+    ASSERT_NE(p, nullptr);
+    for (int k : c.poses) Poser(p, p->GetOrdre()[size_t(k)]);
+    Commande(CTypeBase::kCmdSolution);
+    EXPECT_EQ(p->GetState(), esSolution);
+    EXPECT_FLOAT_EQ(p->GetScoreBrut(), c.score);
+    EXPECT_EQ(Textes(p), (std::vector<std::string>{"One", "two", "three", "four", "five."}));
+    EXPECT_EQ(Joue(), "BAD1.WAV");
+    ecran.reset();
+  }
+}
+
+TEST_F(EtiquettesTest, ASpokenAnswerNamesThePartsByTheirNumbers) {
+  RecoDit reco;
+  SetRecoExercice(&reco);
+  ThePreferences().SetBool("MAIN", "RecoEnable", true);
+  CType2* p = Phrase({"one", "two", "three"}, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->GetReco());
+  EXPECT_EQ(p->GetNiveau(), 1);
+  EXPECT_EQ(p->GetBouton(CTypeBase::kCmdVerifier), nullptr);
+  EXPECT_EQ(p->Etiquettes().GetEspacement(), 15);
+  // A digit naming no part is dropped without a trace.
+  reco.dit = "14";
+  p->OnReco(0);
+  EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  reco.dit = "312";
+  p->OnReco(0);
+  EXPECT_EQ(Textes(p), (std::vector<std::string>{"Three", "one", "two."}));
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_EQ(p->GetState(), esCommence);
+  reco.dit = "123";
+  p->OnReco(0);
+  EXPECT_EQ(p->GetState(), esReussi);
+  ThePreferences().SetBool("MAIN", "RecoEnable", false);
+}
+
+// ---- sentence ordering: view history
+
+TEST_F(EtiquettesTest, TheViewHistoryKeepsTheLabelsAndAsksForANewPageWhenRecognitionChanged) {
+  CType2* p = Phrase({"one", "two", "three"});
+  ASSERT_NE(p, nullptr);
+  Poser(p, p->GetOrdre()[0]);
+  std::unique_ptr<CType2> copie = Copie(*p);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_EQ(copie->GetOrdre(), p->GetOrdre());
+  EXPECT_EQ(copie->GetParties(), p->GetParties());
+  EXPECT_EQ(copie->Etiquettes().GetAnswer(), p->Etiquettes().GetAnswer());
+  EXPECT_EQ(copie->GetState(), esCommence);
+  EXPECT_EQ(copie->GetReload(), 0);
+  // Recognition switched on since: the page is made again for the same exercise... or, without
+  // recognition data, for a new one.
+  ThePreferences().SetBool("MAIN", "RecoEnable", true);
+  EXPECT_EQ(Copie(*p)->GetReload(), 2);
+  ThePreferences().SetBool("MAIN", "RecoEnable", false);
+}
+
+// ---- gap fill
+
+class TrousTest : public EtiquettesTest {
+ protected:
+  CType3* Texte(const std::string& corps) { return Heberger<CType3>(3, "{001}\n[Type3]\n" + corps); }
+  void Remplir(CType3* p, int label) {
+    const gfx::Point c = p->Etiquettes().GetLabel(label).Centre();
+    p->Presser(c);
+    p->Relacher(c);
+    p->DoubleClic(c);
+  }
+};
+
+TEST_F(TrousTest, GapsAreTheWordsBeginningWithAnUnderscore) {
+  struct Cas {
+    std::string texte;
+    int trous;
+  } cas[] = {{"no gap here", 0}, {"_one", 1}, {"a _b c_d _e\n_f", 3}, {"tab\t_x", 1}, {"__ ____", 2}};
+  for (const Cas& c : cas) EXPECT_EQ(CType3::CompterTrous(c.texte), c.trous) << c.texte;
+  EXPECT_EQ(CType3::TexteAffiche("_Two tickets, a_b _c.\n_d"), "_ tickets, a_b _\n_");
+}
+
+TEST_F(TrousTest, BadBlocksAreRefusedNamingTheKey) {
+  struct Cas {
+    std::string corps, cle;
+  } cas[] = {{"PART1=x\n", "TEXT1"},
+             {"TEXT1=a _gap\n", "PART1"},
+             {"TEXT1=_a and _b\nPART1=a\n", "PART2"}};
+  for (const Cas& c : cas) {
+    messages.clear();
+    EXPECT_EQ(Texte(c.corps), nullptr) << c.corps;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().texte.find("[Type3]\n" + c.cle), std::string::npos) << messages.back().texte;
+    ecran.reset();
+  }
+}
+
+TEST_F(TrousTest, TheTextIsLaidOutWithItsGapsAndTheLabelsBelowIt) {
+  CType3* p = Texte("TEXT1=Would you like _something to eat?  \nTEXT2=A _slice of cake.\\\n"
+                    "PART1=something\nPART2=slice\nUPCASE_BLANK1=0\nUPCASE_BLANK2=0\n");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetTexte(), "Would you like _something to eat?\nA _slice of cake.\n");
+  ASSERT_EQ(p->GetRectsTrous().size(), 2u);
+  const gfx::Rect& t1 = p->GetRectsTrous()[0];
+  const gfx::Rect& t2 = p->GetRectsTrous()[1];
+  EXPECT_FALSE(t1.IsEmpty());
+  EXPECT_LT(t1.top, t2.top);
+  for (int i = 0; i < p->Etiquettes().GetCount(); ++i)
+    EXPECT_TRUE(p->GetZoneEtiquettes().Contains(p->Etiquettes().GetLabel(i).Centre()));
+  EXPECT_EQ(p->ExtraTimeMs(), 1000u);
+}
+
+TEST_F(TrousTest, FillingTheGapsRightSucceedsAndAWrongFillIsMarkedWithoutScore) {
+  CType3* p = Texte("TEXT1=_Two tickets to the _station.\nPART1=two\nPART2=station\nUPCASE_BLANK1=1\n");
+  ASSERT_NE(p, nullptr);
+  const std::vector<int32_t> o = p->GetOrdre();
+  // The wrong labels first: part 2's word into gap 1, part 1's into gap 2.
+  Remplir(p, o[1]);
+  Remplir(p, o[0]);
+  EXPECT_EQ(p->GetState(), esCommence);
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_FLOAT_EQ(p->GetScoreBrut(), 0.0f);
+  EXPECT_EQ(p->Etiquettes().GetLabel(o[1]).GetTexteAffiche(), "Station");
+  EXPECT_EQ(p->Etiquettes().GetLabel(o[0]).m_nEtat, CRectTrackerTest::kFaux);
+  const Journal::Ligne* exo = Derniere("Exo3");
+  ASSERT_NE(exo, nullptr);
+  // Both out again (a double click takes a label back), then in the right order.
+  Remplir(p, o[1]);
+  Remplir(p, o[0]);
+  EXPECT_EQ(p->Etiquettes().GetAnswer(), (std::vector<int32_t>{-1, -1}));
+  Remplir(p, o[0]);
+  EXPECT_EQ(p->Etiquettes().GetLabel(o[0]).GetTexteAffiche(), "Two");
+  Remplir(p, o[1]);
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_FLOAT_EQ(p->GetScoreBrut(), 1.0f);
+  Photo("type3-fin-E10");
+}
+
+TEST_F(TrousTest, EqualWordsFillEitherGapAndADropOutsideEveryTargetGoesHome) {
+  CType3* p = Texte("TEXT1=_the cat and _the dog\nPART1=the\nPART2=the\nPART3=cat\n");
+  ASSERT_NE(p, nullptr);
+  const std::vector<int32_t> o = p->GetOrdre();
+  const gfx::Point maison = p->Etiquettes().GetLabel(o[2]).m_rect.TopLeft();
+  // Dropped on the page's edge: back to its place in the zone.
+  Glisser(p, o[2], {2, 2});
+  EXPECT_EQ(p->Etiquettes().GetLabel(o[2]).m_rect.TopLeft(), maison);
+  EXPECT_EQ(p->Etiquettes().PositionDe(o[2]), -1);
+  // The two "the" labels, either way round; the third label stays in the zone.
+  Glisser(p, o[1], p->GetEtiquettes3().GetGaps()[0]);
+  Glisser(p, o[0], p->GetEtiquettes3().GetGaps()[1]);
+  EXPECT_EQ(p->GetState(), esReussi);
+}
+
+TEST_F(TrousTest, TheViewHistoryKeepsTheTextAndTheGaps) {
+  CType3* p = Texte("TEXT1=a _b _c\nPART1=b\nPART2=c\nUPCASE_BLANK2=1\n");
+  ASSERT_NE(p, nullptr);
+  Remplir(p, p->GetOrdre()[0]);
+  std::unique_ptr<CType3> copie = Copie(*p);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_EQ(copie->GetTexte(), p->GetTexte());
+  EXPECT_EQ(copie->GetMots(), p->GetMots());
+  EXPECT_EQ(copie->Etiquettes().GetAnswer(), p->Etiquettes().GetAnswer());
+  EXPECT_EQ(copie->GetEtiquettes3().GetGapFlags(), (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace ecrantest
