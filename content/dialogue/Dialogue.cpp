@@ -22,6 +22,7 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/MessageTest.h"
 #include "screens/fonts/Police.h"
 #include "screens/fonts/Texte.h"
 #include "screens/msgbox/Information.h"
@@ -1071,8 +1072,14 @@ void CDialogue::PostCharger(CStorage& stockage) {
   m_rectCadre = stockage.LireRectElement(kRectCadre);
   m_rectPave = stockage.LireRectBrut("PaveReco");
   if (CRecoAl* r = Reco()) {
-    r->AttacherPave(this, m_pDC, m_rectPave, 0);
-    m_bPaveAttache = true;
+    // Without its panel the dialogue still listens: the learner is told of the file.
+    try {
+      r->AttacherPave(this, m_pDC, m_rectPave, 0);
+      m_bPaveAttache = true;
+    } catch (const std::exception& e) {
+      m_bPaveAttache = false;
+      MessageException(e);
+    }
   }
   if (CBoutonDeSprite* b = GetBouton(kBoutonAide)) b->SetVisible(false);
 }

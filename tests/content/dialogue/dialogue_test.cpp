@@ -188,6 +188,18 @@ class Enregistreur : public IEnregistreurSuivi {
 
 class AppTest : public AppBase {};
 
+// The screens' skins of the display set, from the build's program folder.
+class ConfigTest : public BaseConfig {
+ public:
+  ConfigTest(gfx::Size taille, int bpp) : BaseConfig(DisplayMetrics{taille.cx, taille.cy, bpp}) {
+    jeu = std::string(bpp < 16 ? "L" : "E") + (taille.cx > 640 ? "10" : "06");
+  }
+  std::string GetFichierEcran(const std::string& nom) override {
+    return std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + nom + ".ECE";
+  }
+  std::string jeu;
+};
+
 class DialogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -238,7 +250,7 @@ class DialogueTest : public ::testing::Test {
   }
   void Bureau(gfx::Size taille = {1024, 768}, int bpp = 16) {
     bureau.Ouvrir(taille, bpp);
-    config = std::make_unique<BaseConfig>(DisplayMetrics{taille.cx, taille.cy, bpp});
+    config = std::make_unique<ConfigTest>(taille, bpp);
     SetConfigEcran(config.get());
     InitialiserSon();
     CSoundPlayer::Global().SetDevice(&virtuel);
@@ -305,7 +317,7 @@ class DialogueTest : public ::testing::Test {
   testsupport::TempDir t;
   BureauTest bureau;
   audio::VirtualDevice virtuel;
-  std::unique_ptr<BaseConfig> config;
+  std::unique_ptr<ConfigTest> config;
   std::unique_ptr<AppTest> app;
   Principale principale;
   CDibDC dib;
