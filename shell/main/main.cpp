@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "content/dialogue/Dialogue.h"
 #include "content/reference/VueDico.h"
 #include "content/slides/Diaporama.h"
 #include "content/reference/VueGlossaire.h"
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
 #include "content/video/VueVideo.h"
+#include "exercises/exos/Exos.h"
 #include "exercises/inscription/PagesJeux.h"
 #include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
@@ -19,6 +21,7 @@
 #include "shell/help/VueHelp.h"
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
+#include "tracking/recorder/SuiviEleve.h"
 #include "shell/options/VueOptions.h"
 #include "tracking/stats/DialogueStatistiques.h"
 
@@ -28,6 +31,7 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
+    VLS_RUNTIME_CLASS(CDialogue),
     VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
     VLS_RUNTIME_CLASS(CVueHelp),      VLS_RUNTIME_CLASS(CVueAideTexte),
 };
@@ -52,7 +56,18 @@ int main(int argc, char** argv) {
   }
   for (const CRuntimeClass* c : kEcrans) archive::Registry::Instance().Add(c);
   CKestumelApp app;
+  // What the dialogue screen asks of the program.
+  SetSourcesDialogue({[&app] { return app.GetFichierCours(); }, [&app] { return app.GetTraduction(); },
+                      [] {
+                        CSuiviEleve* s = GetSuiviEleve();
+                        return s ? s->GetDossierDialogue() : std::string();
+                      },
+                      [] {
+                        if (CExos* e = GetExos()) e->ArreterSon();
+                      }});
   app.SetArguments(std::move(args));
   app.SetScript(script);
-  return app.Run();
+  const int code = app.Run();
+  SetSourcesDialogue({});
+  return code;
 }

@@ -1,0 +1,627 @@
+// The spoken dialogue screen on the headless desktop: a small course with sounds and a picture,
+// the screen's own skin, the recognition front on the scripted engine, sounds on the virtual
+// device, time on a manual clock. The takes are fed one by one; the events, the saved session and
+// the recordings are checked as the learner's files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/data/SessionDialogue.h"
+#include "content/dialogue/Dialogue.h"
+#include "coursedata/base/BaseConfig.h"
+#include "coursedata/config/Preferences.h"
+#include "coursedata/course/CourseIndex.h"
+#include "platform/asr/ScriptedEngine.h"
+#include "platform/audio/VirtualDevice.h"
+#include "platform/base/File.h"
+#include "screens/app/AppBase.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DibDC.h"
+#include "screens/fonts/Police.h"
+#include "screens/msgbox/Information.h"
+#include "screens/textwin/FenTexte.h"
+#include "speech/reco/RecoAl.h"
+#include "speech/sound/CSound.h"
+#include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MinuterieSon.h"
+#include "tests/support/BureauTest.h"
+#include "tests/support/TempDir.h"
+#include "tools/mkcourse/CourseDescription.h"
+#include "tools/mkcourse/CourseWriter.h"
+#include "tracking/events/Enregistreur.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Three questions: the first branches to the second or the third, the second ends the dialogue
+// or goes to the third, the third ends it; question 2 has no picture.
+const char* kCours = R"(version 10
+language ANG
+level 1
+number 9
+short-title Dial
+long-title Dialogue
+dates 1700000000 1700000100
+style 2
+extension WAV
+scan-flags 7
+reserved-flags 0xF400
+
+question Hello. Tea or coffee?
+  answer 2
+    locution Tea, please.
+      message Here is your tea.
+  answer 3
+    locution Coffee.
+    locution With milk.
+      message Coffee with milk, then.
+question Anything else?
+  answer 4
+    locution No, thank you.
+      message Goodbye.
+  answer 3
+    locution Some cake.
+question Enjoy it!
+  answer 9
+    locution Thanks.
+)";
+
+// A mono 16-bit wave of `ms` milliseconds of a tone.
+base::Bytes Wave(int ms, int hz = 440) {
+  const int rate = 11025, n = rate * ms / 1000;
+  base::Bytes b;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  tag("RIFF"); u32(uint32_t(36 + 2 * n)); tag("WAVE");
+  tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+  tag("data"); u32(uint32_t(2 * n));
+  for (int i = 0; i < n; ++i) u16(uint16_t(int16_t(8000 * std::sin(2 * M_PI * hz * i / rate))));
+  return b;
+}
+
+// A 24-bit picture of one colour.
+base::Bytes Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+  const int ligne = (w * 3 + 3) / 4 * 4;
+  base::Bytes b;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+  b.push_back('B'); b.push_back('M'); u32(uint32_t(54 + ligne * h)); u32(0); u32(54);
+  u32(40); u32(uint32_t(w)); u32(uint32_t(h)); u16(1); u16(24); u32(0); u32(uint32_t(ligne * h)); u32(2835); u32(2835); u32(0); u32(0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) { b.push_back(bl); b.push_back(g); b.push_back(r); }
+    for (int x = w * 3; x < ligne; ++x) b.push_back(0);
+  }
+  return b;
+}
+
+void Ecrire(const fs::path& p, const base::Bytes& b) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+std::string Lire(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The engine writes a take's bytes into the file it records into, as the real one does, and a
+// listening waits until the test gives its take.
+class MoteurEnregistreur : public asr::ScriptedEngine {
+ public:
+  int n = 0;
+  int Listen(int threshold, const std::string& file) override {
+    std::ofstream(file, std::ios::binary) << "take " << ++n;
+    if (m_prises == 0) {
+      m_attente = true;
+      m_seuil = threshold;
+      m_fichier = file;
+      return asr::kAsrOk;
+    }
+    --m_prises;
+    return ScriptedEngine::Listen(threshold, file);
+  }
+  int Stop() override {
+    m_attente = false;
+    return ScriptedEngine::Stop();
+  }
+  void Donner(asr::ScriptedTake p) {
+    Queue(std::move(p));
+    if (!m_attente) {
+      ++m_prises;
+      return;
+    }
+    m_attente = false;
+    ScriptedEngine::Listen(m_seuil, m_fichier);
+  }
+  bool IsEnAttente() const { return m_attente; }
+
+ private:
+  int m_prises = 0;
+  bool m_attente = false;
+  int m_seuil = 0;
+  std::string m_fichier;
+};
+
+class Principale : public ui::Window {
+ public:
+  std::vector<int> commandes;
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+    if (msg == ui::WM_COMMAND) commandes.push_back(int(ui::LOWORD(w)));
+    return ui::Window::WindowProc(msg, w, l);
+  }
+  int Compte(int c) const { return int(std::count(commandes.begin(), commandes.end(), c)); }
+};
+
+struct Evenement {
+  int type;
+  std::vector<int> valeurs;
+};
+
+class Enregistreur : public IEnregistreurSuivi {
+ public:
+  std::vector<Evenement> evenements;
+  void EnregistrerEvenement(Evt::Base& e) override {
+    Evenement v{e.TypeCode(), {}};
+    if (auto* q = dynamic_cast<Evt::QuestionDialogue*>(&e)) {
+      v.valeurs.push_back(q->question.Get());
+      for (const auto& r : q->locutions.Get()) v.valeurs.push_back(int(r.size()));
+    }
+    if (auto* r = dynamic_cast<Evt::ReponseDialogue*>(&e))
+      v.valeurs = {r->reponse.Get(), r->etape.Get(), r->pourcent.Get()};
+    evenements.push_back(v);
+  }
+  std::vector<Evenement> DeType(int t) const {
+    std::vector<Evenement> r;
+    for (const auto& e : evenements)
+      if (e.type == t) r.push_back(e);
+    return r;
+  }
+};
+
+class AppTest : public AppBase {};
+
+// The screens' skins of the display set, from the build's program folder.
+class ConfigTest : public BaseConfig {
+ public:
+  ConfigTest(gfx::Size taille, int bpp) : BaseConfig(DisplayMetrics{taille.cx, taille.cy, bpp}) {
+    jeu = std::string(bpp < 16 ? "L" : "E") + (taille.cx > 640 ? "10" : "06");
+  }
+  std::string GetFichierEcran(const std::string& nom) override {
+    return std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + nom + ".ECE";
+  }
+  std::string jeu;
+};
+
+class DialogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+    SetPoliceFactory(FacesAAvanceFixe());
+    for (int i : {9, 11}) TheTablePolices()[i].SetHauteur(16);
+    SetRepondeurMessages([this](const MessageMontre& m) {
+      messages.push_back(m.texte);
+      return 1;
+    });
+    SetEnregistreurSuivi(&suivi);
+    cours = t.p / "ANG10009";
+    Ecrire(cours / "cours.zq", mkcourse::Encode(mkcourse::LireDescription(kCours, "dial")));
+    Ecrire(cours / "ASR32.RES", base::Bytes{'x'});
+    Ecrire(cours / "QUESTION" / "001.WAV", Wave(400));
+    Ecrire(cours / "QUESTION" / "002.WAV", Wave(300));
+    Ecrire(cours / "QUESTION" / "003.WAV", Wave(300));
+    for (const char* l : {"00111", "00121", "00122", "00211", "00221", "00311"})
+      Ecrire(cours / "LOCU" / (std::string(l) + ".WAV"), Wave(200, 600));
+    for (const char* m : {"0011", "0012", "0021"}) Ecrire(cours / "REPONSE" / (std::string(m) + ".WAV"), Wave(250, 300));
+    Ecrire(cours / "image" / "001_512.bmp", Bmp(512, 384, 200, 120, 40));
+    Ecrire(cours / "image" / "003_512.bmp", Bmp(512, 384, 40, 120, 200));
+    index.SetChemin((cours / "cours.zq").string());
+    ASSERT_GT(index.Charger(), 0u);
+    dossier = t.Dir("suivi/ada");
+    SetSourcesDialogue({[this] { return &index; }, {}, [this] { return dossier; }, {}});
+    ThePreferences().SetInt("MAIN", "AcceptLevel", 4);
+    ThePreferences().SetInt("PRO", "AcceptLevelMini", 0);
+    ThePreferences().SetInt("MAIN", "VoiceSpeed", 7);
+    ThePreferences().SetBool("MAIN", "ToneEnable", false);
+    ThePreferences().SetBool("EXERCISES", "DialogMode", false);
+  }
+  void TearDown() override {
+    Fermer();
+    SetRecoAl(nullptr);
+    front.reset();
+    if (principale.IsCreated()) principale.DestroyWindow();
+    app.reset();
+    ArreterMinuterieSon();
+    CSoundPlayer::Global().SetDevice(nullptr);
+    SetConfigEcran(nullptr);
+    bureau.Fermer();
+    SetSourcesDialogue({});
+    SetEnregistreurSuivi(nullptr);
+    SetRepondeurMessages({});
+    SetPoliceFactory({});
+    unsetenv("VLS_USER_REGISTRY");
+  }
+  void Bureau(gfx::Size taille = {1024, 768}, int bpp = 16) {
+    bureau.Ouvrir(taille, bpp);
+    config = std::make_unique<ConfigTest>(taille, bpp);
+    SetConfigEcran(config.get());
+    InitialiserSon();
+    CSoundPlayer::Global().SetDevice(&virtuel);
+    DemarrerMinuterieSon();
+    app = std::make_unique<AppTest>();
+    ASSERT_TRUE(principale.Create(&bureau.desk->Root(), {0, 0, taille.cx, taille.cy}, 0, "main", false));
+    app->m_pMainWnd = &principale;
+    dib.Creer(taille.cx, taille.cy, bpp);
+    front = std::make_unique<CRecoAl>();
+    front->SetFabriqueMoteur([this](int, const std::string&) -> std::unique_ptr<asr::AsrControl> {
+      auto m = std::make_unique<MoteurEnregistreur>();
+      moteur = m.get();
+      return m;
+    });
+    ASSERT_TRUE(front->Creer());
+    ASSERT_TRUE(front->Initialiser(index));
+    SetRecoAl(front.get());
+    taille_ = taille;
+  }
+  // Makes, activates, places and starts the screen as the main window does.
+  void Ouvrir(CContexte* contexte = nullptr, const std::string& jeu = "E10") {
+    ecran = std::make_unique<CDialogue>();
+    ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + "Dial.ECE");
+    ASSERT_TRUE(ecran->Create(&bureau.desk->Root(), {0, 0, taille_.cx, taille_.cy}));
+    ecran->SetContexte(contexte);
+    ASSERT_TRUE(ecran->Activer());
+    ecran->Placer(&dib, 0, 0, taille_.cx, taille_.cy, 0, 0);
+    ecran->Demarrer();
+    bureau.desk->ProcessPending();
+  }
+  void Fermer() {
+    if (!ecran) return;
+    if (ecran->IsCreated()) {
+      ecran->Desactiver();
+      ecran->DestroyWindow();
+    }
+    ecran.reset();
+  }
+  void Attendre(int ms) {
+    for (int i = 0; i < ms / 50; ++i) bureau.Attendre(50);
+  }
+  // Lets time pass until the screen listens (or `ms` passed).
+  bool JusquEcoute(int ms = 5000) {
+    for (int i = 0; i < ms / 50; ++i) {
+      if (ecran->GetActivite() == CDialogue::kEcoute && !ecran->IsReponsesIgnorees()) return true;
+      bureau.Attendre(50);
+    }
+    return false;
+  }
+  void Prise(int16_t reponse, int16_t score, uint32_t code = asr::kAsrResultReady) {
+    asr::ScriptedTake p;
+    p.code = code;
+    p.reply = reponse;
+    p.score = score;
+    moteur->Donner(p);
+    bureau.desk->ProcessPending();
+  }
+  int Ecoutes() const {
+    return int(std::count_if(moteur->Log().begin(), moteur->Log().end(),
+                             [](const std::string& s) { return s.rfind("Listen ", 0) == 0; }));
+  }
+  fs::path Wav() const { return fs::path(dossier) / "wav"; }
+
+  testsupport::TempDir t;
+  BureauTest bureau;
+  audio::VirtualDevice virtuel;
+  std::unique_ptr<ConfigTest> config;
+  std::unique_ptr<AppTest> app;
+  Principale principale;
+  CDibDC dib;
+  fs::path cours;
+  CourseIndex index;
+  std::string dossier;
+  std::unique_ptr<CRecoAl> front;
+  MoteurEnregistreur* moteur = nullptr;
+  std::unique_ptr<CDialogue> ecran;
+  Enregistreur suivi;
+  std::vector<std::string> messages;
+  gfx::Size taille_{1024, 768};
+};
+
+// Event type codes.
+constexpr int kDebut = 1, kFin = 2, kQuestion = 5, kReponse = 6;
+
+TEST_F(DialogueTest, AnsweredAloudThroughOneBranchToTheEnd) {
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(ecran->IsReco());
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_NE(ecran->GetSonQuestion(), nullptr);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ASSERT_EQ(ecran->GetFenetresLocution().size(), 3u);
+  // Question 1: the first take picks reply 2 and moves to its second locution.
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 6);
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  ASSERT_TRUE(fs::exists(Wav() / "Q1R2P1.wav"));
+  EXPECT_EQ(Lire(Wav() / "Q1R2P1.wav"), "take 1");
+  EXPECT_EQ(ecran->GetNbEnregistrements(), 1);
+  // The second take completes the reply: its message is shown and played, then question 3.
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 7);
+  EXPECT_EQ(Lire(Wav() / "Q1R2P2.wav"), "take 2");
+  EXPECT_EQ(ecran->GetFenTexte(CDialogue::kFenMessage)->GetTexteComplet().find("Coffee with milk"), 0u);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonMessage);
+  ASSERT_TRUE(JusquEcoute(8000));
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  Prise(1, 5);
+  for (int i = 0; i < 200 && principale.Compte(CDialogue::kCmdStatistiques) == 0; ++i) Attendre(50);
+  // A link past the last question ends the dialogue with the statistics screen.
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdStatistiques), 1);
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 0);
+  ASSERT_EQ(ecran->GetChemin().size(), 2u);
+  EXPECT_EQ(ecran->GetChemin()[0], (CInfoNoeud{1, 2}));
+  EXPECT_EQ(ecran->GetChemin()[1], (CInfoNoeud{3, 1}));
+  const auto reponses = suivi.DeType(kReponse);
+  ASSERT_EQ(reponses.size(), 3u);
+  EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{2, 1, 85}));
+  EXPECT_EQ(reponses[1].valeurs, (std::vector<int>{2, 2, 100}));
+  EXPECT_EQ(reponses[2].valeurs, (std::vector<int>{1, 1, 71}));
+  const auto questions = suivi.DeType(kQuestion);
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0].valeurs, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(questions[1].valeurs, (std::vector<int>{3, 1}));
+  Fermer();
+  // Leaving writes the end event and the session.
+  EXPECT_EQ(suivi.evenements.front().type, kDebut);
+  EXPECT_EQ(suivi.evenements.back().type, kFin);
+  std::vector<CInfoNoeud> chemin;
+  int32_t n = 0;
+  SessionDialogue s(dossier, (t.p / "suivi").string() + "/");
+  ASSERT_TRUE(s.LireSessionDialogue(index.GetIdentifiant(), false, &chemin, &n));
+  EXPECT_EQ(chemin.size(), 2u);
+  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DialogueTest, TheOtherBranchAndTheEndOfTheLink) {
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(1, 7);  // question 1, reply 1 -> question 2
+  ASSERT_TRUE(JusquEcoute(8000));
+  ASSERT_EQ(ecran->GetQuestion(), 2);
+  // Question 2 has no picture: none is shown.
+  EXPECT_EQ(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  Prise(1, 7);  // question 2, reply 1 -> question 4: past the last
+  for (int i = 0; i < 200 && principale.Compte(CDialogue::kCmdStatistiques) == 0; ++i) Attendre(50);
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdStatistiques), 1);
+  EXPECT_EQ(ecran->GetChemin().size(), 2u);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{1, 2}));
+}
+
+TEST_F(DialogueTest, RefusalsAndSilenceRecordNothingAndListenAgain) {
+  Bureau();
+  Ouvrir();
+  struct Cas {
+    int16_t reponse, score;
+    uint32_t code;
+    int reponseApres, pasApres;
+  };
+  const Cas cas[] = {
+      {1, 2, 0, 0, 1},  // below the threshold: the reply is forgotten on step 1
+      {0, 0, 1, 0, 1},  // silence: listen again
+      {2, 3, 0, 0, 1},  // below again, on another reply
+      {2, 5, 0, 2, 2},  // accepted
+  };
+  int n = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(++n);
+    ASSERT_TRUE(JusquEcoute());
+    Prise(c.reponse, c.score, c.code);
+    EXPECT_EQ(ecran->GetReponse(), c.reponseApres);
+    EXPECT_EQ(ecran->GetPas(), c.pasApres);
+  }
+  ASSERT_TRUE(JusquEcoute());
+  EXPECT_EQ(Ecoutes(), 4);
+  EXPECT_TRUE(moteur->IsEnAttente());
+  // Only the accepted take is kept, and only it is an event.
+  EXPECT_EQ(suivi.DeType(kReponse).size(), 1u);
+  std::vector<std::string> fichiers;
+  for (const auto& e : fs::directory_iterator(Wav()))
+    if (e.path().filename().string().rfind("kvt", 0) != 0) fichiers.push_back(e.path().filename().string());
+  EXPECT_EQ(fichiers, std::vector<std::string>{"Q1R2P1.wav"});
+  EXPECT_EQ(Lire(Wav() / "Q1R2P1.wav"), "take 4");
+  // A refusal on a later step keeps the reply and the step.
+  Prise(1, 1);
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+}
+
+TEST_F(DialogueTest, AFailedTakeListensAgainAMomentLater) {
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(0, 0, 0x02000001);  // the recording failed
+  EXPECT_FALSE(moteur->IsEnAttente());
+  Attendre(500);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  Attendre(700);
+  EXPECT_TRUE(moteur->IsEnAttente());
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+}
+
+TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  Ouvrir();
+  EXPECT_FALSE(ecran->IsReco());
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  // A click on the second locution of reply 2 picks reply 2 and speaks its first locution.
+  const gfx::Rect r = ecran->GetFenetresLocution()[2]->GetRectInParent();
+  ecran->SendMessage(ui::WM_LBUTTONDOWN, 0, ui::LPARAM(uint32_t((r.left + 5) & 0xFFFF) | (uint32_t(r.top + 3) << 16)));
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00121"), std::string::npos);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+  EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav"));
+}
+
+TEST_F(DialogueTest, ReplayPlaysTheRecordingsAndWritesNoEvent) {
+  // A session of this course with one recording of its own.
+  SessionDialogue s(dossier, (t.p / "suivi").string() + "/");
+  s.SauverSession(index.GetIdentifiant(), 1, {{1, 1}});
+  Ecrire(Wav() / "Q1R1P1.wav", Wave(150, 800));
+  Bureau();
+  CContexteSynthese revue(1);
+  Ouvrir(&revue);
+  EXPECT_TRUE(ecran->IsRevue());
+  EXPECT_FALSE(ecran->IsReco());
+  EXPECT_FALSE(ecran->IsKeptInHistory());
+  bool propre = false;
+  for (int i = 0; i < 200 && principale.Compte(CDialogue::kCmdStatistiques) == 0; ++i) {
+    if (ecran->GetSonLocution() && ecran->GetSonLocution()->GetNomFichier().find("Q1R1P1.wav") != std::string::npos)
+      propre = true;
+    Attendre(50);
+  }
+  EXPECT_TRUE(propre);
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdStatistiques), 1);
+  Fermer();
+  EXPECT_TRUE(suivi.evenements.empty());
+}
+
+TEST_F(DialogueTest, ADamagedRecordingsCountNeverDeletesRecordings) {
+  // The session claims 1000 recordings; two exist.
+  SessionDialogue s(dossier, (t.p / "suivi").string() + "/");
+  s.SauverSession(index.GetIdentifiant(), 1000, {{2, 1}, {1, 1}});
+  Ecrire(Wav() / "Q1R1P1.wav", Wave(100));
+  Ecrire(Wav() / "Q2R1P1.wav", Wave(100));
+  Bureau();
+  Ouvrir();
+  EXPECT_EQ(ecran->GetNbEnregistrements(), 2);
+  // The session's last step links on to question 2; the history holds the path's questions.
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{2, 1, 2}));
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 7);
+  EXPECT_EQ(ecran->GetNbEnregistrements(), 3);
+  EXPECT_TRUE(fs::exists(Wav() / "Q1R1P1.wav"));
+  EXPECT_TRUE(fs::exists(Wav() / "Q2R1P1.wav"));
+}
+
+TEST_F(DialogueTest, PauseStopsAndResumesWhereTheDialogueWas) {
+  Bureau();
+  Ouvrir();
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kPauseEleve);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kRien);
+  Attendre(2000);  // paused: no timer moves it on
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kRien);
+  EXPECT_EQ(Ecoutes(), 0);
+  // Resuming plays the question again, then listens.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdTouchePause);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ASSERT_TRUE(JusquEcoute());
+  // Paused while listening: the take is stopped; resuming listens again.
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  ecran->SendMessage(ui::WM_COMMAND, 1056);
+  bureau.desk->ProcessPending();
+  EXPECT_TRUE(moteur->IsEnAttente());
+  // A side action (the question's replay button) interrupts; its end resumes the dialogue.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSonQuestion);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kInterrompu);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  for (int i = 0; i < 100 && ecran->GetEtatPause() != CDialogue::kEnMarche; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+  EXPECT_TRUE(JusquEcoute());
+}
+
+TEST_F(DialogueTest, PreviousAndNextFollowTheHistory) {
+  Bureau();
+  Ouvrir();
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdPageBas);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSuivant);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  // The last question has no next one.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSuivant);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{1, 2, 3}));
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kCmdPageHaut);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPrecedent);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_EQ(ecran->GetHistorique(), (std::vector<uint16_t>{1}));
+  // Each question shown is a question event, with step 1 and no reply.
+  EXPECT_EQ(suivi.DeType(kQuestion).size(), 5u);
+  EXPECT_EQ(ecran->GetReponse(), 0);
+  EXPECT_EQ(ecran->GetPas(), 1);
+}
+
+TEST_F(DialogueTest, WithoutAnEngineTheDialogueIsHeldByClicks) {
+  Bureau();
+  SetRecoAl(nullptr);
+  Ouvrir();
+  EXPECT_FALSE(ecran->IsReco());
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 0);
+}
+
+TEST_F(DialogueTest, AQuestionSoundThatDoesNotLoadLeavesTheScreen) {
+  Ecrire(cours / "QUESTION" / "001.WAV", base::Bytes(64, 'x'));
+  Bureau();
+  Ouvrir();
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 1);
+}
+
+TEST_F(DialogueTest, LayoutOnBothScreenSizes) {
+  struct Cas {
+    gfx::Size taille;
+    int bpp;
+    const char* jeu;
+    int plafond;
+  };
+  for (const Cas& c : {Cas{{1024, 768}, 16, "E10", 32}, Cas{{640, 480}, 8, "L06", 20}}) {
+    SCOPED_TRACE(c.jeu);
+    Bureau(c.taille, c.bpp);
+    Ouvrir(nullptr, c.jeu);
+    EXPECT_GT(ecran->GetHauteurPolice(), 0);
+    EXPECT_LE(ecran->GetHauteurPolice(), c.plafond);
+    // The picture takes the left and the texts the right; the reply windows stack in the reply area.
+    const gfx::Rect zone = ecran->GetZoneReponses();
+    EXPECT_GE(ecran->GetCadre().left, ecran->GetZoneImage().left);
+    for (CFenTexte* f : ecran->GetFenetresLocution()) {
+      const gfx::Rect r = f->GetRectInParent();
+      EXPECT_GE(r.top, zone.top);
+      EXPECT_LE(r.bottom, zone.bottom + 1);
+      EXPECT_LE(r.right, zone.right);
+    }
+    Fermer();
+    SetRecoAl(nullptr);
+    front.reset();
+    principale.DestroyWindow();
+    app.reset();
+    ArreterMinuterieSon();
+    bureau.Fermer();
+  }
+}
+
+}  // namespace
