@@ -227,8 +227,13 @@ bool CDialogue::Activer() {
     m_bReco = !p.GetBool("EXERCISES", "DialogMode", false);
     // Without a recognition engine the dialogue is held by clicks rather than left at once.
     if (m_bReco && (!TheRecoAl() || !TheRecoAl()->GetMoteur())) m_bReco = false;
-    Evt::DebutDialogue evt;
-    EnregistrerEvenementSuivi(evt);
+    if (IsComprehension()) {
+      Evt::DebutDialogueComprehension evt;
+      EnregistrerEvenementSuivi(evt);
+    } else {
+      Evt::DebutDialogue evt;
+      EnregistrerEvenementSuivi(evt);
+    }
   } else {
     m_bReco = false;
   }
@@ -273,8 +278,13 @@ bool CDialogue::Arreter() {
 
 bool CDialogue::Desactiver() {
   if (!m_bRevue) {
-    Evt::FinDialogue evt;
-    EnregistrerEvenementSuivi(evt);
+    if (IsComprehension()) {
+      Evt::FinDialogueComprehension evt;
+      EnregistrerEvenementSuivi(evt);
+    } else {
+      Evt::FinDialogue evt;
+      EnregistrerEvenementSuivi(evt);
+    }
   }
   KillTimer(kTimerMessage);
   ArreterActivite();

@@ -91,6 +91,8 @@ class CDialogue : public CVueAvecReco {
   virtual bool PreparerReco();
   virtual void EnregistrerQuestion();
   virtual int GetNbReponsesMax();
+  // The comprehension form raises its own start and end events.
+  virtual bool IsComprehension() const { return false; }
 
   // The skin file (default: the display set's "Dial"); tests name one.
   void SetFichier(const std::string& fichier) { m_strFichierSkin = fichier; }
