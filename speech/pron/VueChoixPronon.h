@@ -79,6 +79,10 @@ class CVueChoixPronon : public CVueSprite {
   // The glossary words a learner can train, sorted by text, each once: (text, word index).
   static std::vector<std::pair<std::string, int>> MotsEntrainables();
 
+ protected:
+  // The skin file of the screen (the display set's "CHOP").
+  virtual std::string GetFichierSkin();
+
  private:
   void MarquerBoutons();
   void SetBouton(int id, bool actif);
