@@ -14,6 +14,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
+#include "platform/asr/AsrEngine.h"
 #include "platform/base/Random.h"
 #include "platform/ui/Desktop.h"
 #include "screens/draw/DibDC.h"
@@ -631,6 +632,11 @@ void CEntraineDlg::OnEcouter() {
 void CEntraineDlg::OnReco(int code) {
   ArreterActivite();
   CRecoAl* f = FrontPronon();
+  if (code == int(asr::kAsrListenAgain)) {
+    // Nothing was heard: the model plays again and the learner has another go.
+    if (!m_bPause) PostMessage(ui::WM_COMMAND, kCmdModele);
+    return;
+  }
   if (code != 0) {
     // The engine cannot hear the learner (no microphone, a take it could not write...): the
     // cycle waits for the learner instead of playing the model again and again.
@@ -656,7 +662,8 @@ void CEntraineDlg::OnReco(int code) {
                                              rp.Height() / 2 - 2, m_pModele.get());
     ++m_nCompte;
     m_strFichier.clear();
-    serie->SetMotMarque(IsGenrePhrase() && compte > 0 ? compte - 1 : -1);
+    // The front answers the marked word's index, 0 standing for none.
+    serie->SetMotMarque(IsGenrePhrase() && compte > 0 ? compte : -1);
     CUneSerie* s = serie.get();
     m_series.push_back(std::move(serie));
     const int i = m_liste.Ajouter(s);

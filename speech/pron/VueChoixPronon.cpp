@@ -37,6 +37,8 @@ std::string Rogner(std::string s) {
 
 // ---- CListeChoix
 
+CListeChoix::~CListeChoix() = default;
+
 bool CListeChoix::CreerListe(ui::Window* parent, int hauteurItem, ui::UINT id, bool phonetique) {
   if (!Creer(parent, hauteurItem, id, phonetique)) return false;
   // Entries keep the order they are given in.

@@ -12,16 +12,13 @@
 // A pronunciation list in the order entries are given, each with a number of its own.
 class CListeChoix : public CPrononciationListBox {
  public:
+  ~CListeChoix() override;
   bool CreerListe(ui::Window* parent, int hauteurItem, ui::UINT id, bool phonetique);
   int Ajouter(const std::string& texte, int donnee);
   void Vider();
   // The number of an entry, -1 outside.
   int GetDonnee(int index) const;
   int ChercherDonnee(int donnee) const;
-
- protected:
-  // The skin file of the screen (the display set's "CHOP").
-  virtual std::string GetFichierSkin();
 
  private:
   std::vector<int> m_donnees;
