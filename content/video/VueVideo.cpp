@@ -24,7 +24,7 @@
 #include "screens/widgets/BaseMenu.h"
 #include "tracking/events/Enregistreur.h"
 
-VLS_IMPLEMENT_DYNCREATE(CVueVideo, CVueSprite)
+VLS_IMPLEMENT_SERIAL(CVueVideo, CVueSprite, 1)
 
 bool VideoFullScreenActive = false;
 

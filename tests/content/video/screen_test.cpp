@@ -280,6 +280,20 @@ TEST_F(EcranVideo, HistoryKeepsCueAndPosition) {
   EXPECT_EQ(autre.GetIndex(), E().GetIndex());
   EXPECT_EQ(autre.GetPositionVideo(), E().GetPositionVideo());
   EXPECT_GE(autre.GetPositionVideo(), 1500u);
+
+  // The main window keeps the screen as an object of its class.
+  archive::MemoryStream objet;
+  {
+    archive::Archive sortie(objet, archive::Archive::store);
+    sortie.WriteObject(&E());
+    sortie.Close();
+  }
+  objet.Seek(0, archive::Stream::begin);
+  archive::Archive entree(objet, archive::Archive::load);
+  std::unique_ptr<archive::Object> lu(entree.ReadObject(VLS_RUNTIME_CLASS(CVueVideo)));
+  auto* vue = dynamic_cast<CVueVideo*>(lu.get());
+  ASSERT_NE(vue, nullptr);
+  EXPECT_EQ(vue->GetPositionVideo(), E().GetPositionVideo());
 }
 
 TEST_F(EcranVideo, MissingOrDamagedFilmsSendTheLearnerBackWithTheMessage) {
