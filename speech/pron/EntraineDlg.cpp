@@ -550,8 +550,10 @@ bool CEntraineDlg::JouerSon(CSound& son, CFenCourbe& pane, ui::UINT timer, int a
   }
   m_nActivite = activite;
   pane.SetCurseur(0);
+  // A refusal or a message stays in the panel until the next listening.
   if (!m_bPause)
-    if (CRecoAl* f = FrontPronon()) f->GetPave().SetEtat(CPaveReco::kPret);
+    if (CRecoAl* f = FrontPronon(); f && f->GetPave().GetEtat() != CPaveReco::kMessage)
+      f->GetPave().SetEtat(CPaveReco::kPret);
   return true;
 }
 
@@ -930,32 +932,15 @@ void CEntraineDlg::DessinerZone(const gfx::Rect* r) {
   if (!dc) return;
   const gfx::Rect zone = r ? *r : GetClientRect();
   DessinerTexte(zone);
-  DessinerPave();
+  DessinerPave(zone);
   if (m_courbeModele.IsCreated()) m_courbeModele.Dessiner(dc, &zone);
   if (m_courbePrise.IsCreated()) m_courbePrise.Dessiner(dc, &zone);
   if (m_carre.IsCreated()) m_carre.Dessiner(dc, &zone, GetFond());
 }
 
-void CEntraineDlg::DessinerPave() {
+void CEntraineDlg::DessinerPave(const gfx::Rect& zone) {
   CRecoAl* f = FrontPronon();
-  CDibDC* dc = GetBuffer();
-  if (!f || !dc || m_rectPave.IsEmpty() || f->GetPave().GetVue() != this) return;
-  const CPaveReco& pave = f->GetPave();
-  static const unsigned kTextes[] = {0, CPaveReco::kTextePret, CPaveReco::kTexteEcoute, CPaveReco::kTexteEcoute,
-                                     CPaveReco::kTexteTraitement, 0};
-  const int etat = std::clamp(pave.GetEtat(), 0, 5);
-  const gfx::Color fond = etat == CPaveReco::kEnregistrement && pave.IsMarqueVisible() ? gfx::RGB(255, 209, 102)
-                                                                                       : gfx::RGB(255, 255, 255);
-  dc->FillSolidRect(m_rectPave, Couleur(fond));
-  dc->FrameRect(m_rectPave, gfx::Brush::Solid(Couleur(gfx::RGB(202, 233, 255))));
-  std::string texte = etat == CPaveReco::kMessage || etat == CPaveReco::kTraitement ? pave.GetTexteMessage() : "";
-  if (texte.empty() && kTextes[etat]) texte = Texte(kTextes[etat]);
-  CPolice& police = TheTablePolices()[0];
-  if (!texte.empty() && police.GetFace()) {
-    const gfx::Color c = etat == CPaveReco::kMessage && pave.IsMessageColore() ? gfx::RGB(209, 73, 91) : gfx::RGB(20, 33, 61);
-    police.Dessiner(*dc, m_rectPave.left + 8, m_rectPave.top + (m_rectPave.Height() - police.GetHauteur()) / 2, texte, 0,
-                    Couleur(c));
-  }
+  if (f && f->GetPave().GetVue() == this) f->GetPave().Afficher(&zone);
 }
 
 void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {

@@ -142,7 +142,7 @@ class CEntraineDlg : public CVueAvecReco {
   bool Occupe(ui::UINT id);
   void Echec();
   void DessinerTexte(const gfx::Rect& zone);
-  void DessinerPave();
+  void DessinerPave(const gfx::Rect& zone);
   int LocutionPartie() const;
   std::string FichierExercice() const;
   std::string MotExercice(int item) const;

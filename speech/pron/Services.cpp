@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/base/Path.h"
+#include "speech/reco/RecoAl.h"
+#include "speech/tone/Bruit.h"
 
 namespace fs = std::filesystem;
 
@@ -20,8 +22,8 @@ void InstallerServicesPronon(ServicesPronon services) { Services() = std::move(s
 const ServicesPronon& GetServicesPronon() { return Services(); }
 
 CourseIndex* CoursPronon() { return Services().cours ? Services().cours() : nullptr; }
-CRecoAl* FrontPronon() { return Services().front ? Services().front() : nullptr; }
-CBruit* BruitPronon() { return Services().bruit ? Services().bruit() : nullptr; }
+CRecoAl* FrontPronon() { return Services().front ? Services().front() : TheRecoAl(); }
+CBruit* BruitPronon() { return Services().bruit ? Services().bruit() : TheBruit(); }
 
 std::string DossierPrises() {
   std::string d = Services().dossierEleve ? Services().dossierEleve() : std::string();

@@ -12,8 +12,8 @@ class CourseIndex;
 
 struct ServicesPronon {
   std::function<CourseIndex*()> cours;
-  std::function<CRecoAl*()> front;
-  std::function<CBruit*()> bruit;
+  std::function<CRecoAl*()> front;  // none: the program's one front
+  std::function<CBruit*()> bruit;   // none: the program's one estimator
   // The learner's own folder (the takes are kept there); empty: the per-user data folder.
   std::function<std::string()> dossierEleve;
 };

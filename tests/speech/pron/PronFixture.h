@@ -23,6 +23,8 @@
 #include "platform/audio/VirtualDevice.h"
 #include "platform/ui/Frame.h"
 #include "screens/app/AppBase.h"
+#include "coursedata/base/BaseConfig.h"
+#include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
@@ -153,6 +155,14 @@ class Moteur : public asr::ScriptedEngine {
   }
 };
 
+// The screens' configuration: the display set's size and depth, the program folder for the skins.
+class Config : public BaseConfig {
+ public:
+  Config(int largeur, int hauteur, int profondeur) : BaseConfig(DisplayMetrics{largeur, hauteur, profondeur}) {
+    m_strDossierDonnees = Bin("");
+  }
+};
+
 class PronTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,7 +189,7 @@ class PronTest : public ::testing::Test {
     const base::Bytes b = mkcourse::Encode(mkcourse::LireDescription(kCours, "pron"));
     std::ofstream(dossier / "cours.zq", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     std::ofstream(dossier / "ASR32.RES") << "x";
-    const char* const locutions[] = {"00111", "00112", "00121", "00231"};
+    const char* const locutions[] = {"00111", "00112", "00121", "00211"};
     double f = 140;
     for (const char* l : locutions) {
       wave::WriteWavePcm16((dossier / "LOCU" / (std::string(l) + ".WAV")).string(), 22050, Voyelle(22050, 0.6, f, f + 60));
@@ -190,6 +200,8 @@ class PronTest : public ::testing::Test {
     ASSERT_GT(cours.Charger(), 0u);
 
     bureau.Ouvrir({1024, 768}, 16);
+    config = std::make_unique<Config>(1024, 768, 16);
+    SetConfigEcran(config.get());
     InitialiserSon();
     CSoundPlayer::Global().SetDevice(&device);
     app = std::make_unique<AppTest>();
@@ -217,6 +229,8 @@ class PronTest : public ::testing::Test {
     CSoundPlayer::Global().SetDevice(nullptr);
     app.reset();
     bureau.Fermer();
+    SetConfigEcran(nullptr);
+    config.reset();
     SetEnregistreurSuivi(nullptr);
     SetRepondeurMessages({});
     SetPoliceFactory({});
@@ -317,6 +331,7 @@ class PronTest : public ::testing::Test {
   std::unique_ptr<CRecoAl> front;
   Moteur* moteur = nullptr;
   CDibDC dib;
+  std::unique_ptr<Config> config;
   std::unique_ptr<Entraineur> pE;
   std::unique_ptr<Choix> pC;
   Enregistreur suivi;

@@ -72,9 +72,14 @@ TEST_F(PronTest, ScoresBelowTwoShowTheRefusalAndZeroMakesNoTake) {
   ASSERT_TRUE(JusquaPrises(1));
   EXPECT_EQ(front->GetPave().GetEtat(), CPaveReco::kMessage) << "the refusal";
   Prise(0, 150);
-  // The model plays again after the result.
-  ASSERT_TRUE(Jusqua([&] { return moteur->Log().back().rfind("ListenPronunciation", 0) == 0 && moteur->voix.empty(); }));
-  ASSERT_TRUE(Jusqua([&] { return e.GetActivite() == CEntraineDlg::kModele; }));
+  // Both results play the model again, and the learner is heard again.
+  auto ecoutes = [&] {
+    return std::count_if(moteur->Log().begin(), moteur->Log().end(),
+                         [](const std::string& l) { return l.rfind("ListenPronunciation", 0) == 0; });
+  };
+  ASSERT_TRUE(Jusqua([&] { return ecoutes() == 3; }));
+  // The refused take's recording is used again for the next take.
+  EXPECT_EQ(moteur->Log()[moteur->Log().size() - 1], moteur->Log()[moteur->Log().size() - 4]);
   EXPECT_EQ(e.GetSeries().size(), 1u) << "a score of 0 keeps nothing";
   // The unused recording of the refused take is the next take's file, not a stray one.
   EXPECT_LE(FichiersEleve().size(), 2u);
@@ -248,6 +253,7 @@ TEST_F(PronTest, TheHistoryKeepsThePlaceAndTheSwitchAsksForTheChooser) {
   EXPECT_EQ(relu.GetPlace().GetMot(), 0) << "a sentence is stored without its word";
   // The switch without a glossary word of the place asks for the chooser.
   e.OnBascule();
+  bureau.desk->ProcessPending();
   EXPECT_TRUE(principale.A(CEntraineDlg::kCmdPrononciation));
   std::unique_ptr<CContexte> suite(e.GetContexte());
   auto* p = dynamic_cast<CContextePronon*>(suite.get());
