@@ -26,6 +26,7 @@
 #include "speech/pron/Services.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MinuterieSon.h"
 #include "speech/tone/Bruit.h"
 #include "speech/tone/Tonalite.h"
 #include "tracking/events/Enregistreur.h"
@@ -542,7 +543,8 @@ bool CEntraineDlg::Occupe(ui::UINT id) {
 }
 
 bool CEntraineDlg::JouerSon(CSound& son, CFenCourbe& pane, ui::UINT timer, int activite) {
-  if (!son.Jouer(false)) return false;
+  // A sound that does not start (no device) ends at the timer's first look, so the cycle goes on.
+  son.Jouer(false);
   if (!SetTimer(timer, kPeriodeTimer)) {
     son.Arreter();
     MessageErreur(1);
@@ -608,6 +610,8 @@ void CEntraineDlg::OnTimer(ui::UINT id) {
     KillTimer(id);
     return;
   }
+  // Without the player's own end check (no desktop when sound started) the trainer runs it.
+  if (!IsMinuterieSon()) MinuterieSon();
   PositionCurseur(*son, pane);
   if (son->IsJoue()) return;
   ArreterActivite();
@@ -952,7 +956,16 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
   CPolice police = TheTablePolices()[kPoliceTexte];
   police.SetHauteur(std::max(4, m_rectTexte.Height() - 3));
   if (!police.GetFace()) return;
-  const int y = m_rectTexte.top + (m_rectTexte.Height() - police.GetHauteur()) / 2;
+  int y = m_rectTexte.top + (m_rectTexte.Height() - police.GetHauteur()) / 2;
+  // Each letter has its own cell: the face is made small enough for the narrowest cell.
+  auto ajuster = [&](int w) {
+    int h = police.GetHauteur();
+    while (h > 8 && police.Largeur("m") > w) {
+      h = h * 9 / 10;
+      police.SetHauteur(h);
+    }
+    y = m_rectTexte.top + (m_rectTexte.Height() - police.GetHauteur()) / 2;
+  };
   auto lettre = [&](int x, char ch, int w, gfx::Color c) {
     const std::string s(1, ch);
     const int lw = police.Largeur(s);
@@ -976,6 +989,7 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
       w = std::min((largeurAire - x) / int(longueur), largeurAire / 10);
       x = (largeurAire - w * int(longueur)) / 2;
     }
+    ajuster(w);
     const bool choisi = m_nMotSelectionne >= 0;
     const gfx::Color couleurs[2] = {choisi ? kBleu : gfx::RGB(0, 0, 0), choisi ? kMarine : kVert};
     int c = 0;
@@ -999,6 +1013,11 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
     std::vector<int> positions;
     cours->DecouperMots(l, &mots, &positions);
     const int marque = m_pSerieCourante ? m_pSerieCourante->GetMotMarque() : -1;
+    int wmin = largeurAire;
+    for (int i = 0; i < nbMots && i < int(mots.size()); ++i)
+      if (!mots[size_t(i)].empty())
+        wmin = std::min(wmin, std::max(1, cours->GetDureeMot(largeurAire, l, i) / int(mots[size_t(i)].size())));
+    ajuster(wmin);
     for (int i = 0; i < nbMots && i < int(mots.size()); ++i) {
       const int x = m_rectTexte.left + cours->GetDebutMot(largeurAire, l, i);
       const std::string& mot = mots[size_t(i)];
@@ -1015,6 +1034,7 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
     return;
   }
   const int w = std::max(1, largeurAire / int(texte.size()));
+  ajuster(w);
   for (size_t k = 0; k < texte.size(); ++k) lettre(m_rectTexte.left + int(k) * w, texte[k], w, gfx::RGB(0, 0, 0));
 }
 
