@@ -31,7 +31,7 @@
 #include "speech/tone/Tonalite.h"
 #include "tracking/events/Enregistreur.h"
 
-VLS_IMPLEMENT_DYNCREATE(CEntraineDlg, CVueAvecReco)
+VLS_IMPLEMENT_SERIAL(CEntraineDlg, CVueAvecReco, 1)
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "screens/widgets/BaseMenu.h"
 #include "speech/pron/Services.h"
 
-VLS_IMPLEMENT_DYNCREATE(CVueChoixPronon, CVueSprite)
+VLS_IMPLEMENT_SERIAL(CVueChoixPronon, CVueSprite, 1)
 
 namespace {
 
