@@ -196,6 +196,11 @@ class PronTest : public ::testing::Test {
       f += 20;
     }
     EcrireGlossaire();
+    // One pronunciation exercise: two word items, the first with a part (question 1, answer 1,
+    // locution 2: "With milk.").
+    fs::create_directories(dossier / "EXERCICE");
+    std::ofstream(dossier / "EXERCICE" / "Type10.enf") << "{001}\n[Type10]\nRULE=%8 c_o_ffee\nWORD1=c_o_ffee\n"
+                                                       << "WORD2=m_i_lk\n[c_o_ffee]\nPART1=001A12\n";
     cours.SetChemin((dossier / "cours.zq").string());
     ASSERT_GT(cours.Charger(), 0u);
 

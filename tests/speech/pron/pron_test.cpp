@@ -186,7 +186,7 @@ TEST_F(PronTest, PlacesThatCannotBeTrainedGoToTheChooser) {
   CContexte inconnu;
   inconnu.SetTexte("nothing");
   CContexte exercice;
-  exercice.SetExercice(10, 7);
+  exercice.SetExercice(10, 7);  // the course has exercise 1 only
   exercice.SetElement(1);
   CContexte drapeau = Locution(1, 1);
   drapeau.SetFlag(true);
@@ -262,6 +262,42 @@ TEST_F(PronTest, TheHistoryKeepsThePlaceAndTheSwitchAsksForTheChooser) {
   EXPECT_FALSE(CEntraineDlg::IsEntrainable(p));
 }
 
+TEST_F(PronTest, AnExercisesWordItemsAndItsParts) {
+  CContexte place;
+  place.SetExercice(10, 1);
+  place.SetElement(1);
+  ASSERT_TRUE(CEntraineDlg::IsEntrainable(&place));
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotExercice);
+  EXPECT_EQ(e.GetIndexGlossaire(), 0) << "the item's word, its marks left out";
+  EXPECT_EQ(e.GetTexteItem(), "c_o_ffee");
+  EXPECT_TRUE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  e.OnSuivant();
+  EXPECT_EQ(e.GetPlace().GetElement(), 2);
+  EXPECT_EQ(e.GetIndexGlossaire(), 1);
+  EXPECT_FALSE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant)) << "no third item";
+  e.OnPrecedent();
+  // The switch goes to the item's first part, a sentence of the course.
+  e.OnBascule();
+  std::unique_ptr<CContexte> partie(e.GetContexte());
+  ASSERT_TRUE(partie);
+  EXPECT_EQ(partie->GetColonne(), 2);
+  EXPECT_EQ(partie->GetPartie(), 1);
+  Entraineur& p = Ouvrir(partie.get());
+  ASSERT_EQ(p.GetGenre(), CEntraineDlg::kPartieExercice);
+  EXPECT_EQ(p.GetItem(), 2) << "question 1, answer 1, locution 2";
+  EXPECT_EQ(p.GetTexteItem(), "With milk.");
+  EXPECT_FALSE(p.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  // The chooser lists the exercise and opens it on its first item.
+  Choix& c = OuvrirChoix(&place);
+  EXPECT_EQ(c.GetMode(), CVueChoixPronon::kExercices);
+  ASSERT_EQ(c.GetListe().GetCount(), 1);
+  std::unique_ptr<CContexte> choisi(c.GetContexte());
+  ASSERT_TRUE(choisi && choisi->IsExercicePrononciation());
+  EXPECT_EQ(choisi->GetNumeroExercice(), 1);
+  EXPECT_EQ(choisi->GetElement(), 1);
+}
+
 TEST_F(PronTest, TakeRowsAndBars) {
   EXPECT_EQ(TexteNumeroSerie(105), " 05");
   EXPECT_EQ(TexteNumeroSerie(7), " 07");
@@ -304,10 +340,13 @@ TEST_F(PronTest, TheChoosersListsAndWhatItOpens) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->GetIndexGlossaire(), 2);
   EXPECT_TRUE(CEntraineDlg::IsEntrainable(p.get()));
-  // No pronunciation exercise in this course: that button is off and the mode refused.
-  EXPECT_FALSE(c.IsBoutonActif(CVueChoixPronon::kCmdExercices));
-  c.SetMode(CVueChoixPronon::kExercices);
-  EXPECT_EQ(c.GetMode(), CVueChoixPronon::kMots);
+  EXPECT_TRUE(c.IsBoutonActif(CVueChoixPronon::kCmdExercices));
+  // Without exercises that button is off and the mode refused.
+  fs::remove(dossier / "EXERCICE" / "Type10.enf");
+  Choix& sans = OuvrirChoix(&place);
+  EXPECT_FALSE(sans.IsBoutonActif(CVueChoixPronon::kCmdExercices));
+  sans.SetMode(CVueChoixPronon::kExercices);
+  EXPECT_EQ(sans.GetMode(), CVueChoixPronon::kPhrases);
 }
 
 TEST_F(PronTest, AnEmptyCourseLeavesNothingToOpen) {
