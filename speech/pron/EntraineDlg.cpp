@@ -37,8 +37,8 @@ namespace {
 
 constexpr int kPoliceTexte = 14;
 constexpr int kCurseurPane = 1, kCurseurTexte = 3;
-constexpr unsigned kTexteVideo = 12265, kTexteParties = 4888, kTexteMotSonore = 4889, kTextePhonetique = 4887;
-constexpr uint16_t kIconeVideo = 22, kIconePronon = 15, kIconeChoix = 17;
+constexpr unsigned kTexteParties = 4888, kTexteMotSonore = 4889, kTextePhonetique = 4887;
+constexpr uint16_t kIconePronon = 15, kIconeChoix = 17;
 constexpr unsigned kMenuChoix = 3901, kMenuMot = 4889, kMenuForme = 4891, kMenuPartie = 1141;
 constexpr gfx::Color kVert = gfx::RGB(64, 183, 57);
 constexpr gfx::Color kBleu = gfx::RGB(0, 0, 255);
@@ -1244,8 +1244,6 @@ void CEntraineDlg::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Win
     }
     base->AjouterItemId(kTextePhonetique, kIconeChoix, kMenuChoix);
   }
-  (void)kTexteVideo;
-  (void)kIconeVideo;
 }
 
 void CEntraineDlg::OnChoixMenuContextuel(unsigned& commande) {
