@@ -10,9 +10,9 @@ mkdir -p "$OUT/takes"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 say() { espeak-ng -v en -s 150 -w "$OUT/takes/$1.wav" "$2"; }
-say same "A coffee, please."
+say same "Just a glass of water, please."
 say other "The weather is nice in London today."
-say swap "A water, please."
+say swap "Just a glass of milk, please."
 say word "coffee"
 say otherword "milk"
 want="screen Acc screen CHOP screen Pron screen CHOP screen Pron screen Acc "
