@@ -217,3 +217,24 @@ function(vls_skin name)
   endforeach()
   add_custom_target(${A_TARGET} ALL DEPENDS ${outputs})
 endfunction()
+
+# vls_skin_drawn(NAME SCRIPT script.py MANIFEST file): vls_skin() over the SVG pictures that a
+# picture script writes at configure time (`python3 SCRIPT OUTDIR` writes them and prints their
+# names without ".svg", one a line).
+function(vls_skin_drawn name)
+  cmake_parse_arguments(A "" "SCRIPT;MANIFEST" "" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(svg_dir ${CMAKE_CURRENT_BINARY_DIR}/svg-${name})
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${A_SCRIPT} ${svg_dir}
+    OUTPUT_VARIABLE names OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${A_SCRIPT} failed")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_SCRIPT})
+  string(REPLACE "\n" ";" names "${names}")
+  set(svgs "")
+  foreach(n IN LISTS names)
+    list(APPEND svgs ${svg_dir}/${n}.svg)
+  endforeach()
+  vls_skin(${name} MANIFEST ${A_MANIFEST} SVG ${svgs})
+endfunction()

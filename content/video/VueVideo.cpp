@@ -274,7 +274,8 @@ void CVueVideo::QuitterPleinEcranFin() {
 }
 
 void CVueVideo::Terminer() {
-  PosterCommande(kCommandeVideoEx);
+  // A program without the video exercise takes the learner back rather than leaving an ended film.
+  PosterCommande(IsCommandEnabled(kCommandeVideoEx) ? kCommandeVideoEx : kCommandeDialogue);
   m_bGarde = false;
 }
 

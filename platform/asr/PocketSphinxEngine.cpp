@@ -501,7 +501,7 @@ int PocketSphinxEngine::UnloadExercise() {
 
 int PocketSphinxEngine::IsQcmSupported(int* flag) {
   if (!flag) return kAsrBadArgument;
-  *flag = 0;
+  *flag = 1;  // answer lists (the proposals of a comprehension dialogue) are heard like replies
   return kAsrOk;
 }
 

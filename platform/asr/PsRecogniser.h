@@ -28,7 +28,7 @@ struct PsTuning {
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
   // on; beyond [6] the take scores 0 and is refused.
-  double replyLimits[7] = {-17.2, -13.4, -7.9, -1.1, 8.0, 11.8, 20.0};
+  double replyLimits[7] = {-17.2, -13.4, -7.9, -1.1, 8.0, 11.8, 26.9};
   // The same for a reply of one word.
   double oneWordLimits[7] = {-16.7, -14.9, -6.4, 9.5, 13.1, 14.2, 17.1};
   // The same for the worst word of a reply of several words, which caps the reply's score.

@@ -415,26 +415,13 @@ void CKestumelApp::RafraichirListe() {
 
 void CKestumelApp::OuvrirCoursCourant(int) {
   if (!m_pResumeCourant) return;
-  if (m_pCoursCourant) {
-    if (m_pSuivi) m_pSuivi->suivi.FermerCours();
-    m_pCoursCourant.reset();
-    if (m_pListeExercice) m_pListeExercice->Vider();
-  }
-  m_pTraduction.reset();
-  if (m_pSplash) m_pSplash->SetStatut(0);
-  RafraichirListe();
-  std::string racine = AvecSeparateur(m_pResumeCourant->GetRacine());
-  std::string dossier = AvecSeparateur(racine + m_pResumeCourant->GetNom());
-  const std::string nom = m_pResumeCourant->GetNom();
-  if (!base::FileExists(dossier + "cours.zq")) {
-    MessageInfoComplement(4719, nom, msgbox::MB_OK, 269);
-    m_pResumeCourant = nullptr;
-    return;
-  }
   if (m_pSplash) m_pSplash->SetStatut(11181);
-  m_nFlags &= uint8_t(~1);
-  RafraichirListe();
-  TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
+  OuvrirCoursCharge(ChargerFichierCours(*m_pResumeCourant));
+}
+
+std::unique_ptr<CourseIndex> CKestumelApp::ChargerFichierCours(const CResumeCours& resume) {
+  const std::string dossier = AvecSeparateur(AvecSeparateur(resume.GetRacine()) + resume.GetNom());
+  if (!base::FileExists(dossier + "cours.zq")) return nullptr;
   auto cours = std::make_unique<CourseIndex>(10);
   cours->SetChemin(dossier + "cours.zq");
   bool charge = false;
@@ -446,7 +433,31 @@ void CKestumelApp::OuvrirCoursCourant(int) {
       charge = false;
     }
   }
-  if (!charge || cours->GetNbQuestions() == 0) {
+  if (!charge || cours->GetNbQuestions() == 0) return nullptr;
+  return cours;
+}
+
+void CKestumelApp::AfficherTitreCours() {
+  if (m_pFrame) m_pFrame->AfficherTitre();
+}
+
+void CKestumelApp::OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) {
+  if (!m_pResumeCourant) return;
+  if (m_pCoursCourant) {
+    if (m_pSuivi) m_pSuivi->suivi.FermerCours();
+    m_pCoursCourant.reset();
+    if (m_pListeExercice) m_pListeExercice->Vider();
+  }
+  m_pTraduction.reset();
+  if (m_pSplash) m_pSplash->SetStatut(0);
+  RafraichirListe();
+  std::string racine = AvecSeparateur(m_pResumeCourant->GetRacine());
+  std::string dossier = AvecSeparateur(racine + m_pResumeCourant->GetNom());
+  const std::string nom = m_pResumeCourant->GetNom();
+  m_nFlags &= uint8_t(~1);
+  RafraichirListe();
+  TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
+  if (!cours) {
     MessageInfoComplement(4719, nom, msgbox::MB_OK, 269);
     m_pResumeCourant = nullptr;
     return;

@@ -20,6 +20,7 @@
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
 #include "content/reference/Livre.h"
+#include "shell/choice/AppChoixCours.h"
 #include "shell/home/AppAccueil.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/courses/CoursLst.h"
@@ -42,7 +43,7 @@ class CScriptDriver;
 constexpr const char* kVerrouInstance = "Hostravine";
 constexpr const char* kVerrouAutreEdition = "Sabrovint";
 
-class CKestumelApp : public AppBase, public AppAccueil, public IApplicationLivre {
+class CKestumelApp : public AppBase, public AppAccueil, public AppChoixCours, public IApplicationLivre {
  public:
   CKestumelApp();
   ~CKestumelApp() override;
@@ -98,7 +99,13 @@ class CKestumelApp : public AppBase, public AppAccueil, public IApplicationLivre
   void RafraichirListe();
   void OuvrirCoursCourant(int ignore = 0);
   void OuvrirTraduction(const std::string& dossier, const std::string& code, const std::string& defaut);
-  void OuvrirSuiviCours();
+  void OuvrirSuiviCours() override;
+
+  // ---- what the course choice asks: the course file read apart from the switch
+  CCoursLst& GetListeCours() override { return m_coursLst; }
+  std::unique_ptr<CourseIndex> ChargerFichierCours(const CResumeCours& cours) override;
+  void OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) override;
+  void AfficherTitreCours() override;
   int GetLangueInterface() const { return m_nLangueInterface == 15 ? 14 : m_nLangueInterface; }
   int GetLangueEtudiant() const { return m_nLangueInterface; }
   bool IsVideoDisponible() const { return m_pResumeCourant && (m_nFlags & 1); }

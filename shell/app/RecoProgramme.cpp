@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exercises/page/TypeBase.h"
+#include "screens/draw/MessageTest.h"
 #include "screens/vue/BufferView.h"
 #include "speech/reco/RecoAl.h"
 
@@ -10,9 +11,15 @@ bool CRecoPourExercices::IsExerciceReconnu() { return m_reco.IsExerciceReconnu()
 
 void CRecoPourExercices::AttacherPave(CBufferView* ecran, const gfx::Rect& rect, int mode, CTypeBase* page) {
   m_pPage = page;
-  m_reco.AttacherPave(ecran, ecran ? ecran->GetBuffer() : nullptr, rect, mode, page,
-                      page ? std::function<void(int)>([page](int code) { page->OnReco(code); })
-                           : std::function<void(int)>());
+  try {
+    m_reco.AttacherPave(ecran, ecran ? ecran->GetBuffer() : nullptr, rect, mode, page,
+                        page ? std::function<void(int)>([page](int code) { page->OnReco(code); })
+                             : std::function<void(int)>());
+  } catch (const std::exception& e) {
+    // A missing or damaged panel skin: the page goes on without its panel.
+    m_pPage = nullptr;
+    MessageException(e);
+  }
 }
 
 void CRecoPourExercices::DetacherPave() {
@@ -21,7 +28,7 @@ void CRecoPourExercices::DetacherPave() {
   m_reco.GetPave().Detacher();
 }
 
-void CRecoPourExercices::AfficherPave(const gfx::Rect&) {}
+void CRecoPourExercices::AfficherPave(const gfx::Rect& zone) { m_reco.GetPave().Afficher(&zone); }
 
 void CRecoPourExercices::SetEtatPave(int etat) { m_reco.GetPave().SetEtat(etat); }
 

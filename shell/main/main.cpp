@@ -13,8 +13,10 @@
 #include "exercises/screen/Exercice.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
+#include "shell/choice/VueXCours.h"
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
+#include "shell/options/VueOptions.h"
 #include "speech/pron/EntraineDlg.h"
 #include "speech/pron/Services.h"
 #include "speech/pron/VueChoixPronon.h"
@@ -27,7 +29,8 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
-    VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CEntraineDlg),  VLS_RUNTIME_CLASS(CVueChoixPronon),
+    VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
+    VLS_RUNTIME_CLASS(CEntraineDlg),  VLS_RUNTIME_CLASS(CVueChoixPronon),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);

@@ -85,7 +85,15 @@ CPushButton* CPageOptions::AjouterPoussoir(int id) {
 }
 
 void CPageOptions::Activer(int id, bool actif) {
-  if (CCtrl* c = m_controles.Chercher(id)) c->SetActif(actif);
+  CCtrl* c = m_controles.Chercher(id);
+  if (!c) return;
+  c->SetActif(actif);
+  // The caption inside the control's picture goes grey with it.
+  for (CFenTexte* f : m_fenetres.GetFenetres()) {
+    const gfx::Rect r = f->GetRectInParent();
+    if (c->GetRect().Contains({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+      f->SetCouleurs(actif ? kCouleurLegende : kCouleurLegendeGrise, gfx::CLR_INVALID);
+  }
 }
 
 bool CPageOptions::Coche(int id) const {
@@ -107,7 +115,12 @@ ui::LRESULT CPageOptions::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
 }
 
 void CPageOptions::OnMouseMove(ui::UINT flags, gfx::Point p) { m_controles.OnMouseMove(p, (flags & ui::MK_LBUTTON) != 0); }
-void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) { m_controles.OnLButtonDown(p); }
+void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) {
+  // The controls only take a press they saw the pointer come over: a press with no move before it
+  // (a touch screen, queued input whose moves come last) passes over the point first.
+  m_controles.OnMouseMove(p, false);
+  m_controles.OnLButtonDown(p);
+}
 
 void CPageOptions::OnLButtonUp(ui::UINT, gfx::Point p) {
   m_controles.OnLButtonUp(p);

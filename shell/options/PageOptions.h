@@ -28,6 +28,8 @@ class CPageOptions : public CVueSprite {
   static constexpr int kPeriodeMesure = 200;
   static constexpr int kLecturesMesure = 15;
   static constexpr int kNiveauMin = 150, kNiveauMax = 32300;
+  static constexpr gfx::Color kCouleurLegende = gfx::PALETTERGB(0, 0, 0);
+  static constexpr gfx::Color kCouleurLegendeGrise = gfx::PALETTERGB(154, 165, 177);
 
   CPageOptions();
   explicit CPageOptions(const char* nom);

@@ -3,6 +3,8 @@
 #include "coursedata/config/Preferences.h"
 #include "coursedata/context/Contexte.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "platform/base/FileException.h"
+#include "screens/vue/BoutonDeSprite.h"
 #include "shell/options/PageOptions.h"
 #include "speech/mixer/SoundMixer.h"
 
@@ -87,4 +89,20 @@ bool CVueOptions::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
     return true;
   }
   return CVueAOnglet::OnCmdMsg(id, cmdUi);
+}
+
+void CVueOptions::PostCharger(CStorage& stockage) {
+  CVueAOnglet::PostCharger(stockage);
+  m_policeOnglets = TheTablePolices()[kPoliceLegende];
+  for (int id = GetPremierOnglet(); id <= GetDernierOnglet(); ++id) {
+    CBoutonDeSprite* b = GetBouton(id);
+    if (!b) continue;
+    gfx::Rect zone;
+    try {
+      zone = stockage.LireRectElement(kLegende + id);
+    } catch (const base::FileException&) {
+      continue;  // a tab without a caption place shows its picture only
+    }
+    b->SetTexte(zone.left, zone.top, zone.right, zone.bottom, ChargerChaine(unsigned(id)), &m_policeOnglets);
+  }
 }

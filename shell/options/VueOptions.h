@@ -8,6 +8,7 @@
 // mixer adaptation is on: with it off the machine's mixer is never touched here).
 #include <functional>
 
+#include "screens/fonts/Police.h"
 #include "screens/tabs/VueAOnglet.h"
 #include "shell/options/ReglagesOptions.h"
 
@@ -29,6 +30,10 @@ class CVueOptions : public CVueAOnglet {
   bool Desactiver() override;
   void SetContexte(CContexte* contexte) override;
   bool OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) override;
+  // The tabs' captions: their texts in the rectangles kLegende + id of the skin.
+  void PostCharger(CStorage& stockage) override;
+  static constexpr int kLegende = 20000;
+  static constexpr int kPoliceLegende = 6;
 
   // Writes the whole working copy to the settings.
   void EnregistrerReglages();
@@ -49,4 +54,5 @@ class CVueOptions : public CVueAOnglet {
   ReglagesOptions m_reglages;
   ReglagesOptions m_instantane;
   bool m_bEcrireEnSortant = false;
+  CPolice m_policeOnglets;
 };

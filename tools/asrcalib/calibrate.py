@@ -23,6 +23,7 @@ TOOL = os.environ.get("ASRCALIB", os.path.join(ROOT, "build-opt", "bin", "asrcal
 CORES = 3
 MIN_WORD_FRAMES = 8
 MIN_COVERAGE = 0.7  # share of the speech a reply's words must cover
+REFUSAL_MARGIN = 2.0  # between the refusal limit and the worst right reply (or the best impostor)
 
 
 def cmd_make(folder, seed=20261215):
@@ -134,13 +135,25 @@ def fit(rows):
     # Scores 7 to 1 share the right replies by their gap (more than half score 5 or more); beyond the
     # last limit, where few right replies lie, a reply scores 0 and is refused. A word caps the
     # score only where few words of right replies lie.
-    # The refusal limit lies halfway between the right replies at 95 % and 98.5 %, where few are left.
     shares = (0.2, 0.35, 0.6, 0.75, 0.85, 0.92)
 
-    def limits(v):
-        return [quantile(v, q) for q in shares] + [(quantile(v, 0.95) + quantile(v, 0.985)) / 2]
+    # The refusal limit of sentences lies just above the worst right reply, unless an impostor that
+    # the garbage loop and the coverage rule let through lies there: then just below that impostor.
+    # A single word covers its own frames, so the coverage rule guards one-word grammars less: their
+    # limit lies halfway between the right replies at 95 % and 98.5 %, where few are left.
+    impostors = [r for r in rows if r["class"] in ("other", "outside", "foreign") and not r["garbage"] and
+                 not r.get("swap") and r["got"] != 0 and r["coverage"] >= MIN_COVERAGE]
 
-    rl = (limits(gaps), limits(single))
+    def limits(v, one_word):
+        if one_word:
+            return [quantile(v, q) for q in shares] + [(quantile(v, 0.95) + quantile(v, 0.985)) / 2]
+        top = max(v) + REFUSAL_MARGIN
+        through = [r["gap"] for r in impostors if len(r["words"]) > 1]
+        if through:
+            top = min(top, min(through) - REFUSAL_MARGIN)
+        return [quantile(v, q) for q in shares] + [top]
+
+    rl = (limits(gaps, False), limits(single, True))
     wl = [quantile(wgaps, q) for q in (0.7, 0.8, 0.88, 0.93, 0.96, 0.98, 0.995)]
     # Marking: the worst word stands out of its reply by more than it does in 9 of 10 right replies.
     margin = quantile([worst(r)[2] - r["gap"] for r in right if worst(r) and len(r["words"]) > 1], 0.9)

@@ -42,7 +42,13 @@ class Principale : public ui::Window {
   bool A(int c) const { return std::find(commandes.begin(), commandes.end(), c) != commandes.end(); }
 };
 
-class AppTest : public AppBase {};
+class AppTest : public AppBase {
+ public:
+  bool sansExercice = false;  // a program without the video exercise
+  bool IsCommandEnabled(const std::string& m, unsigned c, CVueBase* e) override {
+    return !(sansExercice && c == unsigned(CVueVideo::kCommandeVideoEx)) && AppBase::IsCommandEnabled(m, c, e);
+  }
+};
 
 class Enregistreur : public IEnregistreurSuivi {
  public:
@@ -261,6 +267,15 @@ TEST_F(EcranVideo, TheEndOfTheFilmSendsTheLearnerToTheExercise) {
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeVideoEx));
   EXPECT_FALSE(E().IsKeptInHistory());
   EXPECT_LE(bureau.clock.NowMs(), 1000 + 3000 + 600) << "at most a tick after the end";
+}
+
+TEST_F(EcranVideo, WithoutTheVideoExerciseTheEndOfTheFilmGoesBack) {
+  Ouvrir();
+  app->sansExercice = true;
+  for (int i = 0; i < 100 && !principale.A(CVueVideo::kCommandeDialogue); ++i) bureau.Attendre(50);
+  EXPECT_TRUE(principale.A(CVueVideo::kCommandeDialogue));
+  EXPECT_FALSE(principale.A(CVueVideo::kCommandeVideoEx));
+  EXPECT_FALSE(E().IsKeptInHistory());
 }
 
 TEST_F(EcranVideo, HistoryKeepsCueAndPosition) {

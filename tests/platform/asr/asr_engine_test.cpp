@@ -294,9 +294,8 @@ TEST_F(AsrHeldOutTest, RightRepliesPassAndEverythingElseIsRefused) {
     refused += t.good;
     impostors += t.takes;
   }
-  // The goal is 95 %; on this small held-out set one take in sixteen still passes now and then
-  // (the decode varies slightly between runs), so the bound allows that one.
-  EXPECT_GE(refused + 1, impostors * 95 / 100);
+  // A take decodes the same on every run, so no impostor may pass.
+  EXPECT_EQ(refused, impostors);
 }
 
 TEST_F(AsrHeldOutTest, SilenceAndLowNoiseAskToListenAgain) {

@@ -98,7 +98,7 @@ class PaveFixture : public BureauTest {
     ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, jeu.largeur, jeu.hauteur}));
     ecran->Placer(&dib, 0, 0, jeu.largeur, jeu.hauteur, 0, 0);
     ecran->InvaliderTout();
-    rect = {E(560), E(480), E(560 + 384), E(480 + 176)};
+    rect = {E(560), E(480), E(560 + 384), E(480 + 200)};
   }
   void Arreter() {
     pave.Detacher();
@@ -162,9 +162,9 @@ TEST_P(PaveTest, EachStateShowsItsMarkerAtItsPlaceAndLightsItsLine) {
   pave.Charger(ecran.get(), &dib, rect, 0);
   EXPECT_EQ(pave.GetFichierCharge(), Bin() + GetParam().nom + "Pave.ECE");
   // The skin's places, moved to the panel and scaled with the display set.
-  EXPECT_EQ(pave.GetPlace(CPaveReco::kPlaceEcoute), gfx::Rect(rect.left + E(8), rect.top + E(64), rect.left + E(368), rect.top + E(112)));
+  EXPECT_EQ(pave.GetPlace(CPaveReco::kPlaceEcoute), gfx::Rect(rect.left + E(8), rect.top + E(72), rect.left + E(368), rect.top + E(128)));
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetRectInParent(),
-            gfx::Rect(rect.left + E(80), rect.top + E(120), rect.left + E(360), rect.top + E(168)));
+            gfx::Rect(rect.left + E(80), rect.top + E(136), rect.left + E(360), rect.top + E(192)));
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenPret)->GetTexteComplet(), "Ready");
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenEcoute)->GetTexteComplet(), "Speak now");
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetTexteComplet(), "Processing...");
@@ -262,6 +262,22 @@ TEST_P(PaveTest, AMessageInReturnModeGoesBackToListeningInHalfASecond) {
   EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Noir), 0);
   EXPECT_GT(Compter(img, CPaveReco::kFenPret, Teinte::Gris), 0);
   Garder(img, "pave-retour");
+}
+
+TEST_P(PaveTest, WithTheProgramsFacesTheRefusalFitsItsLine) {
+  SetPoliceFactory(nullptr);
+  TheTablePolices().InitialiserInterface(14, 17);
+  pave.Charger(ecran.get(), &dib, rect, 0);
+  pave.AfficherRejet();
+  CFenTexte* f = pave.GetFenetre(CPaveReco::kFenMessage);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetTexteComplet(), "That was not one of the answers. Please try again.");
+  const CTexte& t = f->GetTexte();
+  EXPECT_LE(int(t.GetLignes().size()) * t.GetHauteurPolice(), f->GetRectInParent().Height());
+  EXPECT_LE(t.GetLargeur(), f->GetRectInParent().Width());
+  const gfx::Img img = Image();
+  EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
+  Garder(img, "pave-faces");
 }
 
 TEST_P(PaveTest, AMessageOutsideReturnModeStaysAndLosesItsColourAfterTwoSeconds) {

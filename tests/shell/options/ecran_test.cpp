@@ -1,0 +1,150 @@
+// The options screen on the program's own skin "Opt" in the four display sets: both pages bind
+// every control to a button of their sub-storage, a click on a row ticks it and writes the
+// settings at once, the tabs switch pages, cancel puts back what the screen found. The frames of
+// both pages are kept for a look by eye (VLS_SNAPSHOT_DIR).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "screens/vue/BoutonDeSprite.h"
+#include "shell/options/PageOptions.h"
+#include "shell/options/VueOptions.h"
+#include "tests/shell/home/AccueilFixture.h"
+#include "tests/support/ReglagesTest.h"
+
+using namespace accueiltest;
+
+namespace {
+
+// The place of the page area in the 1024 x 768 skins.
+constexpr int kPageX = 72, kPageY = 136;
+
+class EcranOptionsTest : public ::testing::TestWithParam<JeuAffichage>, public Base, protected ReglagesTest {
+ protected:
+  void SetUp() override {
+    ReglagesTest::Ouvrir();
+    CVueOptions::SetPreferences(&prefs);
+    CVueOptions::SetVolumeMixer([this](int v) { mixer.push_back(v); });
+    CPageDialPro::SetDetecteurMpeg([] { return true; });
+    Demarrer(GetParam());
+  }
+  void TearDown() override {
+    vue.reset();
+    Arreter();
+    CVueOptions::SetPreferences(nullptr);
+    CVueOptions::SetVolumeMixer(nullptr);
+    CPageDialPro::SetDetecteurMpeg(nullptr);
+  }
+  CVueOptions& OuvrirEcran() {
+    vue = std::make_unique<CVueOptions>();
+    EXPECT_TRUE(vue->Create(&desk->Root(), {0, 0, jeu_.largeur, jeu_.hauteur - jeu_.Echelle(64)}));
+    vue->SetContexte(nullptr);
+    EXPECT_TRUE(vue->Activer());
+    vue->Placer(&dib, 0, 0, jeu_.largeur, jeu_.hauteur - jeu_.Echelle(64), 0, 0);
+    EXPECT_TRUE(vue->Demarrer());
+    desk->ProcessPending();
+    return *vue;
+  }
+  CPageOptions* Page() { return dynamic_cast<CPageOptions*>(vue->GetPageCourante()); }
+  // A click on a button of the screen: the main window routes its command back to the screen.
+  void CliquerEcran(int x, int y) {
+    principale.commandes.clear();
+    Cliquer(jeu_.Point(x, y));
+    for (int c : principale.commandes) vue->OnCmdMsg(ui::UINT(c), nullptr);
+    desk->ProcessPending();
+  }
+  // A click on the mark of the row whose top-left corner is (x, y) in page coordinates.
+  void CliquerLigne(int x, int y) { Cliquer(jeu_.Point(kPageX + x + 20, kPageY + y + 20)); }
+
+  std::unique_ptr<CVueOptions> vue;
+  std::vector<int> mixer;
+};
+
+TEST_P(EcranOptionsTest, EveryControlOfBothPagesHasItsButton) {
+  CVueOptions& v = OuvrirEcran();
+  ASSERT_FALSE(v.GetFichier().empty());
+  ASSERT_NE(v.GetBouton(CVueOptions::kOngletDialogue), nullptr);
+  ASSERT_NE(v.GetBouton(CVueOptions::kOngletExercices), nullptr);
+  EXPECT_NE(v.GetBouton(int(CVueOptions::kValider)), nullptr);
+  EXPECT_NE(v.GetBouton(int(CVueOptions::kAnnuler)), nullptr);
+  const std::vector<int> dialogue = {10384, 11184, 11185, 10377, 10340, 10341, 10356, 10360, 10290, 10354, 10380, 10381, 10382};
+  const std::vector<int> exercices = {11184, 10294, 10297, 10298, 10299, 10335, 10336, 10357, 10353, 10342, 10345, 10346, 10347, 10348};
+  CPageOptions* p = Page();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(p->GetNomEcran()), "OptDl");
+  for (int id : dialogue) EXPECT_NE(p->GetBouton(id), nullptr) << id;
+  // The page draws its own panel, not the screen's background.
+  EXPECT_TRUE(p->IsFondPropre());
+  Garder(Ecran(), "options-dialogue");
+
+  CliquerEcran(344 + 132, 88 + 24);
+  ASSERT_EQ(v.GetOngletCourant(), 1);
+  p = Page();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(p->GetNomEcran()), "OptRe");
+  for (int id : exercices) EXPECT_NE(p->GetBouton(id), nullptr) << id;
+  Garder(Ecran(), "options-exercices");
+}
+
+TEST_P(EcranOptionsTest, AClickOnARowTicksItAndWritesTheSettingsAtOnce) {
+  prefs.SetInt("MAIN", "VoiceSpeed", 7);
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  OuvrirEcran();
+  CPageOptions* p = Page();
+  ASSERT_NE(p, nullptr);
+  ASSERT_FALSE(p->Case(CPageDialPro::kVoixLente)->IsCoche());
+  // Slow voice: ticked, the speed slider enabled at 4, and the speed stored.
+  CliquerLigne(32, 152);
+  EXPECT_TRUE(p->Case(CPageDialPro::kVoixLente)->IsCoche());
+  EXPECT_TRUE(p->Glissiere(CPageDialPro::kVitesse)->IsActif());
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
+  // Recognition off: its dependants go grey on the skin too.
+  CliquerLigne(464, 16);
+  EXPECT_EQ(prefs.GetInt("MAIN", "RecoEnable", -1), 0);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  EXPECT_TRUE(p->GetBouton(CPageDialPro::kTonalite)->IsDesactive());
+  EXPECT_TRUE(p->GetBouton(CPageOptions::kBoutonMesure)->IsDesactive());
+  // The radio group keeps one ticked.
+  CliquerLigne(464, 336);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceDisplayMode", -1), 2);
+  EXPECT_FALSE(p->Case(CPageDialPro::kCourbe1)->IsCoche());
+}
+
+TEST_P(EcranOptionsTest, CancelPutsBackWhatTheScreenFound) {
+  prefs.SetInt("MAIN", "VoiceSpeed", 7);
+  prefs.SetInt("EXERCISES", "DictationMode", 0);
+  CVueOptions& v = OuvrirEcran();
+  CliquerLigne(32, 152);
+  ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
+  CliquerEcran(344 + 132, 88 + 24);
+  ASSERT_EQ(v.GetOngletCourant(), 1);
+  CliquerLigne(32, 320);
+  ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
+  principale.commandes.clear();
+  ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+  desk->ProcessPending();
+  EXPECT_EQ(principale.commandes, std::vector<int>{int(CVueOptions::kRetour)});
+  v.Arreter();
+  v.Desactiver();
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 0);
+}
+
+TEST_P(EcranOptionsTest, TheLockGreysTheRowsOnTheSkin) {
+  prefs.SetInt("PRO", "IsFixOptions", 1);
+  OuvrirEcran();
+  CPageOptions* p = Page();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->GetBouton(CPageDialPro::kSons)->IsDesactive());
+  EXPECT_FALSE(p->GetBouton(CPageDialPro::kAvi)->IsDesactive());
+  // A click on a locked row changes nothing.
+  const int avant = prefs.GetInt("MAIN", "Hangman", 1);
+  CliquerLigne(32, 104);
+  EXPECT_EQ(prefs.GetInt("MAIN", "Hangman", 1), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jeux, EcranOptionsTest, ::testing::ValuesIn(kJeux),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+}  // namespace
