@@ -455,6 +455,10 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
       if (topic) app.WinHelp(topic, HELP_CONTEXT);
       return true;
     }
+    case cmd::kChoixPronon:
+      // From the trainer: the chooser, whatever the trainer's place.
+      if (const CRuntimeClass* chooser = ClasseEcran("CVueChoixPronon")) ChangerVue(chooser, true);
+      return true;
     case cmd::kPrononciation: {
       std::unique_ptr<CContexte> place(GetVueCourante() ? GetVueCourante()->GetContexte() : nullptr);
       const CRuntimeClass* trainer = ClasseEcran("CEntraineDlg");

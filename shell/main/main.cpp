@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/compre/DialogueCompre.h"
 #include "content/dialogue/Dialogue.h"
 #include "content/reference/VueDico.h"
 #include "content/slides/Diaporama.h"
@@ -21,8 +22,11 @@
 #include "shell/help/VueHelp.h"
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
-#include "tracking/recorder/SuiviEleve.h"
 #include "shell/options/VueOptions.h"
+#include "speech/pron/EntraineDlg.h"
+#include "speech/pron/Services.h"
+#include "speech/pron/VueChoixPronon.h"
+#include "tracking/recorder/SuiviEleve.h"
 #include "tracking/stats/DialogueStatistiques.h"
 
 // The screens of the program. They are made from their class names, so each is named once here
@@ -31,9 +35,10 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
-    VLS_RUNTIME_CLASS(CDialogue),
+    VLS_RUNTIME_CLASS(CDialogue),     VLS_RUNTIME_CLASS(CDialogueCompre),
     VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
     VLS_RUNTIME_CLASS(CVueHelp),      VLS_RUNTIME_CLASS(CVueAideTexte),
+    VLS_RUNTIME_CLASS(CEntraineDlg),  VLS_RUNTIME_CLASS(CVueChoixPronon),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
@@ -65,6 +70,12 @@ int main(int argc, char** argv) {
                       [] {
                         if (CExos* e = GetExos()) e->ArreterSon();
                       }});
+  // The pronunciation screens: which places the trainer takes, the open course, the learner's folder.
+  app.m_estEntrainable = &CEntraineDlg::IsEntrainable;
+  InstallerServicesPronon({[&app] { return app.GetFichierCours(); }, {}, {}, [] {
+                             CSuiviEleve* suivi = GetSuiviEleve();
+                             return suivi ? suivi->GetDossierSuivi() : std::string();
+                           }});
   app.SetArguments(std::move(args));
   app.SetScript(script);
   const int code = app.Run();

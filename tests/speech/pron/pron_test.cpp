@@ -1,0 +1,378 @@
+// The pronunciation trainer and chooser on the headless desktop with the scripted engine: the
+// practice cycle, the takes and their files, the curves, word ranges at the sound's own rate,
+// errors of the front, places that cannot be trained, navigation and switching, the chooser's
+// lists.
+#include "PronFixture.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/archive/Stream.h"
+
+using namespace prontest;
+
+namespace {
+
+TEST_F(PronTest, TheCycleKeepsEachTakeWithItsOwnCurvesInTheLearnersFolder) {
+  CContexte place = Locution(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kLocutionQuestion);
+  ASSERT_NE(e.GetModele(), nullptr);
+  EXPECT_EQ(e.GetItem(), 1);
+  EXPECT_EQ(suivi.Types(), std::vector<int>{12}) << "start of sentence training";
+  // The model plays first, then the learner is heard.
+  EXPECT_TRUE(Jusqua([&] { return e.GetActivite() == CEntraineDlg::kModele; }, 500));
+  Prise(6, 150);
+  Prise(2, 170);
+  ASSERT_TRUE(JusquaPrises(2));
+  ASSERT_EQ(e.GetSeries().size(), 2u);
+  const CUneSerie& a = *e.GetSeries()[0];
+  const CUneSerie& b = *e.GetSeries()[1];
+  EXPECT_EQ(a.GetNumero(), 1);
+  EXPECT_EQ(b.GetNumero(), 2);
+  EXPECT_EQ(a.GetScore(), 6);
+  EXPECT_EQ(b.GetScore(), 2);
+  // Each take owns its curve bytes: the first take's bytes stay when the second is made.
+  ASSERT_NE(a.GetCourbe(), nullptr);
+  ASSERT_NE(b.GetCourbe(), nullptr);
+  EXPECT_NE(a.GetCourbe(), b.GetCourbe());
+  EXPECT_EQ(e.GetCourbePrise().GetCourbes(), b.GetCourbe()) << "the pane shows the newest take";
+  EXPECT_EQ(e.GetCarre().GetScore(), 2);
+  EXPECT_EQ(e.GetListe().GetCount(), 2);
+  EXPECT_EQ(e.GetListe().GetCurSel(), 1);
+  // The recordings are in the learner's folder, whole.
+  for (const auto& s : e.GetSeries()) {
+    EXPECT_EQ(fs::path(s->GetNomFichier()).parent_path(), eleve);
+    EXPECT_TRUE(s->IsValide()) << s->GetNomFichier();
+  }
+  std::vector<int> scores;
+  for (const auto& r : suivi.recus)
+    if (r.type == 14) {
+      EXPECT_EQ(r.element, 1);
+      scores.push_back(r.score);
+    }
+  EXPECT_EQ(scores, (std::vector<int>{6, 2}));
+  // Dropping the first take leaves the pane's bytes (the second take's) alone.
+  const std::vector<uint8_t> copie(b.GetCourbe(), b.GetCourbe() + 2 * b.GetLongueurCourbe());
+  EXPECT_GT(b.GetLongueurCourbe(), 0);
+  e.GetListe().Retirer(&a);
+  const_cast<std::vector<std::unique_ptr<CUneSerie>>&>(e.GetSeries()).erase(
+      const_cast<std::vector<std::unique_ptr<CUneSerie>>&>(e.GetSeries()).begin());
+  EXPECT_TRUE(std::equal(copie.begin(), copie.end(), e.GetCourbePrise().GetCourbes()));
+  // Leaving deletes every take's file and records the end.
+  e.Arreter();
+  e.Desactiver();
+  EXPECT_EQ(suivi.Types().back(), 13);
+  pE.reset();
+  EXPECT_TRUE(FichiersEleve().empty());
+}
+
+TEST_F(PronTest, ScoresBelowTwoShowTheRefusalAndZeroMakesNoTake) {
+  CContexte place = Locution(1, 2);
+  Entraineur& e = Ouvrir(&place);
+  Prise(1, 150);
+  ASSERT_TRUE(JusquaPrises(1));
+  EXPECT_EQ(front->GetPave().GetEtat(), CPaveReco::kMessage) << "the refusal";
+  Prise(0, 150);
+  // Both results play the model again, and the learner is heard again.
+  auto ecoutes = [&] {
+    return std::count_if(moteur->Log().begin(), moteur->Log().end(),
+                         [](const std::string& l) { return l.rfind("ListenPronunciation", 0) == 0; });
+  };
+  ASSERT_TRUE(Jusqua([&] { return ecoutes() == 3; }));
+  // The refused take's recording is used again for the next take.
+  EXPECT_EQ(moteur->Log()[moteur->Log().size() - 1], moteur->Log()[moteur->Log().size() - 4]);
+  EXPECT_EQ(e.GetSeries().size(), 1u) << "a score of 0 keeps nothing";
+  // The unused recording of the refused take is the next take's file, not a stray one.
+  EXPECT_LE(FichiersEleve().size(), 2u);
+}
+
+TEST_F(PronTest, AnErrorOfTheFrontPausesTheCycleInsteadOfLooping) {
+  CContexte place = Locution(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  const struct {
+    uint32_t code;
+    const char* quoi;
+  } cas[] = {{asr::kAsrErrNoDevice, "no microphone"}, {asr::kAsrErrTakeFile, "a take that could not be written"}};
+  for (const auto& c : cas) {
+    Prise(5, 0, c.code);
+    ASSERT_TRUE(Jusqua([&] { return e.IsPause(); })) << c.quoi;
+    const size_t appels = moteur->Log().size();
+    bureau.Attendre(3000);
+    EXPECT_EQ(e.GetActivite(), CEntraineDlg::kRien) << c.quoi;
+    EXPECT_EQ(moteur->Log().size(), appels) << c.quoi << ": nothing starts again by itself";
+    EXPECT_EQ(front->GetPave().GetEtat(), CPaveReco::kMessage) << c.quoi;
+    EXPECT_TRUE(e.GetSeries().empty());
+    // The learner resumes.
+    e.OnPause();
+    EXPECT_FALSE(e.IsPause());
+    ASSERT_TRUE(Jusqua([&] { return e.GetActivite() == CEntraineDlg::kModele; })) << c.quoi;
+  }
+  // The earlier takes stay when a later one cannot be written.
+  Prise(6, 150);
+  ASSERT_TRUE(JusquaPrises(1));
+  Prise(5, 0, asr::kAsrErrTakeFile);
+  ASSERT_TRUE(Jusqua([&] { return e.IsPause(); }));
+  EXPECT_EQ(e.GetSeries().size(), 1u);
+  EXPECT_TRUE(fs::exists(e.GetSeries()[0]->GetNomFichier()));
+}
+
+TEST_F(PronTest, SilenceGivesAnotherGoWithoutPausing) {
+  CContexte place = Locution(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  Prise(0, 0, asr::kAsrListenAgain);
+  Prise(6, 150);
+  ASSERT_TRUE(JusquaPrises(1));
+  EXPECT_FALSE(e.IsPause());
+}
+
+TEST_F(PronTest, AWordsRangeUsesTheRecordingsOwnRate) {
+  CContexte place;
+  place.SetIndexGlossaire(0);
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotGlossaire);
+  ASSERT_NE(e.GetModele(), nullptr);
+  // "coffee" is samples 24000 to 48000 of a 24000 Hz recording: 1000 to 2000 ms.
+  EXPECT_EQ(e.GetModele()->GetPlageDebut(), 1000);
+  EXPECT_EQ(e.GetModele()->GetPlageFin(), 2000);
+  long d = 0, f = 0;
+  CEntraineDlg::PlageMot(24000, 48000, 24000, 150, 300, 600, d, f);
+  EXPECT_EQ(d, 1250);
+  EXPECT_EQ(f, 1500);
+  CEntraineDlg::PlageMot(24000, 48000, 22050, 0, 600, 600, d, f);
+  EXPECT_EQ(d, 1088);
+  EXPECT_EQ(moteur->Log().back().rfind("LoadWord A coffee, please.|coffee|0", 0), 0u) << moteur->Log().back();
+  // Next and previous follow the glossary's headwords.
+  EXPECT_TRUE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  EXPECT_FALSE(e.IsBoutonActif(CEntraineDlg::kCmdPrecedent));
+  e.OnSuivant();
+  EXPECT_EQ(e.GetIndexGlossaire(), 1);
+  EXPECT_EQ(e.GetModele()->GetPlageDebut(), 3000);
+  e.OnSuivant();
+  EXPECT_EQ(e.GetIndexGlossaire(), 2);
+  EXPECT_FALSE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  e.OnSuivant();
+  EXPECT_EQ(e.GetIndexGlossaire(), 2) << "a disabled button does nothing";
+}
+
+TEST_F(PronTest, SentenceKindsMoveWithinTheQuestionOrAcrossTheCourse) {
+  struct Cas {
+    int mode;
+    int genre;
+    std::vector<int> items;
+  };
+  const Cas cas[] = {{1, CEntraineDlg::kLocutionQuestion, {1, 2, 3}}, {0, CEntraineDlg::kLocutionCours, {1, 2, 3, 4}}};
+  for (const Cas& c : cas) {
+    CContextePronon place;
+    place.SetType(CContexte::typeLocution);
+    place.SetQuestion(1);
+    place.SetLocution(1);
+    place.SetMode(c.mode);
+    Entraineur& e = Ouvrir(&place);
+    ASSERT_EQ(e.GetGenre(), c.genre);
+    std::vector<int> vus{e.GetItem()};
+    while (e.IsBoutonActif(CEntraineDlg::kCmdSuivant)) {
+      e.OnSuivant();
+      vus.push_back(e.GetItem());
+      ASSERT_LT(vus.size(), 10u);
+    }
+    EXPECT_EQ(vus, c.items) << "mode " << c.mode;
+    e.OnPrecedent();
+    EXPECT_EQ(e.GetItem(), c.items[c.items.size() - 2]);
+    pE.reset();
+  }
+}
+
+TEST_F(PronTest, PlacesThatCannotBeTrainedGoToTheChooser) {
+  CContexte rien;
+  CContexte inconnu;
+  inconnu.SetTexte("nothing");
+  CContexte exercice;
+  exercice.SetExercice(10, 7);  // the course has exercise 1 only
+  exercice.SetElement(1);
+  CContexte drapeau = Locution(1, 1);
+  drapeau.SetFlag(true);
+  CContextePronon refuse;
+  refuse.SetIndexGlossaire(0);
+  refuse.SetValeur(1);
+  CContexte phrase = Locution(1, 3);
+  CContexte mot;
+  mot.SetIndexGlossaire(1);
+  const struct {
+    CContexte* place;
+    bool entrainable;
+    const char* quoi;
+  } cas[] = {{nullptr, false, "no place"},
+             {&inconnu, false, "a text the glossary does not know"},
+             {&exercice, false, "an exercise the course does not have"},
+             {&drapeau, false, "a question without pronunciation exercise"},
+             {&refuse, false, "the chooser asked for"},
+             {&phrase, true, "a sentence"},
+             {&mot, true, "a glossary word"}};
+  for (const auto& c : cas) EXPECT_EQ(CEntraineDlg::IsEntrainable(c.place), c.entrainable) << c.quoi;
+  (void)rien;
+  // Opened anyway on such a place, the trainer hands over to the chooser at once.
+  Ouvrir(&exercice);
+  EXPECT_TRUE(principale.A(CEntraineDlg::kCmdChoix));
+  EXPECT_EQ(pE->GetContexte(), nullptr);
+}
+
+TEST_F(PronTest, ATakeOfAnotherItemTakesTheTrainerBackToIt) {
+  CContexte place = Locution(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  Prise(6, 150);
+  ASSERT_TRUE(JusquaPrises(1));
+  e.OnPause();
+  e.OnSuivant();
+  ASSERT_EQ(e.GetItem(), 2);
+  EXPECT_EQ(e.GetSerieCourante(), nullptr);
+  e.GetListe().SetCurSel(0);
+  e.OnSelectionListe();
+  EXPECT_EQ(e.GetItem(), 1);
+  EXPECT_EQ(e.GetSerieCourante(), e.GetSeries()[0].get());
+  EXPECT_EQ(e.GetCourbePrise().GetCourbes(), e.GetSeries()[0]->GetCourbe());
+}
+
+TEST_F(PronTest, TheHistoryKeepsThePlaceAndTheSwitchAsksForTheChooser) {
+  CContexte place = Locution(2, 1);
+  place.SetMot(2);
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kLocutionQuestion);
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    e.Serialize(ar);
+  }
+  flux.Seek(0, archive::Stream::begin);
+  Entraineur relu;
+  {
+    archive::Archive ar(flux, archive::Archive::load);
+    relu.Serialize(ar);
+  }
+  EXPECT_EQ(relu.GetGenre(), CEntraineDlg::kLocutionQuestion);
+  EXPECT_EQ(relu.GetPlace().GetQuestion(), 2);
+  EXPECT_EQ(relu.GetPlace().GetLocution(), 1);
+  EXPECT_EQ(relu.GetPlace().GetMot(), 0) << "a sentence is stored without its word";
+  // The switch without a glossary word of the place asks for the chooser.
+  e.OnBascule();
+  bureau.desk->ProcessPending();
+  EXPECT_TRUE(principale.A(CEntraineDlg::kCmdPrononciation));
+  std::unique_ptr<CContexte> suite(e.GetContexte());
+  auto* p = dynamic_cast<CContextePronon*>(suite.get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetValeur(), 1);
+  EXPECT_FALSE(CEntraineDlg::IsEntrainable(p));
+}
+
+TEST_F(PronTest, AnExercisesWordItemsAndItsParts) {
+  CContexte place;
+  place.SetExercice(10, 1);
+  place.SetElement(1);
+  ASSERT_TRUE(CEntraineDlg::IsEntrainable(&place));
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotExercice);
+  EXPECT_EQ(e.GetIndexGlossaire(), 0) << "the item's word, its marks left out";
+  EXPECT_EQ(e.GetTexteItem(), "c_o_ffee");
+  EXPECT_TRUE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  e.OnSuivant();
+  EXPECT_EQ(e.GetPlace().GetElement(), 2);
+  EXPECT_EQ(e.GetIndexGlossaire(), 1);
+  EXPECT_FALSE(e.IsBoutonActif(CEntraineDlg::kCmdSuivant)) << "no third item";
+  e.OnPrecedent();
+  // The switch goes to the item's first part, a sentence of the course.
+  e.OnBascule();
+  std::unique_ptr<CContexte> partie(e.GetContexte());
+  ASSERT_TRUE(partie);
+  EXPECT_EQ(partie->GetColonne(), 2);
+  EXPECT_EQ(partie->GetPartie(), 1);
+  Entraineur& p = Ouvrir(partie.get());
+  ASSERT_EQ(p.GetGenre(), CEntraineDlg::kPartieExercice);
+  EXPECT_EQ(p.GetItem(), 2) << "question 1, answer 1, locution 2";
+  EXPECT_EQ(p.GetTexteItem(), "With milk.");
+  EXPECT_FALSE(p.IsBoutonActif(CEntraineDlg::kCmdSuivant));
+  // The chooser lists the exercise and opens it on its first item.
+  Choix& c = OuvrirChoix(&place);
+  EXPECT_EQ(c.GetMode(), CVueChoixPronon::kExercices);
+  ASSERT_EQ(c.GetListe().GetCount(), 1);
+  std::unique_ptr<CContexte> choisi(c.GetContexte());
+  ASSERT_TRUE(choisi && choisi->IsExercicePrononciation());
+  EXPECT_EQ(choisi->GetNumeroExercice(), 1);
+  EXPECT_EQ(choisi->GetElement(), 1);
+}
+
+TEST_F(PronTest, TakeRowsAndBars) {
+  EXPECT_EQ(TexteNumeroSerie(105), " 05");
+  EXPECT_EQ(TexteNumeroSerie(7), " 07");
+  int g[8], d[8];
+  CSerieListe::PlacerBarres(300, 48, 7, g, d);
+  const int w = (300 - 48) / 7 - 2;
+  EXPECT_EQ(g[1], 50);
+  EXPECT_EQ(d[1], 50 + w);
+  EXPECT_EQ(g[6], d[5] + 2);
+  EXPECT_EQ(g[7], d[6] + 6) << "a wider gap before the threshold's bar";
+  EXPECT_EQ(CSerieListe::XSeuil(300, 48, 4), (300 - 48) / 7 * 3 + 48 + 2);
+}
+
+TEST_F(PronTest, TheChoosersListsAndWhatItOpens) {
+  CContexte place = Locution(1, 2);
+  Choix& c = OuvrirChoix(&place);
+  EXPECT_EQ(c.GetMode(), CVueChoixPronon::kPhrases);
+  ASSERT_EQ(c.GetListe().GetCount(), 4);
+  EXPECT_EQ(c.GetListe().GetCurSel(), 1);
+  std::string t;
+  c.GetListe().GetText(3, t);
+  EXPECT_EQ(t, "No, thank you.") << "sentences in course order";
+  EXPECT_TRUE(c.IsOuvrirActif());
+  std::unique_ptr<CContexte> p(c.GetContexte());
+  ASSERT_TRUE(p && p->IsLocution());
+  EXPECT_EQ(p->GetQuestion(), 1);
+  EXPECT_EQ(p->GetLocution(), 2);
+  EXPECT_TRUE(CEntraineDlg::IsEntrainable(p.get()));
+  c.Ouvrir();
+  bureau.desk->ProcessPending();
+  EXPECT_TRUE(principale.A(CVueChoixPronon::kCmdPrononciation));
+  // Words: sorted, each once, the place's word selected.
+  c.SetMode(CVueChoixPronon::kMots);
+  ASSERT_EQ(c.GetMode(), CVueChoixPronon::kMots);
+  ASSERT_EQ(c.GetListe().GetCount(), 3);
+  c.GetListe().GetText(0, t);
+  EXPECT_EQ(t, "coffee");
+  c.GetListe().SetCurSel(2);
+  p.reset(c.GetContexte());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetIndexGlossaire(), 2);
+  EXPECT_TRUE(CEntraineDlg::IsEntrainable(p.get()));
+  EXPECT_TRUE(c.IsBoutonActif(CVueChoixPronon::kCmdExercices));
+  // Without exercises that button is off and the mode refused.
+  fs::remove(dossier / "EXERCICE" / "Type10.enf");
+  Choix& sans = OuvrirChoix(&place);
+  EXPECT_FALSE(sans.IsBoutonActif(CVueChoixPronon::kCmdExercices));
+  sans.SetMode(CVueChoixPronon::kExercices);
+  EXPECT_EQ(sans.GetMode(), CVueChoixPronon::kPhrases);
+}
+
+TEST_F(PronTest, AnEmptyCourseLeavesNothingToOpen) {
+  GetGlossaire().Vider();
+  InstallerServicesPronon({[] { return static_cast<CourseIndex*>(nullptr); }, {}, {}, [this] { return eleve.string(); }});
+  Choix& c = OuvrirChoix(nullptr);
+  EXPECT_EQ(c.GetListe().GetCount(), 0);
+  EXPECT_FALSE(c.IsOuvrirActif()) << "the open button is off on an empty list";
+  EXPECT_FALSE(c.IsBoutonActif(CVueChoixPronon::kCmdMots));
+  EXPECT_FALSE(c.IsBoutonActif(CVueChoixPronon::kCmdExercices));
+  principale.commandes.clear();
+  c.Ouvrir();
+  bureau.desk->ProcessPending();
+  EXPECT_FALSE(principale.A(CVueChoixPronon::kCmdPrononciation));
+  EXPECT_EQ(c.GetContexte(), nullptr);
+}
+
+TEST_F(PronTest, LeftoversOfAKilledRunAreCleanedAndTheRunsOwnKept) {
+  std::ofstream(eleve / "KVT1-1.wav.tmp") << "half";
+  std::ofstream(eleve / "KVT1-2.wav") << "old";
+  const std::string propre = NouveauFichierPrise(eleve.string() + "/");
+  ASSERT_FALSE(propre.empty());
+  std::ofstream(propre) << "mine";
+  std::ofstream(eleve / "notes.txt") << "keep";
+  NettoyerPrises(eleve.string() + "/");
+  EXPECT_EQ(FichiersEleve(), (std::vector<std::string>{fs::path(propre).filename().string(), "notes.txt"}));
+}
+
+}  // namespace
