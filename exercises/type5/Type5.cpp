@@ -310,7 +310,7 @@ void CType5::StopTimers() {
     if (m_nTimer == kTimerSequence) m_nSequence = -1;
   }
   if (m_nTimer == kTimerClignote)
-    if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), 0);
+    if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), 1);
   KillTimer(ui::UINT(m_nTimer));
   m_nTimer = 0;
 }
@@ -359,7 +359,8 @@ void CType5::OnTimer(ui::UINT id) {
       }
       return;
     case kTimerClignote:
-      if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), b->GetJeuImages() == 0 ? 1 : 0);
+      // Image sets count from 1: the button blinks between its first two.
+      if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), b->GetJeuImages() == 1 ? 2 : 1);
       return;
     default:
       return;
@@ -584,12 +585,12 @@ void CType5::ShowDictationSolution(int i) {
     place.SetExercice(5, m_nNumero);
     place.SetColonnePhrase(i + 1, 1);
     f->SetSelectionMots(true);
-    f->SetTexte(d.GetAnswer(), &m_policeSolution, 0, false, nullptr, true);
+    f->SetTexte(d.GetAnswer(), &m_policeSolution, int(place.GetMot32()), false, nullptr, true);
   }
   if (CFenTexte* f = GetFenTexte(ui::UINT(kEleve0 + i))) {
     gfx::Color c = gfx::PALETTERGB(255, 0, 0);
     if (d.m_nReussi) c = d.m_nEchecs == 0 ? gfx::PALETTERGB(0, 128, 0) : gfx::PALETTERGB(0, 0, 255);
-    f->SetCouleurs(c, gfx::Color(0xFFFFFFFF));
+    f->SetCouleurs(c, CTexte::kAucuneCouleur);
     f->SetTexte(d.GetTyped(), &m_policeSolution, 0, false, nullptr, true);
   }
 }

@@ -9,7 +9,9 @@
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
 #include "content/video/VueVideo.h"
+#include "exercises/pages579/PagesSaisieChoix.h"
 #include "exercises/screen/Exercice.h"
+#include "exercises/videoex/VueVideoEx.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/home/KestumelView.h"
@@ -22,6 +24,7 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
+    VLS_RUNTIME_CLASS(CVueVideoEx),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     args.push_back(a);
   }
   for (const CRuntimeClass* c : kEcrans) archive::Registry::Instance().Add(c);
+  EnregistrerPagesSaisieChoix();
   CKestumelApp app;
   app.SetArguments(std::move(args));
   app.SetScript(script);
