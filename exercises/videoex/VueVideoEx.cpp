@@ -15,6 +15,7 @@
 #include "exercises/list/Partage.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
+#include "platform/base/Path.h"
 #include "platform/ui/Frame.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/textwin/FenTexte.h"
@@ -56,9 +57,8 @@ CVueVideoEx::~CVueVideoEx() {
 }
 
 std::string CVueVideoEx::FichierQuestions(const std::string& dossier) {
-  std::string d = dossier;
-  if (!d.empty() && d.back() != '/' && d.back() != '\\') d += '/';
-  return d + "type8.enf";
+  // Course folders keep their stored spelling: the name is found without regard to case.
+  return base::ResolvePath(base::WithTrailingSeparator(dossier) + "type8.enf");
 }
 
 // ---- activation and the questions
