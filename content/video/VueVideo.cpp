@@ -24,7 +24,7 @@
 #include "screens/widgets/BaseMenu.h"
 #include "tracking/events/Enregistreur.h"
 
-VLS_IMPLEMENT_DYNCREATE(CVueVideo, CVueSprite)
+VLS_IMPLEMENT_SERIAL(CVueVideo, CVueSprite, 1)
 
 bool VideoFullScreenActive = false;
 
@@ -274,7 +274,8 @@ void CVueVideo::QuitterPleinEcranFin() {
 }
 
 void CVueVideo::Terminer() {
-  PosterCommande(kCommandeVideoEx);
+  // A program without the video exercise takes the learner back rather than leaving an ended film.
+  PosterCommande(IsCommandEnabled(kCommandeVideoEx) ? kCommandeVideoEx : kCommandeDialogue);
   m_bGarde = false;
 }
 

@@ -30,10 +30,12 @@ constexpr int kAsrBusy = 4;
 constexpr uint32_t kAsrResultReady = 0;
 constexpr uint32_t kAsrListenAgain = 1;
 // Error codes: class in the top byte. Class 2: no recording device; class 3: recording failed;
-// class 18: the recognition itself failed (nothing shown to the learner).
+// class 17: no acoustic model for the course's language; class 18: the recognition itself failed
+// (nothing shown to the learner).
 constexpr uint32_t kAsrErrNoDevice = 0x02000001;
 constexpr uint32_t kAsrErrRecording = 0x03000001;
 constexpr uint32_t kAsrErrTakeFile = 0x03000002;
+constexpr uint32_t kAsrErrNoModel = 0x11000001;
 constexpr uint32_t kAsrErrDecoder = 0x12000001;
 
 // The container: the front's window as the engine may use it from any thread.

@@ -340,6 +340,63 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   return set;
 }
 
+bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives) {
+  logmath_t* lm = ps_get_logmath(m_ps);
+  auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
+  int states = 4;
+  for (const auto& words : alternatives) {
+    const int n = int(words.size());
+    // The shared beginning, a loop for each word, and the end after each loop.
+    if (n >= m_tuning.swapMinWords) states += (n - 1) + n + n * (n - 1) / 2;
+  }
+  if (states == 4) return false;
+  fsg_model_t* fsg = fsg_model_init("swap", lm, m_lw, states);
+  fsg->start_state = 0;
+  fsg->final_state = 2;
+  const int32 sil = fsg_model_word_add(fsg, kSilence);
+  const int32 pause = logp(m_tuning.silence), phone = logp(m_tuning.garbagePhone);
+  const std::vector<std::string> loop = LoopWords();
+  auto boucle = [&](int state) {
+    for (const std::string& w : loop) fsg_model_trans_add(fsg, state, state, phone, fsg_model_word_add(fsg, w.c_str()));
+  };
+  fsg_model_trans_add(fsg, 0, 0, pause, sil);
+  int next = 4;
+  for (const auto& words : alternatives) {
+    const int n = int(words.size());
+    if (n < m_tuning.swapMinWords) continue;
+    int before = 0;  // the state after the words before word k
+    for (int k = 0; k < n; ++k) {
+      // Word k said as anything: its loop, then the words after it.
+      const int g = next++;
+      fsg_model_null_trans_add(fsg, before, g, logp(m_tuning.swapEntry));
+      boucle(g);
+      int from = g;
+      for (int i = k + 1; i < n; ++i) {
+        const int to = i + 1 == n ? 1 : next++;
+        fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, words[size_t(i)].c_str()));
+        if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
+        from = to;
+      }
+      if (from != 1) fsg_model_null_trans_add(fsg, from, 1, 0);
+      if (k + 1 < n) {
+        const int after = next++;
+        fsg_model_trans_add(fsg, before, after, 0, fsg_model_word_add(fsg, words[size_t(k)].c_str()));
+        fsg_model_trans_add(fsg, after, after, pause, sil);
+        before = after;
+      }
+    }
+  }
+  fsg_model_trans_add(fsg, 1, 1, pause, sil);
+  fsg_model_null_trans_add(fsg, 1, 2, 0);
+  fsg_model_null_trans_add(fsg, 0, 3, logp(m_tuning.garbageEntry));
+  boucle(3);
+  fsg_model_null_trans_add(fsg, 3, 2, 0);
+  glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+  const bool set = ps_set_fsg(m_ps, "swap", fsg) == 0 && ps_set_search(m_ps, "swap") == 0;
+  fsg_model_free(fsg);
+  return set;
+}
+
 bool PsRecogniser::Decode(ps_decoder_t* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
                           int* frames) {
   segments->clear();
@@ -440,17 +497,77 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   }
   std::vector<std::string> words;
   for (const Segment* s : said) words.push_back(s->word);
-  if (phones || said.empty() || !Parse(words, alternatives, sequence, &out->sequence)) {
-    out->sequence.clear();
-    out->garbage = true;
-    out->speechless = !path.empty() && !phones && said.empty();
+  if (!phones && !said.empty() && Parse(words, alternatives, sequence, &out->sequence)) {
+    if (!freeDone) return false;
+    Grade(path, said, free, -1, alternatives, tokens, out);
     return true;
   }
+  out->sequence.clear();
+  out->garbage = true;
+  out->speechless = !path.empty() && !phones && said.empty();
+  if (out->speechless || sequence || !SetSwapSearch(alternatives)) return true;
 
+  // Perhaps a reply with one word said as something else: decoded again with that allowed.
+  std::vector<Segment> again;
+  int frames = 0;
+  if (!Decode(m_ps, dithered, &again, &frames) || !freeDone) return true;
+  // The words around one run of the loop's phones (or around nothing: a word left out).
+  std::vector<const Segment*> around;
+  int run = -1, runFirst = -1, runLast = -1;
+  bool broken = false;
+  for (const Segment& s : again) {
+    if (IsPhone(s.word)) {
+      if (run < 0) run = int(around.size());
+      else if (run != int(around.size())) broken = true;
+      if (runFirst < 0) runFirst = s.first;
+      runLast = s.last;
+    } else if (!IsFiller(s.word)) {
+      around.push_back(&s);
+    }
+  }
+  if (broken) return true;
+  for (size_t a = 0; a < alternatives.size(); ++a) {
+    const auto& alt = alternatives[a];
+    if (int(alt.size()) < m_tuning.swapMinWords || around.size() + 1 != alt.size()) continue;
+    for (size_t k = 0; k < alt.size(); ++k) {
+      if (run >= 0 && size_t(run) != k) continue;
+      bool same = true;
+      for (size_t i = 0; i < around.size() && same; ++i) same = around[i]->word == alt[i < k ? i : i + 1];
+      if (!same) continue;
+      // The word said wrong takes the frames of the loop, or those between its neighbours.
+      Segment wrong;
+      wrong.word = alt[k];
+      if (run >= 0) {
+        wrong.first = runFirst;
+        wrong.last = runLast;
+      } else {
+        wrong.first = k > 0 ? around[k - 1]->last + 1 : 0;
+        wrong.last = k < around.size() ? around[k]->first - 1 : frames - 1;
+      }
+      std::vector<const Segment*> all(around);
+      all.insert(all.begin() + std::ptrdiff_t(k), &wrong);
+      PsOutcome heard;
+      heard.frames = frames;
+      heard.sequence = {int(a)};
+      for (const Segment& s : again) {
+        if (!heard.hypothesis.empty()) heard.hypothesis += ' ';
+        heard.hypothesis += s.word;
+      }
+      Grade(again, all, free, int(k), alternatives, tokens, &heard);
+      if (heard.score > 0) *out = std::move(heard);
+      return true;
+    }
+  }
+  return true;
+}
+
+void PsRecogniser::Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said,
+                         const std::vector<Segment>& free, int swapped,
+                         const std::vector<std::vector<std::string>>& alternatives,
+                         const std::vector<std::vector<int>>& tokens, PsOutcome* out) const {
   // The free phones over the same take. Each path's acoustic score is spread evenly over the
   // frames of its segments; the speech frames are those the free phones give to a phone, so that
   // a pause of the reply's path that swallows speech counts against it.
-  if (!freeDone) return false;
   size_t frames = size_t(std::max(out->frames, 1));
   std::vector<double> freeFrame(frames, 0.0), pathFrame(frames, 0.0);
   std::vector<bool> speech(frames, false);
@@ -463,11 +580,11 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   };
   for (const Segment& s : free) spread(s, &freeFrame, IsPhone(s.word));
   std::vector<bool> inWord(frames, false);
-  for (const Segment& s : path) {
-    spread(s, &pathFrame, false);
-    if (!IsFiller(s.word))
-      for (int f = std::max(s.first, 0); f <= s.last && f < int(frames); ++f) inWord[size_t(f)] = true;
-  }
+  for (const Segment& s : path) spread(s, &pathFrame, false);
+  // The word said wrong covers its frames: what was said there is judged by the mark, not by
+  // the share of the speech.
+  for (const Segment* s : said)
+    for (int f = std::max(s->first, 0); f <= s->last && f < int(frames); ++f) inWord[size_t(f)] = true;
   double totalGap = 0;
   int covered = 0;
   for (size_t f = 0; f < frames; ++f)
@@ -491,7 +608,7 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
       for (int f = std::max(s.first, 0); f <= s.last && f < int(frames); ++f)
         gap += freeFrame[size_t(f)] - pathFrame[size_t(f)];
       g.gap = gap / std::max(1, s.last - s.first + 1);
-      g.score = ScoreOfGap(g.gap, m_tuning.wordLimits);
+      g.score = int(k) == swapped ? 0 : ScoreOfGap(g.gap, m_tuning.wordLimits);
       out->words.push_back(g);
     }
   }
@@ -499,7 +616,7 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   out->score = ScoreOfGap(out->gapPerFrame, out->words.size() == 1 ? m_tuning.oneWordLimits : m_tuning.replyLimits);
   for (size_t i = 0; i < out->words.size(); ++i) {
     const PsWordGrade& g = out->words[i];
-    if (g.lastFrame - g.firstFrame + 1 < m_tuning.minWordFrames) continue;
+    if (int(i) == swapped || g.lastFrame - g.firstFrame + 1 < m_tuning.minWordFrames) continue;
     if (out->worstWord < 0 || g.gap > out->words[size_t(out->worstWord)].gap) out->worstWord = int(i);
   }
   // A reply whose words leave much of the speech to pauses was not what was said.
@@ -507,9 +624,19 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     out->score = std::min(out->score, w.score);
-    if (w.gap - out->gapPerFrame > m_tuning.markMargin) out->markedWord = w.token;
+    if (swapped < 0 && w.gap - out->gapPerFrame > m_tuning.markMargin) out->markedWord = w.token;
   }
-  return true;
+  if (swapped >= 0) {
+    out->swapped = true;
+    out->worstWord = swapped;
+    out->markedWord = out->words[size_t(swapped)].token;
+    out->score = std::min(out->score, m_tuning.swapScoreCap);
+    int all = 0;
+    for (const Segment* w : said) all += std::max(0, w->last - w->first + 1);
+    const Segment& w = *said[size_t(swapped)];
+    const int wrong = std::max(0, w.last - w.first + 1);
+    if (all == 0 || double(wrong) / all > m_tuning.swapMaxShare) out->score = 0;
+  }
 }
 
 }  // namespace asr

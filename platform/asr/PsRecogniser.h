@@ -38,6 +38,15 @@ struct PsTuning {
   // The least share of the speech (as the free phones find it) that the reply's words must cover.
   double minCoverage = 0.7;
   int minWordFrames = 8;        // shorter words are too few frames to grade alone
+  // A reply of at least `swapMinWords` words that loses to the garbage loop is tried again with
+  // one of its words said as anything (a series of phones, or nothing) at the cost `swapEntry`;
+  // when that wins, the reply is heard with that word marked and scores at most `swapScoreCap`.
+  // Most of what was said must still be the reply's other words: the word said wrong may take at
+  // most this share of the frames of the reply's words.
+  double swapEntry = 1e-2;
+  int swapMinWords = 4;
+  int swapScoreCap = 2;
+  double swapMaxShare = 0.6;
 };
 
 struct PsWordGrade {
@@ -60,6 +69,7 @@ struct PsOutcome {
   std::vector<PsWordGrade> words;  // the recognised alternatives' words in order
   int worstWord = -1;         // index in `words` of the worst graded word, -1 when none
   int markedWord = -1;        // token of the marked word in its alternative, -1 when none
+  bool swapped = false;       // heard with one word said as something else (that word is marked)
   int score = 0;              // 0..7; 0 whenever no alternative is accepted
 };
 
@@ -90,11 +100,18 @@ class PsRecogniser {
   // The dictionary's pronunciations of a word, its first one first; empty when it has none.
   std::vector<std::string> DictionaryEntries(const std::string& word) const;
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence);
+  // The search of the replies that may have one word said wrong; false when none may.
+  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   struct Segment {
     std::string word;
     int first = 0, last = 0;
     long ascr = 0;
   };
+  // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
+  // `swapped`: the index in `said` of the word said wrong, -1 for none.
+  void Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said, const std::vector<Segment>& free,
+             int swapped, const std::vector<std::vector<std::string>>& alternatives,
+             const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
   static bool Decode(ps_decoder_s* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
                      int* frames);
 

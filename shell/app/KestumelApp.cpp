@@ -42,13 +42,16 @@
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/GlossaireFenTexte.h"
 #include "screens/widgets/BaseMenu.h"
+#include "content/slides/Diaporama.h"
 #include "shell/app/MainFrame.h"
 #include "shell/app/MonMenu.h"
+#include "shell/app/RecoProgramme.h"
 #include "shell/app/ScriptDriver.h"
 #include "shell/cmdline/Trace.h"
 #include "shell/splash/SplashThread.h"
 #include "speech/mixer/SoundMixer.h"
 #include "speech/phonetic/Phonetic.h"
+#include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
 #include "speech/tone/Tonalite.h"
 #include "tracking/events/Enregistreur.h"
@@ -449,7 +452,15 @@ void CKestumelApp::OuvrirCoursCourant(int) {
     return;
   }
   m_pCoursCourant = std::move(cours);
+  if (m_pReco && !m_pReco->Initialiser(*m_pCoursCourant)) {
+    MessageErreurReco(m_pReco->GetErreur());
+    m_pCoursCourant.reset();
+    m_pResumeCourant = nullptr;
+    return;
+  }
   m_bQcmReconnu = 0;
+  if (m_pReco && base::FileExists(AvecSeparateur(m_pCoursCourant->GetDossierCours()) + "QcmAnswe.lst"))
+    m_bQcmReconnu = m_pReco->IsQcmReconnu() ? 1 : 0;
   if (m_pSplash) m_pSplash->SetStatut(0);
   m_nLangueCoursCourant = uint8_t(m_pCoursCourant->GetLangue());
   m_nCharsetCours = uint8_t(m_pCoursCourant->GetCharset() & 0xFF);
@@ -591,14 +602,39 @@ bool CKestumelApp::Demarrer() {
   if (!LocaliserCours(dossierDonnees)) return false;
   AfficherSplash(true);
   if (!ConstruireListeCours()) return false;
+  // The recognition front: its window now, the engine with each course.
+  m_pReco = std::make_unique<CRecoAl>();
+  if (!m_pReco->Creer()) {
+    const uint32_t erreur = m_pReco->GetErreur();
+    m_bSplashAutorise = 0;
+    FermerSplash();
+    MessageErreurReco(erreur);
+    return false;
+  }
+  SetRecoAl(m_pReco.get());
+  m_pReco->SetMixer(&SoundMixer::Global());
+  m_pRecoExercices = std::make_unique<CRecoPourExercices>(*m_pReco);
+  SetRecoExercice(m_pRecoExercices.get());
+  {
+    // Without a microphone the course still runs: each listening then says so in its panel.
+    std::string erreur;
+    if (!CRecoAl::OuvrirMicro(&erreur)) std::fprintf(stderr, "VLS: no microphone: %s\n", erreur.c_str());
+  }
   // The long-lived objects: the exercise list and the tracking with its result keepers.
   m_pListeExercice = std::make_unique<CListeExercice>();
   SetListeExercice(m_pListeExercice.get());
+  m_pListeExercice->SetReconnaissance([] {
+    return ThePreferences().GetRecoEnable() && TheRecoAl() && TheRecoAl()->IsExerciceReconnu();
+  });
   m_pListeExercice->SetCompteurQuestionsVideo([] { return CountVideoQuestions(nullptr); });
   m_pSuivi = std::make_unique<CSuiviProgramme>(
       *m_pListeExercice, [this] { return m_pCoursCourant.get(); },
       [this]() -> const CGlossaire* { return m_pCoursCourant ? &GetGlossaire() : nullptr; });
   SetApplicationLivre(this);
+  SetCoursDiaporama([this] { return m_pCoursCourant.get(); });
+  m_pMesureBruit = std::make_unique<MesureFront>(*m_pReco);
+  m_pBruit = std::make_unique<CBruit>(ModeTrace != 0, *m_pMesureBruit, ThePreferences());
+  SetBruit(m_pBruit.get());
   OuvrirCoursCourant();
   m_pCredits = std::make_unique<CreditsRoll>(m_coursLst.GetResumes(), LangueInterface());
   m_pTuteur = std::make_unique<CLanceurTuteur>();
@@ -666,7 +702,21 @@ int CKestumelApp::Run() {
   return m_nCodeSortie;
 }
 
+void CKestumelApp::MessageErreurReco(uint32_t code) {
+  // Our engines put the error's class in the top byte.
+  const uint32_t classe = code >> 24 ? code >> 24 : code;
+  if (classe == 19) MessageInfo(4780, msgbox::MB_OK, 1);
+  else if (classe == 17) MessageInfo(4778, msgbox::MB_OK, 1);
+  else MessageErreur(2, msgbox::MB_OK);
+}
+
 void CKestumelApp::Nettoyer() {
+  // The engine goes first: its worker may still post to the objects below.
+  if (m_pReco) m_pReco->DetruireMoteur();
+  SetRecoExercice(nullptr);
+  m_pRecoExercices.reset();
+  SetRecoAl(nullptr);
+  m_pReco.reset();
   // The tracking commits as it goes; then the objects it reads.
   m_pTuteur.reset();
   m_pSuivi.reset();
@@ -675,7 +725,9 @@ void CKestumelApp::Nettoyer() {
   m_pCredits.reset();
   m_pCoursCourant.reset();
   m_pTraduction.reset();
+  SetBruit(nullptr);
   m_pBruit.reset();
+  m_pMesureBruit.reset();
 }
 
 int CKestumelApp::ExitInstance() {
@@ -698,6 +750,7 @@ int CKestumelApp::ExitInstance() {
   SupprimerPhonetiqueGlobal();
   FreeDictionaryLibrary();
   SetApplicationLivre(nullptr);
+  SetCoursDiaporama({});
   if (m_pExos) m_pExos->ArreterSon();
   SetExos(nullptr);
   m_pExos.reset();

@@ -32,6 +32,9 @@ class CreditsRoll;
 class CLanceurTuteur;
 struct CSuiviProgramme;
 class CBruit;
+class CRecoAl;
+class CRecoPourExercices;
+class MesureFront;
 class SplashThread;
 class CScriptDriver;
 
@@ -132,6 +135,7 @@ class CKestumelApp : public AppBase, public AppAccueil, public IApplicationLivre
   bool Demarrer();
   bool LocaliserCours(std::string& dossierDonnees);
   void OuvrirSuivi();
+  void MessageErreurReco(uint32_t code);
   void Nettoyer();
 
   std::vector<std::string> m_arguments;
@@ -150,6 +154,9 @@ class CKestumelApp : public AppBase, public AppAccueil, public IApplicationLivre
   std::unique_ptr<CourseIndex> m_pCoursCourant;
   std::unique_ptr<CourseIndex> m_pTraduction;
   std::unique_ptr<CListeExercice> m_pListeExercice;
+  std::unique_ptr<CRecoAl> m_pReco;
+  std::unique_ptr<CRecoPourExercices> m_pRecoExercices;
+  std::unique_ptr<MesureFront> m_pMesureBruit;
   std::unique_ptr<CBruit> m_pBruit;
   std::unique_ptr<CExos> m_pExos;
   std::unique_ptr<CSuiviProgramme> m_pSuivi;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/reference/VueDico.h"
+#include "content/slides/Diaporama.h"
 #include "content/reference/VueGlossaire.h"
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
@@ -24,7 +25,7 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CKestumelView), VLS_RUNTIME_CLASS(CVueCredit),    VLS_RUNTIME_CLASS(CDialogueStatistiques),
     VLS_RUNTIME_CLASS(CVueGramDico),  VLS_RUNTIME_CLASS(CVueGlossaire), VLS_RUNTIME_CLASS(CVueGrammaire),
     VLS_RUNTIME_CLASS(CVueDico),      VLS_RUNTIME_CLASS(CExercice),     VLS_RUNTIME_CLASS(CVueVideo),
-    VLS_RUNTIME_CLASS(CVueVideoEx),
+    VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueVideoEx),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);

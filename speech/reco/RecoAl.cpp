@@ -25,6 +25,13 @@
 bool CRecoAl::s_bBoite = false;
 
 namespace {
+CRecoAl* g_reco = nullptr;
+}  // namespace
+
+void SetRecoAl(CRecoAl* reco) { g_reco = reco; }
+CRecoAl* TheRecoAl() { return g_reco; }
+
+namespace {
 std::set<CRecoAl*>& Fronts() {
   static std::set<CRecoAl*> fronts;
   return fronts;
@@ -90,13 +97,18 @@ bool CRecoAl::OuvrirMicro(std::string* erreur) {
 
 int CRecoAl::CreerMoteur(CourseIndex* cours) {
   DetruireMoteur();
+  m_nErreurCreation = 0;
   if (!cours) return 0;
   cours->VerifierMedias(false);
   const int type = cours->GetTypeReco();
   if (type != 1 && type != 3 && type != 4) return 0;
   auto cr = std::make_unique<CCoursReco>(*cours);
   m_pMoteur = m_fabrique ? m_fabrique(type, cr->CodeLangue()) : nullptr;
-  if (!m_pMoteur) return 0;
+  if (!m_pMoteur) {
+    // A kind the program knows, but no model for the course's language.
+    m_nErreurCreation = asr::kAsrErrNoModel;
+    return 0;
+  }
   m_pCours = std::move(cr);
   m_pMoteur->Advise(this);
   return 1;
@@ -112,7 +124,10 @@ bool CRecoAl::Initialiser(CourseIndex& cours) {
   // the course without recognition rather than failing at every listening.
   if (m_pMoteur->Init(dossier, cle, m_pHote.get(), int(WM_NOTIFICATION_MOTEUR)) != asr::kAsrOk ||
       m_pMoteur->SetCourse(m_pCours.get()) != asr::kAsrOk) {
+    uint32_t code = 0;
+    m_pMoteur->GetErrorCode(&code);
     DetruireMoteur();
+    m_nErreurCreation = code;
     return false;
   }
   return true;
@@ -162,6 +177,7 @@ void CRecoAl::Attendre(ui::Window* fenetre) {
 uint32_t CRecoAl::GetErreur() {
   uint32_t code = 0;
   if (m_pMoteur) m_pMoteur->GetErrorCode(&code);
+  else code = m_nErreurCreation;
   return code;
 }
 

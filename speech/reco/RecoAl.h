@@ -138,8 +138,14 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   std::function<void(int)> m_appel;
 
   int m_nQuestion = 0;
+  uint32_t m_nErreurCreation = 0;  // why the last course got no engine
   int m_nBornes = 0;         // the replies a result may name (1..m_nBornes)
   bool m_bResultat = false;  // the last take ended with a result
   int64_t m_nEcheance = 0;   // busy deadline, 0 = none
   static bool s_bBoite;      // an error box of the front is open
 };
+
+// The program's one front (made at start-up, removed at exit); null in a program without one.
+// The caller keeps ownership.
+void SetRecoAl(CRecoAl* reco);
+CRecoAl* TheRecoAl();

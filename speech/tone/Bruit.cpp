@@ -7,6 +7,13 @@
 #include "platform/base/Path.h"
 #include "speech/tone/MesureBruit.h"
 
+namespace {
+CBruit* g_bruit = nullptr;
+}  // namespace
+
+void SetBruit(CBruit* bruit) { g_bruit = bruit; }
+CBruit* TheBruit() { return g_bruit; }
+
 CBruit::CBruit(bool trace, IMesureBruit& mesure, CPreferences& preferences, std::string fichierTrace)
     : m_mesure(mesure), m_prefs(preferences) {
   if (trace) {

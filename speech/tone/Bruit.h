@@ -51,3 +51,7 @@ class CBruit : public CObject {
   int m_nNiveau = 0;
   FILE* m_trace = nullptr;
 };
+
+// The program's one estimator (made at start-up, removed at exit); null without one.
+void SetBruit(CBruit* bruit);
+CBruit* TheBruit();

@@ -61,7 +61,7 @@ for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
   VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
   [ $rc -eq 0 ] || fail "$name headless run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
-  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Acc screen GraDi screen CREDI screen GraDi screen Acc " ] ||
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Acc screen GraDi screen Synth screen Video screen CREDI screen Video screen GraDi screen Acc " ] ||
     fail "$name headless: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   find "$VLS_DATA_DIR" -iname LISTE.TXT | grep -q . || fail "$name: no learner list left"
   [ -z "$(ls "$VLS_STATE_DIR" 2>/dev/null | grep history)" ] || fail "$name: history files left behind"
@@ -118,6 +118,22 @@ fresh_user damaged profile "$OUT/damaged-root"
 VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
 rc=$?; [ $rc -lt 128 ] || fail "damaged: exit $rc"
 expect_message damaged 4719
+
+# A course without a recognition resource gets no engine and is not opened; one whose language has
+# no acoustic model is refused with the model's message. The program goes on without a course.
+mkdir -p "$OUT/noreco-root/ANG10001" "$OUT/nomodel-root/ANG10001"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/noreco-root/"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/nomodel-root/"
+cp "$DEMO/ANG10001/cours.zq" "$OUT/noreco-root/ANG10001/"
+cp "$DEMO/ANG10001/cours.zq" "$DEMO/ANG10001/ASR32.RES" "$OUT/nomodel-root/ANG10001/"
+fresh_user noreco profile "$OUT/noreco-root"
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -lt 128 ] || fail "noreco: exit $rc"
+expect_message noreco 4746
+fresh_user nomodel profile "$OUT/nomodel-root"
+VLS_ASR_MODEL=$OUT/nomodel-root VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
+rc=$?; [ $rc -lt 128 ] || fail "nomodel: exit $rc"
+expect_message nomodel 4778
 
 # A second start brings the first forward and ends at once; the other edition's lock ends it silently.
 fresh_user second

@@ -70,7 +70,8 @@ def load(folder, name):
     rows = []
     for line in lines[1:]:
         r = dict(zip(keys, line.split("\t")))
-        for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak"):
+        for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak", "swap",
+                  "score", "marked"):
             if k in r:
                 r[k] = int(r[k])
         for k in ("gap", "worst_gap", "ms", "coverage"):
@@ -108,6 +109,9 @@ def worst(r):
 
 def grade(r, rl, wl, mark_below):
     """The engine's answer for one row: (reply, score, marked token)."""
+    if r.get("swap"):
+        # Heard with one word said wrong (a second search): the engine's own score and mark.
+        return (r["got"] if r["score"] > 0 else 0), r["score"], r["marked"]
     if r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
         return 0, 0, -1
     s = score_of(r["gap"], rl[1] if len(r["words"]) == 1 else rl[0])
@@ -121,8 +125,8 @@ def grade(r, rl, wl, mark_below):
 
 
 def fit(rows):
-    right = [r for r in rows if r["class"] == "right" and not r["garbage"] and r["got"] == r["expected"] and
-             r["coverage"] >= MIN_COVERAGE]
+    right = [r for r in rows if r["class"] == "right" and not r["garbage"] and not r.get("swap") and
+             r["got"] == r["expected"] and r["coverage"] >= MIN_COVERAGE]
     gaps = [r["gap"] for r in right if len(r["words"]) > 1]
     single = [r["gap"] for r in right if len(r["words"]) == 1]
     wgaps = [worst(r)[2] for r in right if worst(r) and len(r["words"]) > 1]

@@ -1,7 +1,7 @@
 // asrcalib [MANIFEST]: decodes every take of a manifest (stdin without one) with the engine's
 // recogniser and prints what its grading rests on, one tab-separated line per take. A manifest line
 // is "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
-// alternative said (0 for none). VLS_ASRCALIB_ENTRY, _PHONE and _SILENCE override the garbage loop's
+// alternative said (0 for none). VLS_ASRCALIB_ENTRY, _PHONE, _SILENCE and _SWAP override the garbage loop's
 // probabilities, so that calibrate.py can try values.
 #include <chrono>
 #include <cstdio>
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_ENTRY", &ps->Tuning().garbageEntry);
   Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
   Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
+  Override("VLS_ASRCALIB_SWAP", &ps->Tuning().swapEntry);
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
-  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\n");
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\n");
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = Split(line, '\t');
@@ -81,10 +82,11 @@ int main(int argc, char** argv) {
       words += b;
     }
     const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
-    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\n", f[0].c_str(), f[1].c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\n", f[0].c_str(), f[1].c_str(),
                 f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
                 out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
-                worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage);
+                worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage, out.swapped ? 1 : 0,
+                out.score, out.markedWord);
     std::fflush(stdout);
   }
   return 0;

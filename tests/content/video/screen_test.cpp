@@ -42,7 +42,13 @@ class Principale : public ui::Window {
   bool A(int c) const { return std::find(commandes.begin(), commandes.end(), c) != commandes.end(); }
 };
 
-class AppTest : public AppBase {};
+class AppTest : public AppBase {
+ public:
+  bool sansExercice = false;  // a program without the video exercise
+  bool IsCommandEnabled(const std::string& m, unsigned c, CVueBase* e) override {
+    return !(sansExercice && c == unsigned(CVueVideo::kCommandeVideoEx)) && AppBase::IsCommandEnabled(m, c, e);
+  }
+};
 
 class Enregistreur : public IEnregistreurSuivi {
  public:
@@ -263,6 +269,15 @@ TEST_F(EcranVideo, TheEndOfTheFilmSendsTheLearnerToTheExercise) {
   EXPECT_LE(bureau.clock.NowMs(), 1000 + 3000 + 600) << "at most a tick after the end";
 }
 
+TEST_F(EcranVideo, WithoutTheVideoExerciseTheEndOfTheFilmGoesBack) {
+  Ouvrir();
+  app->sansExercice = true;
+  for (int i = 0; i < 100 && !principale.A(CVueVideo::kCommandeDialogue); ++i) bureau.Attendre(50);
+  EXPECT_TRUE(principale.A(CVueVideo::kCommandeDialogue));
+  EXPECT_FALSE(principale.A(CVueVideo::kCommandeVideoEx));
+  EXPECT_FALSE(E().IsKeptInHistory());
+}
+
 TEST_F(EcranVideo, HistoryKeepsCueAndPosition) {
   Ouvrir();
   Attendre(1600);
@@ -280,6 +295,20 @@ TEST_F(EcranVideo, HistoryKeepsCueAndPosition) {
   EXPECT_EQ(autre.GetIndex(), E().GetIndex());
   EXPECT_EQ(autre.GetPositionVideo(), E().GetPositionVideo());
   EXPECT_GE(autre.GetPositionVideo(), 1500u);
+
+  // The main window keeps the screen as an object of its class.
+  archive::MemoryStream objet;
+  {
+    archive::Archive sortie(objet, archive::Archive::store);
+    sortie.WriteObject(&E());
+    sortie.Close();
+  }
+  objet.Seek(0, archive::Stream::begin);
+  archive::Archive entree(objet, archive::Archive::load);
+  std::unique_ptr<archive::Object> lu(entree.ReadObject(VLS_RUNTIME_CLASS(CVueVideo)));
+  auto* vue = dynamic_cast<CVueVideo*>(lu.get());
+  ASSERT_NE(vue, nullptr);
+  EXPECT_EQ(vue->GetPositionVideo(), E().GetPositionVideo());
 }
 
 TEST_F(EcranVideo, MissingOrDamagedFilmsSendTheLearnerBackWithTheMessage) {

@@ -173,9 +173,10 @@ const Spoken kHeldOut[] = {
     {Grammar::Word, Kind::Right, "en-gb-x-rp", 150, kWord, 1, -1},
     {Grammar::Word, Kind::Right, "en-us-nyc+f2", 180, kWord, 1, -1},
     {Grammar::Word, Kind::Right, "en-gb-x-gbclan+m2", 130, kWord, 1, -1},
-    // One word swapped: the reply may pass, but the swapped word is the marked one.
-    {Grammar::Question, Kind::Swap, "en-gb-x-rp", 150, "I would like to visit the garden.", 1, 5},
-    {Grammar::Question, Kind::Swap, "en-us-nyc+f2", 170, "Can we see a film at the library?", 4, 6},
+    // One word swapped: the reply may pass, but the swapped word (its blank-separated place in the
+    // reply, from 0) is the marked one.
+    {Grammar::Question, Kind::Swap, "en-gb-x-rp", 150, "I would like to visit the garden.", 1, 6},
+    {Grammar::Question, Kind::Swap, "en-us-nyc+f2", 170, "Can we see a film at the library?", 4, 7},
     {Grammar::Question, Kind::Swap, "en-gb-x-gbclan+m2", 140, "Nowhere, I am too hungry.", 3, 4},
     {Grammar::Question, Kind::Swap, "en-gb-x-rp", 150, "Let's go to the mountains.", 2, 4},
     // Speech that is none of the replies.
@@ -245,7 +246,7 @@ double Median(std::vector<int> v) {
 
 TEST_F(AsrHeldOutTest, RightRepliesPassAndEverythingElseIsRefused) {
   struct Tally {
-    int takes = 0, good = 0;
+    int takes = 0, good = 0, marked = 0;
     std::vector<int> scores;
   };
   Tally right, swap;
@@ -268,6 +269,7 @@ TEST_F(AsrHeldOutTest, RightRepliesPassAndEverythingElseIsRefused) {
         // Refused, or passed with the swapped word marked; never a high score without the mark.
         if (h.marked == s.swapped || !accepted) ++swap.good;
         else std::printf("swapped word not marked: %s\n", Describe(s, h).c_str());
+        if (accepted && h.reply == s.expected && h.marked == s.swapped) ++swap.marked;
         EXPECT_TRUE(h.marked == s.swapped || h.score < 5) << Describe(s, h);
         break;
       case Kind::Impostor: {
@@ -284,6 +286,8 @@ TEST_F(AsrHeldOutTest, RightRepliesPassAndEverythingElseIsRefused) {
   EXPECT_GE(right.good * 100, right.takes * 95);
   EXPECT_GE(Median(right.scores), 5.0);
   EXPECT_GE(swap.good * 4, swap.takes * 3);
+  // Most replies with a word swapped are still heard as their reply, with that word marked.
+  EXPECT_GE(swap.marked * 4, swap.takes * 3) << swap.marked << " of " << swap.takes << " marked";
   int refused = 0, impostors = 0;
   for (const Tally& t : impostor) {
     EXPECT_LE(Median(t.scores), 2.0);

@@ -5,13 +5,16 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "coursedata/base/BaseConfig.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/asr/AudioCapture.h"
 #include "platform/asr/Microphone.h"
 #include "platform/asr/ScriptedEngine.h"
+#include "screens/draw/ConfigEcran.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/reco/VueAvecReco.h"
 #include "tests/support/BureauTest.h"
@@ -55,12 +58,23 @@ class Ecran : public CVueAvecReco {
 class MoteurSansModele : public asr::ScriptedEngine {
  public:
   int Init(const std::string&, const std::string&, asr::IAsrHost*, int) override { return asr::kAsrFailed; }
+  int GetErrorCode(uint32_t* code) override {
+    *code = asr::kAsrErrNoModel;
+    return asr::kAsrOk;
+  }
+};
+
+// The program's skins as the build makes them: the panel's "Pave" among them.
+class ConfigBin : public BaseConfig {
+ public:
+  ConfigBin() : BaseConfig(DisplayMetrics{640, 480, 16}) { m_strDossierDonnees = std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
 };
 
 class RecoTest : public ::testing::Test, public BureauTest {
  protected:
   void SetUp() override {
     Ouvrir({640, 480}, 16);
+    SetConfigEcran(&config);
     dossier = fs::temp_directory_path() / ("vls-reco-" + std::to_string(::getpid())) / "ANG10007";
     fs::create_directories(dossier);
     const base::Bytes b = mkcourse::Encode(mkcourse::LireDescription(kCours, "reco"));
@@ -72,6 +86,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
     front->SetFabriqueMoteur([this](int type, const std::string& langue) -> std::unique_ptr<asr::AsrControl> {
       types.push_back(type);
       langues.push_back(langue);
+      if (aucun) return nullptr;
       if (sansModele) return std::make_unique<MoteurSansModele>();
       auto m = std::make_unique<asr::ScriptedEngine>();
       moteur = m.get();
@@ -82,6 +97,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   void TearDown() override {
     ecran.reset();
     front.reset();
+    SetConfigEcran(nullptr);
     Fermer();
     std::error_code ec;
     fs::remove_all(dossier.parent_path(), ec);
@@ -97,6 +113,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   }
   std::string Dernier() const { return moteur->Log().empty() ? "" : moteur->Log().back(); }
 
+  ConfigBin config;
   fs::path dossier;
   CourseIndex cours;
   std::unique_ptr<CRecoAl> front;
@@ -104,6 +121,7 @@ class RecoTest : public ::testing::Test, public BureauTest {
   std::vector<int> types;
   std::vector<std::string> langues;
   bool sansModele = false;
+  bool aucun = false;
   std::unique_ptr<Ecran> ecran;
 };
 
@@ -116,11 +134,20 @@ TEST_F(RecoTest, TheCourseKindMakesTheEngineAndItsStartIsNotIgnored) {
   EXPECT_EQ(moteur->Log()[0].substr(moteur->Log()[0].size() - 4), "1125");
   EXPECT_EQ(moteur->Log()[1], "SetCourse");
 
-  // An engine that cannot start leaves the course without recognition.
+  // An engine that cannot start leaves the course without recognition; its reason stays readable
+  // once the engine is gone, for the course opening's message.
   sansModele = true;
   EXPECT_FALSE(front->Initialiser(cours));
   EXPECT_EQ(front->GetMoteur(), nullptr);
   EXPECT_FALSE(front->Ecouter(3, "take.wav"));
+  EXPECT_EQ(front->GetErreur(), asr::kAsrErrNoModel);
+
+  // No engine at all for the course's language: the same reason.
+  sansModele = false;
+  aucun = true;
+  EXPECT_FALSE(front->Initialiser(cours));
+  EXPECT_EQ(front->GetErreur(), asr::kAsrErrNoModel);
+  aucun = false;
 
   // No recognition file: no engine is asked for.
   sansModele = false;
@@ -129,6 +156,7 @@ TEST_F(RecoTest, TheCourseKindMakesTheEngineAndItsStartIsNotIgnored) {
   types.clear();
   EXPECT_FALSE(front->Initialiser(cours));
   EXPECT_TRUE(types.empty());
+  EXPECT_EQ(front->GetErreur(), 0u);
 }
 
 TEST_F(RecoTest, WithoutAnEngineEveryCallAnswersNoAndCallsNothing) {
@@ -359,9 +387,7 @@ TEST_F(RecoTest, ThePanelGoesBackToListeningAndRestoresItsColourOnTimers) {
   EXPECT_TRUE(pave.IsMessageColore());
   Attendre(600);
   EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
-  EXPECT_TRUE(pave.IsMessageColore());
-  Attendre(1500);
-  EXPECT_FALSE(pave.IsMessageColore());
+  EXPECT_FALSE(pave.IsMessageColore()) << "listening again darkens the message";
   // The recording state blinks its marker until processing.
   pave.SetEtat(CPaveReco::kEnregistrement);
   const bool avant = pave.IsMarqueVisible();
