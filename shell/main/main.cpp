@@ -10,6 +10,7 @@
 #include "content/reference/VueGramDico.h"
 #include "content/reference/VueGrammaire.h"
 #include "content/video/VueVideo.h"
+#include "exercises/dictation/UneDictee.h"
 #include "exercises/pages579/PagesSaisieChoix.h"
 #include "exercises/screen/Exercice.h"
 #include "exercises/videoex/VueVideoEx.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   for (const CRuntimeClass* c : kEcrans) archive::Registry::Instance().Add(c);
   EnregistrerPagesSaisieChoix();
   CKestumelApp app;
+  // The dictation's sentences find their sounds in the open course.
+  CUneDictee::SetFournisseurCours([&app] { return app.GetFichierCours(); });
   app.SetArguments(std::move(args));
   app.SetScript(script);
   return app.Run();
