@@ -326,6 +326,11 @@ void CType5::ShowNumber(int i) {
 }
 
 void CType5::OnTimer(ui::UINT id) {
+  // The screen's own timers (animations, hovering) are the base's.
+  if (id != ui::UINT(kTimerSequence) && id != ui::UINT(kTimerPhrase) && id != ui::UINT(kTimerClignote)) {
+    CTypeBase::OnTimer(id);
+    return;
+  }
   if (int(id) != m_nTimer) {
     KillTimer(id);
     return;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "exercises/type5/Type5.h"
+#include "speech/sound/MinuterieSon.h"
 #include "platform/ui/TextField.h"
 #include "screens/buttons/DibButton.h"
 #include "tests/exercises/screen/EcranFixture.h"
@@ -118,6 +119,31 @@ TEST_F(DicteeTest, TypedSentencesMarkAndResult) {
   EXPECT_EQ(journal.lignes.back().pourcent, 66);
   EXPECT_EQ(journal.lignes.back().essais, 2);  // the wrong check and the solution
   Photo(config.jeu + "_dictation_end");
+}
+
+TEST_F(DicteeTest, TheListenButtonPlaysEverySentenceThenTheFirstToType) {
+  CType5* p = Dictee({"un", "deux", "trois"});
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edCree);
+  Commande(CType5::kEcouter);
+  EXPECT_EQ(p->GetSequence(), 0);
+  EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
+  std::vector<std::string> joues{Joue()};
+  for (int t = 0; t < 100 && p->GetEtatDictee() == CType5::edCree; ++t) {
+    bureau.Attendre(100);
+    MinuterieSon();
+    bureau.desk->ProcessPending();
+    if (!Joue().empty() && Joue() != joues.back()) joues.push_back(Joue());
+  }
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edEntendu);
+  ASSERT_EQ(joues.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(joues[i].find("S" + std::to_string(i + 1) + ".wav"), std::string::npos) << i;
+  EXPECT_EQ(p->GetSequence(), -1);
+  // Pressed again: the first sentence to type, played.
+  Commande(CType5::kEcouter);
+  EXPECT_EQ(p->GetCourante(), 0);
+  EXPECT_TRUE(p->GetChamp()->IsWindowEnabled());
+  EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
 }
 
 TEST_F(DicteeTest, LetterKeysInsertTheirLetters) {
