@@ -19,6 +19,7 @@
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MinuterieSon.h"
 #include "tracking/events/Enregistreur.h"
 
 VLS_IMPLEMENT_SERIAL(CType5, CTypeBase, 1)
@@ -290,6 +291,8 @@ void CType5::PlayDictation(int i) {
 
 bool CType5::SonFini(int i) const {
   if (i < 0 || i >= int(m_dictees.size())) return true;
+  // Without the player's own end check running, the page's timer makes it.
+  if (!IsMinuterieSon()) CSoundPlayer::Global().VerifierFin();
   return !m_dictees[size_t(i)]->IsSonJoue();
 }
 

@@ -11,6 +11,15 @@ mkdir -p "$OUT"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# A copy of the demo course with one exercise of types 5 and 7 (the three-sentence dictation and
+# the first missing word), so that a script knows which exercise it answers.
+cp -r "$DEMO" "$OUT/demo"
+DEMO=$OUT/demo
+ex=$DEMO/ANG10001/EXERCICE
+awk '/^\{002\}/ { on = 1; print "{001}"; next } on' "$ex/Type5.enf" >"$ex/Type5.enf.new" && mv "$ex/Type5.enf.new" "$ex/Type5.enf"
+awk '/^\[/ { t = $0 } (t == "[Type5]" || t == "[Type7]") && /^Nb=/ { print "Nb=1"; next } { print }' "$ex/EXERCICE.INI" \
+  >"$ex/EXERCICE.INI.new" && mv "$ex/EXERCICE.INI.new" "$ex/EXERCICE.INI"
+
 fresh_user() {
   local u=$1
   rm -rf "$u"
@@ -18,6 +27,9 @@ fresh_user() {
   export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
     VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
   "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
+  # Detailed tracking, so that the day's log keeps every event.
+  printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' \
+    >>"$VLS_USER_REGISTRY"
 }
 
 # A script's shots at 640 x 480 take the 06 places: "@06 click X Y" lines replace the plain ones.
@@ -57,8 +69,13 @@ check_run() {  # check_run DIR SCRIPT RC
   local want
   want=$(sed -n 's/^# events: //p' "$SCRIPTS/$script")
   : >"$d/events.txt"
-  while IFS= read -r f; do "$BIN/evtdump" "$f" >>"$d/events.txt" 2>/dev/null; done \
-    < <(find "$VLS_DATA_DIR" -type f \( -iname '*.evt' -o -iname '*.sui' -o -iname 'SUIVI*' \) 2>/dev/null)
+  # The day's event logs of every tracking file: the streams ".../Suivi/<day>/Suivi".
+  local f flux
+  while IFS= read -r f; do
+    while IFS= read -r flux; do
+      "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null && "$BIN/evtdump" "$d/flux.bin" >>"$d/events.txt" 2>&1
+    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Suivi\/[^/]+\/Suivi$/ { print $2 }')
+  done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
   for e in $want; do
     grep -qw "$e" "$d/events.txt" || fail "$d: no $e event recorded"
   done
@@ -68,11 +85,14 @@ for script in $(cd "$SCRIPTS" && ls *.txt); do
   for set in E10:1024x768:16 L06:640x480:8; do
     IFS=: read -r name size depth <<<"$set"
     export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
-    d=$OUT/${script%.txt}-$name-headless
-    fresh_user "$d"
-    s=$(make_script "$script" "$d" "$name")
-    VLS_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
-    check_run "$d" "$script" $?
+    # Scripts that wait for sounds to end run in a window only: the headless twin's time is its own.
+    if ! grep -q '^# x-only' "$SCRIPTS/$script"; then
+      d=$OUT/${script%.txt}-$name-headless
+      fresh_user "$d"
+      s=$(make_script "$script" "$d" "$name")
+      VLS_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
+      check_run "$d" "$script" $?
+    fi
     if [ $have_x = yes ]; then
       d=$OUT/${script%.txt}-$name-x
       fresh_user "$d"
