@@ -9,6 +9,8 @@ leaves out, so no picture uses pure black.
 import os
 import sys
 
+import choice
+
 INK, SKY, MIST, PAPER, WHITE = "#1b4965", "#5fa8d3", "#cae9ff", "#f1f7fb", "#ffffff"
 SUN, RIGHT, GREY = "#ffd166", "#2a9d8f", "#9aa5b1"
 FONT = "DejaVu Sans, Liberation Sans, sans-serif"
@@ -110,6 +112,7 @@ def main(folder):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import jeux
     pictures.update(jeux.pictures())
+    pictures.update(choice.pictures())
     for name, text in pictures.items():
         path = os.path.join(folder, name + ".svg")
         old = open(path).read() if os.path.exists(path) else None

@@ -19,6 +19,7 @@
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MinuterieSon.h"
 #include "tracking/events/Enregistreur.h"
 
 VLS_IMPLEMENT_SERIAL(CType5, CTypeBase, 1)
@@ -290,6 +291,8 @@ void CType5::PlayDictation(int i) {
 
 bool CType5::SonFini(int i) const {
   if (i < 0 || i >= int(m_dictees.size())) return true;
+  // Without the player's own end check running, the page's timer makes it.
+  if (!IsMinuterieSon()) CSoundPlayer::Global().VerifierFin();
   return !m_dictees[size_t(i)]->IsSonJoue();
 }
 
@@ -310,7 +313,7 @@ void CType5::StopTimers() {
     if (m_nTimer == kTimerSequence) m_nSequence = -1;
   }
   if (m_nTimer == kTimerClignote)
-    if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), 0);
+    if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), 1);
   KillTimer(ui::UINT(m_nTimer));
   m_nTimer = 0;
 }
@@ -326,6 +329,11 @@ void CType5::ShowNumber(int i) {
 }
 
 void CType5::OnTimer(ui::UINT id) {
+  // The screen's own timers (animations, hovering) are the base's.
+  if (id != ui::UINT(kTimerSequence) && id != ui::UINT(kTimerPhrase) && id != ui::UINT(kTimerClignote)) {
+    CTypeBase::OnTimer(id);
+    return;
+  }
   if (int(id) != m_nTimer) {
     KillTimer(id);
     return;
@@ -359,7 +367,8 @@ void CType5::OnTimer(ui::UINT id) {
       }
       return;
     case kTimerClignote:
-      if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), b->GetJeuImages() == 0 ? 1 : 0);
+      // Image sets count from 1: the button blinks between its first two.
+      if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetEtat(b->GetEtat(), b->GetJeuImages() == 1 ? 2 : 1);
       return;
     default:
       return;
@@ -584,12 +593,12 @@ void CType5::ShowDictationSolution(int i) {
     place.SetExercice(5, m_nNumero);
     place.SetColonnePhrase(i + 1, 1);
     f->SetSelectionMots(true);
-    f->SetTexte(d.GetAnswer(), &m_policeSolution, 0, false, nullptr, true);
+    f->SetTexte(d.GetAnswer(), &m_policeSolution, int(place.GetMot32()), false, nullptr, true);
   }
   if (CFenTexte* f = GetFenTexte(ui::UINT(kEleve0 + i))) {
     gfx::Color c = gfx::PALETTERGB(255, 0, 0);
     if (d.m_nReussi) c = d.m_nEchecs == 0 ? gfx::PALETTERGB(0, 128, 0) : gfx::PALETTERGB(0, 0, 255);
-    f->SetCouleurs(c, gfx::Color(0xFFFFFFFF));
+    f->SetCouleurs(c, CTexte::kAucuneCouleur);
     f->SetTexte(d.GetTyped(), &m_policeSolution, 0, false, nullptr, true);
   }
 }

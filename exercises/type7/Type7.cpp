@@ -5,13 +5,40 @@
 #include <memory>
 
 #include "coursedata/config/Preferences.h"
+#include "coursedata/context/Contexte.h"
 #include "coursedata/enf/ENFReader.h"
+#include "coursedata/lang/ResourceStrings.h"
+#include "exercises/choice/ChoixMots.h"
 #include "exercises/page/RecoExercice.h"
 #include "platform/archive/Archive.h"
+#include "platform/base/FileException.h"
 #include "platform/ui/Frame.h"
+#include "screens/textwin/FenTexte.h"
+#include "screens/vue/BoutonDeSprite.h"
 #include "tracking/events/Enregistreur.h"
 
 VLS_IMPLEMENT_SERIAL(CType7, CTypeBase, 1)
+
+namespace {
+constexpr unsigned kTexteTitre = 5020, kTexteClic = 3091, kTexteReco = 3092;
+constexpr unsigned kCmdLivre = 3789;
+constexpr int kTaillePolice = 15;
+constexpr int kPhraseTrou = 63;
+const gfx::Color kNoir = gfx::PALETTERGB(0, 0, 0), kMagenta = gfx::PALETTERGB(255, 0, 255),
+                 kVert = gfx::PALETTERGB(0, 128, 0), kRouge = gfx::PALETTERGB(255, 0, 0);
+const gfx::Color kSansFond = CTexte::kAucuneCouleur;
+
+int CompterMots(const std::string& s) {
+  int n = 0;
+  bool dans = false;
+  for (char c : s) {
+    const bool blanc = c == ' ' || c == '\t';
+    if (!blanc && !dans) ++n;
+    dans = !blanc;
+  }
+  return n;
+}
+}  // namespace
 
 CType7::CType7() { m_bRecoPermise = ThePreferences().GetBool("MAIN", "RecoEnable", false); }
 
@@ -63,6 +90,131 @@ std::string CType7::GetTexteTrou() const {
   return std::string(m_strPlusLong.size(), '_');
 }
 
+std::string CType7::GetTitre() { return ChargerChaine(kTexteTitre); }
+
+bool CType7::IsCommandEnabled(unsigned commande) {
+  // The reference book would give the answer away while the exercise runs.
+  if (commande == kCmdLivre && !IsFinished()) return false;
+  return CTypeBase::IsCommandEnabled(commande);
+}
+
+void CType7::PostCharger(CStorage& stockage) {
+  CTypeBase::PostCharger(stockage);
+  // A skin without the areas is a damaged skin: the storage's exception goes on.
+  m_rectPhrase = stockage.LireRectElement(kZonePhrase);
+  m_rectCandidats = stockage.LireRectElement(kZoneCandidats);
+}
+
+gfx::Rect CType7::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
+  const gfx::Rect place = CTypeBase::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
+  const choix::Tete tete = choix::PreparerLignes(this, m_bReco);
+  if (!IsFinished()) SetTextFromResource(kTexteMessage, m_bReco ? kTexteReco : kTexteClic);
+
+  const int nb = int(m_candidats.size());
+  std::vector<std::string> textes;
+  for (const Candidat& c : m_candidats) textes.push_back(c.texte);
+  CPolice base(TheTablePolices()[9]);
+  base.SetTaille(kTaillePolice, true);
+  m_nHauteurLigne = choix::HauteurLigne(m_rectCandidats.Height(), nb);
+  int plusLarge = 0;
+  m_policeCandidats = choix::PoliceAjustee(this, base, m_rectCandidats.Width() - tete.taille.cx - 2, m_nHauteurLigne,
+                                           textes, &plusLarge);
+  m_nLargeurTexte = plusLarge + 10;
+
+  const int pas = m_nHauteurLigne + choix::kEcartLignes;
+  const int y0 = m_rectCandidats.top + (m_rectCandidats.Height() - pas * nb + choix::kEcartLignes) / 2;
+  const int gaucheBouton = m_rectCandidats.left + (m_rectCandidats.Width() - m_nLargeurTexte) / 2;
+  const int gaucheTexte = gaucheBouton + tete.taille.cx + 2;
+  for (int i = 0; i < nb; ++i) {
+    const int y = y0 + i * pas;
+    choix::AjouterTete(this, tete, i, {gaucheBouton, y + (m_nHauteurLigne - tete.taille.cy) / 2});
+    m_fenetres.SupprimerId(ui::UINT(kFenCandidat + i));
+    m_fenetres.CreerFenTexte({gaucheTexte, y, gaucheTexte + m_nLargeurTexte, y + m_nHauteurLigne},
+                             ui::UINT(kFenCandidat + i), this, false, 0, 1, 0, 0);
+  }
+  PlacerPhrase();
+  Colorier();
+  UpdateControls();
+  return place;
+}
+
+void CType7::PlacerPhrase() {
+  for (int id : {kFenAvant, kFenTrou, kFenApres}) m_fenetres.SupprimerId(ui::UINT(id));
+  CPolice base(TheTablePolices()[9]);
+  base.SetTaille(kTaillePolice, true);
+  std::vector<std::string> phrases;
+  for (const Candidat& c : m_candidats) phrases.push_back(m_strAvant + c.texte + m_strApres);
+  m_policePhrase = choix::PoliceAjustee(this, base, m_rectPhrase.Width(), m_rectPhrase.Height(), phrases);
+  int trou = 0;
+  for (const Candidat& c : m_candidats) trou = std::max(trou, m_policePhrase.Largeur(c.texte));
+  trou = std::max(trou, m_policePhrase.Largeur(std::string(m_strPlusLong.size(), '_')));
+  trou += 10;
+  const int avant = m_policePhrase.Largeur(m_strAvant + "W");
+  const int apres = m_policePhrase.Largeur("W" + m_strApres);
+  const int x = m_rectPhrase.left + (m_rectPhrase.Width() - avant - trou - apres) / 2;
+  const int h = m_rectPhrase.top, b = m_rectPhrase.bottom;
+  m_fenetres.CreerFenTexte({x, h, x + avant, b}, ui::UINT(kFenAvant), this, false, 2, 1, 0, 0);
+  m_fenetres.CreerFenTexte({x + avant, h, x + avant + trou, b}, ui::UINT(kFenTrou), this, false, 1, 1, 0, 0);
+  m_fenetres.CreerFenTexte({x + avant + trou, h, x + avant + trou + apres, b}, ui::UINT(kFenApres), this, false, 0, 1,
+                           0, 0);
+}
+
+void CType7::Colorier() {
+  const bool fini = IsFinished();
+  for (int i = 0; i < int(m_candidats.size()); ++i) {
+    CFenTexte* f = GetFenTexte(ui::UINT(kFenCandidat + i));
+    if (!f) continue;
+    gfx::Color c = kNoir;
+    if (i == m_nChoix) c = fini ? (GetState() == esReussi ? kVert : kRouge) : (m_bVerifieFaux ? kRouge : kMagenta);
+    f->SetCouleurs(c, kSansFond);
+    f->SetSelectionMots(true);
+    f->SetInteractif(!m_bReco);
+    f->SetTexte(m_candidats[size_t(i)].texte, &m_policeCandidats,
+                choix::Place(7, m_nNumero, 1, m_candidats[size_t(i)].numero), false, nullptr, true);
+    choix::MarquerBouton(this, i, i == m_nChoix);
+    if (CBoutonDeSprite* b = GetBouton(choix::kBouton0 + i)) b->SetActif(!fini);
+  }
+  if (CFenTexte* f = GetFenTexte(ui::UINT(kFenAvant))) {
+    f->SetCouleurs(kNoir, kSansFond);
+    f->SetSelectionMots(true);
+    f->SetTexte(m_strAvant + " ", &m_policePhrase, choix::Place(7, m_nNumero, 0, 0), false, nullptr, true);
+  }
+  if (CFenTexte* f = GetFenTexte(ui::UINT(kFenTrou))) {
+    gfx::Color c = kMagenta;
+    if (fini)
+      c = kVert;
+    else if (m_bVerifieFaux)
+      c = kRouge;
+    f->SetCouleurs(c, kSansFond);
+    f->SetSelectionMots(true);
+    f->SetTexte(GetTexteTrou(), &m_policePhrase, choix::Place(7, m_nNumero, fini ? 1 : 0, fini ? 1 : kPhraseTrou), false,
+                nullptr, true);
+  }
+  if (CFenTexte* f = GetFenTexte(ui::UINT(kFenApres))) {
+    CContexte place;
+    place.SetExercice(7, m_nNumero);
+    place.SetColonnePhrase(0, 0);
+    // Its words are numbered on from the part before the gap.
+    place.SetMot(CompterMots(m_strAvant));
+    f->SetCouleurs(kNoir, kSansFond);
+    f->SetSelectionMots(true);
+    f->SetTexte(" " + m_strApres, &m_policePhrase, int(place.GetMot32()), false, nullptr, true);
+  }
+}
+
+ui::LRESULT CType7::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
+  if (msg == WM_FENTEXTE_CLIC && !m_bReco) {
+    // Only a candidate's own window chooses; the instruction or progress texts do not.
+    auto* clic = reinterpret_cast<CFenTexte*>(static_cast<uintptr_t>(w));
+    for (int i = 0; i < int(m_candidats.size()); ++i)
+      if (clic && GetFenTexte(ui::UINT(kFenCandidat + i)) == clic) {
+        ChooseCandidate(i);
+        break;
+      }
+  }
+  return CTypeBase::WindowProc(msg, w, l);
+}
+
 void CType7::EnregistrerChoix() {
   Evt::Exo7 exo;
   exo.choix.Set(char(m_nChoix));
@@ -80,7 +232,9 @@ void CType7::ChooseCandidate(int i) {
   if (GetState() == esMontre) SetState(esCommence);
   if (i == m_nChoix) return;
   m_nChoix = i;
+  m_bVerifieFaux = false;
   EnregistrerChoix();
+  Colorier();
   OnSolution();
 }
 
@@ -90,18 +244,22 @@ void CType7::ShowSolution() {
   const bool juste = IsChoixJuste();
   m_fScoreBrut = juste ? 1.0f : 0.0f;
   SetState(juste ? esReussi : esSolution);
-  if (!m_bReco) DesactiverBoutons();
+  Colorier();
   FinExercice();
 }
 
 void CType7::CheckAnswer() {
   EnregistrerChoix();
-  if (!IsChoixJuste()) return;
+  if (!IsChoixJuste()) {
+    m_bVerifieFaux = true;
+    Colorier();
+    return;
+  }
   StopListening();
   UnloadRecognition();
-  if (!m_bReco) DesactiverBoutons();
   m_fScoreBrut = 1;
   SetState(esReussi);
+  Colorier();
   FinExercice();
 }
 
@@ -110,15 +268,9 @@ void CType7::OnReco(int code) {
   m_bRejet = true;
   if (code != 0) return;
   if (GetState() == esMontre) SetState(esCommence);
-  IRecoExercice* reco = GetRecoExercice();
-  if (!reco) return;
-  const int niveau = std::clamp(ThePreferences().GetInt("MAIN", "AcceptLevel", 1), 1, 7);
-  const int index = std::max(niveau, ThePreferences().GetInt("PRO", "AcceptLevelMini", 0));
   // The engine's answer names a candidate by its number; anything else is refused.
-  const std::string texte = reco->GetTexteReconnu(index);
-  char* fin = nullptr;
-  const long valeur = std::strtol(texte.c_str(), &fin, 10);
-  if (texte.empty() || fin == texte.c_str() || valeur < 1 || valeur > long(m_candidats.size())) return;
+  long valeur = 0;
+  if (!choix::NumeroEntendu(valeur) || valeur < 1 || valeur > long(m_candidats.size())) return;
   for (size_t i = 0; i < m_candidats.size(); ++i)
     if (m_candidats[i].numero == valeur) {
       m_bRejet = false;

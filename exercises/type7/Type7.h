@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exercises/page/TypeBase.h"
+#include "screens/fonts/Police.h"
 
 class CType7 : public CTypeBase {
   VLS_DECLARE_DYNCREATE(CType7)
@@ -17,6 +18,8 @@ class CType7 : public CTypeBase {
   // Candidate text windows and buttons; the button command range holds 51 ids.
   static constexpr int kFenCandidat = 50000, kBoutonCandidat = 50100, kMaxCandidats = 51;
   static constexpr int kFenAvant = 100000, kFenTrou = 100001, kFenApres = 100002;
+  // Skin elements of the page: the sentence's and the candidates' areas.
+  static constexpr int kZonePhrase = 3095, kZoneCandidats = 3098;
 
   struct Candidat {
     std::string texte;
@@ -26,6 +29,10 @@ class CType7 : public CTypeBase {
   CType7();
 
   int GetType() const override { return 7; }
+  std::string GetTitre() override;
+  gfx::Rect Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) override;
+  void PostCharger(CStorage& stockage) override;
+  bool IsCommandEnabled(unsigned commande) override;
   bool LoadExercise() override;
   void CheckAnswer() override;
   void ShowSolution() override;
@@ -52,11 +59,25 @@ class CType7 : public CTypeBase {
   int GetChoix() const { return m_nChoix; }
   // Whether the last spoken answer was refused.
   bool GetRejet() const { return m_bRejet; }
+  int GetHauteurLigne() const { return m_nHauteurLigne; }
+  int GetLargeurTexte() const { return m_nLargeurTexte; }
+
+ protected:
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
 
  private:
   bool IsChoixJuste() const;
   void FinExercice();
   void EnregistrerChoix();
+  // Texts and colours of the candidate rows and of the sentence as the exercise stands.
+  void Colorier();
+  void PlacerPhrase();
+
+  gfx::Rect m_rectPhrase, m_rectCandidats;
+  CPolice m_policeCandidats, m_policePhrase;
+  int m_nLargeurTexte = 0, m_nHauteurLigne = 0;
+  // Set by a check that found the choice wrong: the gap shows red until the next choice.
+  bool m_bVerifieFaux = false;
 
   bool m_bDonneesReco = false;
   bool m_bRecoPermise = false;

@@ -14,7 +14,10 @@
 #include "content/video/VueVideo.h"
 #include "exercises/exos/Exos.h"
 #include "exercises/inscription/PagesJeux.h"
+#include "exercises/dictation/UneDictee.h"
+#include "exercises/pages579/PagesSaisieChoix.h"
 #include "exercises/screen/Exercice.h"
+#include "exercises/videoex/VueVideoEx.h"
 #include "platform/process/VersionMarker.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/choice/VueXCours.h"
@@ -39,6 +42,7 @@ static const CRuntimeClass* const kEcrans[] = {
     VLS_RUNTIME_CLASS(CDiaporama),    VLS_RUNTIME_CLASS(CVueOptions),   VLS_RUNTIME_CLASS(CVueXCours),
     VLS_RUNTIME_CLASS(CVueHelp),      VLS_RUNTIME_CLASS(CVueAideTexte),
     VLS_RUNTIME_CLASS(CEntraineDlg),  VLS_RUNTIME_CLASS(CVueChoixPronon),
+    VLS_RUNTIME_CLASS(CVueVideoEx),
 };
 
 VLS_VERSION_MARKER(VLS_VERSION_MAJOR, VLS_VERSION_MINOR, VLS_VERSION_PATCH);
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     args.push_back(a);
   }
   for (const CRuntimeClass* c : kEcrans) archive::Registry::Instance().Add(c);
+  EnregistrerPagesSaisieChoix();
   CKestumelApp app;
   // What the dialogue screen asks of the program.
   SetSourcesDialogue({[&app] { return app.GetFichierCours(); }, [&app] { return app.GetTraduction(); },
@@ -76,6 +81,8 @@ int main(int argc, char** argv) {
                              CSuiviEleve* suivi = GetSuiviEleve();
                              return suivi ? suivi->GetDossierSuivi() : std::string();
                            }});
+  // The dictation's sentences find their sounds in the open course.
+  CUneDictee::SetFournisseurCours([&app] { return app.GetFichierCours(); });
   app.SetArguments(std::move(args));
   app.SetScript(script);
   const int code = app.Run();

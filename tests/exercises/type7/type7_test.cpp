@@ -165,6 +165,65 @@ TEST_F(Type7Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
   }
 }
 
+TEST_F(Type7Test, RowsAndSentenceAreLaidOut) {
+  struct Cas {
+    const char* nom;
+    bool reco;
+  };
+  RecoEntendu reco;
+  for (const Cas& c : {Cas{"click", false}, Cas{"voice", true}}) {
+    SCOPED_TRACE(c.nom);
+    if (c.reco) {
+      SetRecoExercice(&reco);
+      ThePreferences().SetBool("MAIN", "RecoEnable", true);
+    }
+    CType7* p = Ouvrir7({kBloc});
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetReco(), c.reco);
+    EXPECT_GT(p->GetHauteurLigne(), 0);
+    int dernier = -1;
+    for (int i = 0; i < 3; ++i) {
+      CFenTexte* f = p->GetFenTexte(ui::UINT(CType7::kFenCandidat + i));
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->GetTexteComplet(), p->GetCandidats()[size_t(i)].texte);
+      const gfx::Rect r = f->GetWindowRect();
+      EXPECT_GT(r.top, dernier) << "rows go down";
+      dernier = r.top;
+      // Buttons in click mode, markers for a spoken answer.
+      EXPECT_EQ(p->GetBouton(CType7::kBoutonCandidat + i) != nullptr, !c.reco);
+    }
+    EXPECT_EQ(p->GetBouton(3101), nullptr) << "the template goes";
+    EXPECT_EQ(p->GetSprite(3100) != nullptr, c.reco);
+    ASSERT_NE(p->GetFenTexte(CType7::kFenTrou), nullptr);
+    EXPECT_EQ(p->GetFenTexte(CType7::kFenTrou)->GetTexteComplet(), "_____");
+    EXPECT_NE(p->GetFenTexte(CType7::kFenAvant)->GetTexteComplet().find("something to"), std::string::npos);
+    EXPECT_NE(p->GetFenTexte(CType7::kFenApres)->GetTexteComplet().find("with that?"), std::string::npos);
+    EXPECT_FALSE(p->IsCommandEnabled(3789)) << "no reference book while it runs";
+    Quitter();
+    ecran.reset();
+    SetRecoExercice(nullptr);
+    ThePreferences().SetBool("MAIN", "RecoEnable", false);
+  }
+}
+
+TEST_F(Type7Test, AClickOnACandidateTextChoosesItAndOnOtherTextsNothing) {
+  CType7* p = Ouvrir7({kBloc});
+  ASSERT_NE(p, nullptr);
+  auto clic = [&](CFenTexte* f) {
+    p->PostMessage(WM_FENTEXTE_CLIC, ui::WPARAM(reinterpret_cast<uintptr_t>(f)), 0);
+    bureau.desk->ProcessPending();
+  };
+  clic(p->GetFenTexte(CTypeBase::kTexteMessage));
+  clic(p->GetFenTexte(CType7::kFenAvant));
+  EXPECT_EQ(p->GetChoix(), -1);
+  const int i = Indice(*p, "eat");
+  clic(p->GetFenTexte(ui::UINT(CType7::kFenCandidat + i)));
+  EXPECT_EQ(p->GetChoix(), i);
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(p->GetFenTexte(CType7::kFenTrou)->GetTexteComplet(), "eat");
+  EXPECT_TRUE(p->GetBouton(CType7::kBoutonCandidat + i)->IsDesactive()) << "the buttons are off at the end";
+}
+
 TEST_F(Type7Test, APageReadBackKeepsItsWordsAndChoice) {
   CType7* p = Ouvrir7({kBloc});
   ASSERT_NE(p, nullptr);
