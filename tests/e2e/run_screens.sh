@@ -155,7 +155,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
     [ "$k" = "$c5" ] || [ "$k" = $((c5 + 1)) ] || fail "$name: full screen shows cue ${k:-none} at ($corner), not $c5"
   done
   expect_colour "$name back from full screen" "$d/back.png" 4 4 "$width" 1b4965
-  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Video screen Acc " ] ||
+  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Video screen VidEx " ] ||
     fail "$name video: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
 
   # ---- tracking: two runs of one learner, the statistics and their reset between them
