@@ -1,10 +1,6 @@
 #include "content/compre/DialogueCompre.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
@@ -12,54 +8,13 @@
 #include "platform/base/Path.h"
 #include "screens/fonts/Police.h"
 #include "screens/fonts/Texte.h"
+#include "screens/draw/MessageTest.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "speech/reco/RecoAl.h"
 #include "tracking/events/Enregistreur.h"
 
 namespace compre {
-
-std::vector<Enregistrement> LireEnregistrements(const std::vector<uint8_t>& octets, int questions) {
-  std::vector<Enregistrement> e(size_t(std::max(0, questions) + 1));
-  for (size_t i = 0; i < e.size(); ++i)
-    for (size_t j = 0; j < 19; ++j) {
-      const size_t o = i * kTailleEnregistrement + j * 2;
-      if (o + 1 >= octets.size()) return e;
-      e[i].v[j] = uint16_t(octets[o] | octets[o + 1] << 8);
-    }
-  return e;
-}
-
-int NombreFaux(int reglage, bool testReco) {
-  if (testReco) return 5;
-  return std::clamp(reglage, 1, 4);
-}
-
-std::vector<uint16_t> TirerPropositions(const Enregistrement& e, int nbFaux, int q, int reponses,
-                                        const std::function<int(int, int)>& index,
-                                        const std::function<int(int)>& tirage) {
-  std::vector<uint16_t> candidats;
-  for (int i = 0; i < 6 && e.v[size_t(7 + i)] != 0; ++i) {
-    const int l = index(e.v[size_t(13 + i)], e.v[size_t(7 + i)]);
-    // A candidate that names no locution (or this question's own) cannot be proposed.
-    if (l > 0 && e.v[size_t(13 + i)] != q && std::find(candidats.begin(), candidats.end(), l) == candidats.end())
-      candidats.push_back(uint16_t(l));
-  }
-  std::vector<uint16_t> p;
-  for (int f = 0; f < nbFaux && !candidats.empty(); ++f) {
-    const int i = tirage(int(candidats.size()));
-    p.push_back(candidats[size_t(i)]);
-    candidats.erase(candidats.begin() + i);
-  }
-  int n = 0;
-  while (n < 6 && n < reponses && e.v[size_t(1 + n)] != 0) ++n;
-  if (n == 0) return p;
-  const int c = tirage(n);
-  const int juste = index(q, e.v[size_t(1 + c)]);
-  const int position = tirage(nbFaux + 1);
-  if (juste > 0) p.insert(p.begin() + std::min<int>(position, int(p.size())), uint16_t(juste));
-  return p;
-}
 
 int PourcentageReco(int score, int nbFaux) {
   return int(float(std::clamp(score, 0, 7)) * (float(nbFaux) / 4.0f + 1.0f) * 0.14285715f * 100.0f);
@@ -69,21 +24,7 @@ int PourcentageClic(int nbFaux) { return int((float(nbFaux) / 4.0f + 1.0f) * 0.2
 
 }  // namespace compre
 
-namespace {
-std::function<int(int)> g_tirage;
-
-// The draws of the original generator: rand() scaled by 32768, kept inside 0..n-1 whatever
-// RAND_MAX is.
-int Tirer(int n) {
-  if (n <= 0) return 0;
-  if (g_tirage) return std::clamp(g_tirage(n), 0, n - 1);
-  return int(int64_t(std::rand() % 32768) * n / 32768);
-}
-}  // namespace
-
 VLS_IMPLEMENT_SERIAL(CDialogueCompre, CDialogue, 1)
-
-void CDialogueCompre::SetTirage(std::function<int(int)> tirage) { g_tirage = std::move(tirage); }
 
 CDialogueCompre::CDialogueCompre() = default;
 CDialogueCompre::~CDialogueCompre() = default;
@@ -109,22 +50,20 @@ bool CDialogueCompre::Activer() {
   CDialogue::Activer();
   CourseIndex* c = Cours();
   const int nq = c ? c->GetNbQuestions() : 0;
-  m_nFaux = compre::NombreFaux(ThePreferences().GetInt("EXERCISES", "DialogNbFalse", 0), ThePreferences().IsModeTestReco());
+  m_nFaux = NombreFaux(ThePreferences().GetInt("EXERCISES", "DialogNbFalse", 0), ThePreferences().IsModeTestReco());
   m_enregistrements.assign(size_t(nq) + 1, {});
   const std::string fichier = c ? base::ResolvePath(c->GetDossierCours() + kFichier) : std::string();
-  std::ifstream f(fichier, std::ios::binary);
-  if (!c || !f) {
+  if (!c || !base::FileExists(fichier)) {
     // Without its answer list the screen has nothing to propose.
     Quitter();
     return true;
   }
-  std::vector<uint8_t> octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) {
-    MessageErreurFichier(fichier);
+  try {
+    m_enregistrements = LireQcm(fichier, nq);
+  } catch (const std::exception& e) {
+    MessageException(e);
     Quitter();
-    return true;
   }
-  m_enregistrements = compre::LireEnregistrements(octets, nq);
   return true;
 }
 
@@ -151,17 +90,8 @@ void CDialogueCompre::EnregistrerQuestion() {
     return;
   }
   // A screen back from the history shows the proposals it had, once.
-  if (!(m_bRestaure && int(m_propositions.size()) == m_nFaux + 1)) {
-    if (!g_tirage) std::srand(unsigned(std::time(nullptr)));
-    const compre::Enregistrement e = size_t(q) < m_enregistrements.size() ? m_enregistrements[size_t(q)] : compre::Enregistrement{};
-    m_propositions = compre::TirerPropositions(
-        e, m_nFaux, q, c->GetNbReponses(q),
-        [c](int qq, int rr) {
-          if (qq < 1 || qq > c->GetNbQuestions() || rr < 1 || rr > c->GetNbReponses(qq)) return 0;
-          return c->GetIndexLocution(qq, rr, 1);
-        },
-        Tirer);
-  }
+  if (!(m_bRestaure && int(m_propositions.size()) == m_nFaux + 1))
+    m_propositions = TirerPropositions(*c, m_enregistrements, q, m_nFaux);
   m_bRestaure = false;
   Evt::QuestionDialogue evt;
   evt.question.Set(uint16_t(q));
@@ -262,14 +192,14 @@ void CDialogueCompre::MesurerTextes(int& lq, int& lr, int& lm, const gfx::Rect& 
   for (int i = 1; i <= c->GetNbQuestions(); ++i) {
     if (c->GetNbReponses(i) == 0) continue;
     lq = std::max(lq, lignes(c->GetTexteQuestion(i)));
-    const compre::Enregistrement e = size_t(i) < m_enregistrements.size() ? m_enregistrements[size_t(i)] : compre::Enregistrement{};
+    const CCompreInfo e = size_t(i) < m_enregistrements.size() ? m_enregistrements[size_t(i)] : CCompreInfo{};
     int B = 0;
-    for (int j = 1; j <= 6 && e.v[size_t(j)] != 0; ++j) {
-      B = std::max(B, lignesDe(i, e.v[size_t(j)]));
-      lm = std::max(lm, lignes(c->GetTexteMessage(i, e.v[size_t(j)])));
+    for (int j = 1; j <= 6 && e.v[j] != 0; ++j) {
+      B = std::max(B, lignesDe(i, e.v[j]));
+      lm = std::max(lm, lignes(c->GetTexteMessage(i, e.v[j])));
     }
     std::vector<int> faux;
-    for (int j = 0; j < 6 && e.v[size_t(7 + j)] != 0; ++j) faux.push_back(lignesDe(e.v[size_t(13 + j)], e.v[size_t(7 + j)]));
+    for (int j = 0; j < 6 && e.v[7 + j] != 0; ++j) faux.push_back(lignesDe(e.v[13 + j], e.v[7 + j]));
     std::sort(faux.begin(), faux.end());
     for (int j = 0; j < m_nFaux && j < int(faux.size()); ++j) B += faux[faux.size() - 1 - size_t(j)];
     lr = std::max(lr, B);

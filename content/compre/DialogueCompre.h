@@ -4,36 +4,14 @@
 // replies of other questions ("QcmAnswe.lst" in the course folder says which). The learner says
 // or clicks the right one; a false one that is heard or clicked turns red and counts as a failed
 // attempt with percent 0.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "content/data/Qcm.h"
 #include "content/dialogue/Dialogue.h"
 
 namespace compre {
-
-// One record of "QcmAnswe.lst": 19 little-endian u16. 1-6 the right replies of the question, 7-12
-// the false candidates' reply numbers, 13-18 their question numbers; each list ends at a 0.
-struct Enregistrement {
-  std::array<uint16_t, 19> v{};
-};
-constexpr size_t kTailleEnregistrement = 38;
-
-// The records of a file's bytes for `questions` questions (question + 1 records); a shorter file
-// leaves the rest zero.
-std::vector<Enregistrement> LireEnregistrements(const std::vector<uint8_t>& octets, int questions);
-
-// "DialogNbFalse" held to 1..4 (5 under the recognition test mode).
-int NombreFaux(int reglage, bool testReco);
-
-// The proposals of question `q`: course-wide locution indices, in display order. `index(q, r)`
-// gives the index of the first locution of reply r of question q (0 when it does not exist);
-// `reponses` is the question's reply count; `tirage(n)` answers 0..n-1. Candidates that name no
-// locution are left out, so every proposal exists and none repeats.
-std::vector<uint16_t> TirerPropositions(const Enregistrement& e, int nbFaux, int q, int reponses,
-                                        const std::function<int(int, int)>& index,
-                                        const std::function<int(int)>& tirage);
 
 // The percentages of a right answer: by score (0..7) when heard, and in click mode.
 int PourcentageReco(int score, int nbFaux);
@@ -61,9 +39,6 @@ class CDialogueCompre : public CDialogue {
   int GetNbReponsesMax() override;
   bool IsComprehension() const override { return true; }
 
-  // Tests draw with their own generator; null: seeded with the time.
-  static void SetTirage(std::function<int(int)> tirage);
-
   int GetNbFaux() const { return m_nFaux; }
   const std::vector<uint16_t>& GetPropositions() const { return m_propositions; }
   int GetMarquee() const { return m_nMarquee; }
@@ -79,7 +54,7 @@ class CDialogueCompre : public CDialogue {
   void EnregistrerReponse(int position, int pourcent);
 
   int m_nFaux = 0;
-  std::vector<compre::Enregistrement> m_enregistrements;
+  std::vector<CCompreInfo> m_enregistrements;
   std::vector<uint16_t> m_propositions;
   int16_t m_nMarquee = 0;
   bool m_bRestaure = false;

@@ -48,7 +48,10 @@ std::vector<uint16_t> TirerPropositions(const CourseIndex& cours, const std::vec
   std::vector<int> candidats;
   for (int i = 0; i < 6 && rec.v[7 + i] != 0; ++i) {
     int l = cours.GetIndexLocution(rec.v[13 + i], rec.v[7 + i], 1);
-    if (l != 0) candidats.push_back(l);
+    // A candidate named twice, or one of the question's own replies (which would be judged right),
+    // is proposed once or not at all.
+    if (l != 0 && rec.v[13 + i] != q && std::find(candidats.begin(), candidats.end(), l) == candidats.end())
+      candidats.push_back(l);
   }
   for (int j = 0; j < nbFaux && !candidats.empty(); ++j) {
     size_t idx = size_t(base::Rand()) * candidats.size() / 32768;

@@ -103,6 +103,24 @@ TEST_F(Proposals, CountsAndRepeatability) {
   for (uint16_t l : a) EXPECT_TRUE(l == 8 || l == 7 || l == 3) << l;
 }
 
+TEST_F(Proposals, ARepeatedCandidateOrOneOfTheQuestionsOwnRepliesIsNeverProposed) {
+  std::vector<CCompreInfo> r = records;
+  // Question 3: candidates 1:2 twice and its own reply 3:1.
+  r[3].v[7] = 2, r[3].v[13] = 1;
+  r[3].v[8] = 2, r[3].v[14] = 1;
+  r[3].v[9] = 1, r[3].v[15] = 3;
+  r[3].v[10] = 0;
+  for (int seed = 0; seed < 50; ++seed) {
+    ClockAt at(seed);
+    const std::vector<uint16_t> p = TirerPropositions(c, r, 3, 4);
+    ASSERT_EQ(p.size(), 2u) << seed;
+    int pq0 = 0, pq1 = 0;
+    ASSERT_TRUE(c.GetPositionLocution(p[0], &pq0));
+    ASSERT_TRUE(c.GetPositionLocution(p[1], &pq1));
+    EXPECT_EQ((pq0 == 3) + (pq1 == 3), 1) << seed;
+  }
+}
+
 TEST_F(Proposals, NoUsableCorrectReplyGivesNoProposals) {
   std::vector<CCompreInfo> r = records;
   r[2].v[1] = 9;
