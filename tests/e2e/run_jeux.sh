@@ -5,7 +5,9 @@
 #   run_jeux.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VLS_SEED=7
+# Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
+# allocations in libraries they unload, which the sanitizer cannot name.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VLS_SEED=7
 rm -rf "$OUT"
 mkdir -p "$OUT"
 failures=0

@@ -4,7 +4,9 @@
 # program ends well, and that no take file is left in the learner's folder afterwards.
 set -u
 BIN=$1 DEMO=$2 OUT=$3 HERE=$(dirname "$0")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
+# allocations in libraries they unload, which the sanitizer cannot name.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 rm -rf "$OUT"
 mkdir -p "$OUT/takes"
 failures=0

@@ -46,7 +46,9 @@ check() {  # check NAME FOLDER
 
 have_x=yes
 command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
+# allocations in libraries they unload, which the sanitizer cannot name.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   IFS=: read -r name size depth width <<<"$set"
   export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
