@@ -209,57 +209,30 @@ void CDialogueCompre::MesurerTextes(int& lq, int& lr, int& lm, const gfx::Rect& 
 void CDialogueCompre::CreerContextes() {
   if (!m_bLocution) return;
   CourseIndex* c = Cours();
-  for (size_t j = 0; j < m_locutions.size(); ++j) {
-    m_fenetres.Supprimer(m_locutions[j]);
-    SupprimerBouton(kBoutonLocution + int(j));
-  }
-  m_locutions.clear();
-  m_places.clear();
+  ViderLocutions();
   m_fenetresCompre.clear();
   if (!c || !m_pPolice) return;
-  const int x = m_rectReponses.right - m_marges.droite - m_nLargeurTexte - m_marges.gauche;
-  const int largeur = m_nLargeurTexte + m_marges.gauche + m_marges.droite;
-  std::vector<int> lignes;
   std::vector<size_t> proposition;
-  int T = 0;
   for (size_t p = 0; p < m_propositions.size(); ++p) {
     int qq = 0, rr = 0;
     if (!Position(m_propositions[p], qq, rr)) continue;
     for (int k = 1; k <= c->GetNbLocutionsReponse(qq, rr); ++k) {
-      if (int(m_locutions.size()) >= kNbBoutonsLocution) break;
-      CFenTexte* f = m_fenetres.CreerFenTexte({x, m_rectReponses.top, x + largeur, m_rectReponses.bottom},
-                                              ui::UINT(kBoutonLocution + int(m_locutions.size())), this, false, 0, 1, 0, 1);
-      if (!f) break;
-      f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
-      f->SetTexte(c->GetTexteLocutionReponse(qq, rr, k), m_pPolice.get(), 0, false, nullptr, false);
-      const int n = std::max(1, int(f->GetTexte().GetLignes().size()));
-      lignes.push_back(n);
+      if (!AjouterLocution(c->GetTexteLocutionReponse(qq, rr, k))) break;
       proposition.push_back(p);
-      T += n;
-      m_locutions.push_back(f);
       m_places.push_back({rr, k});
       m_fenetresCompre.push_back({qq, rr, k, c->GetIndexLocution(qq, rr, k)});
     }
   }
-  const int gap = m_pPolice->GetHauteur() / 2;
-  const int A = std::max(0, m_rectReponses.Height() - gap * m_nFaux);
-  int y = m_rectReponses.top;
-  for (size_t j = 0; j < m_locutions.size(); ++j) {
-    const int h = T > 0 ? A * lignes[j] / T : 0;
-    const Fenetre& w = m_fenetresCompre[j];
-    CFenTexte* f = m_locutions[j];
-    f->MoveWindow(x, y, largeur, std::max(1, h));
-    f->GetTexte().SetMiseEnPage(largeur, std::max(1, h), false, 0, true, true);
-    f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
-    CContexte place(w.question);
-    place.SetType(CContexte::typeLocution);
-    place.SetLocution(w.index - c->GetIndexLocution(w.question, 1, 1) + 1);
-    f->SetTexte(c->GetTexteLocutionReponse(w.question, w.reponse, w.locution), m_pPolice.get(), int(place.GetMot32()),
-                false, nullptr, true);
-    f->SetInteractif(true);
-    y += h;
-    if (j + 1 < m_locutions.size() && proposition[j + 1] != proposition[j]) y += gap;
-  }
+  EmpilerLocutions(
+      m_nFaux, [&](size_t j) { return proposition[j] != proposition[j - 1]; },
+      [&](size_t j, CFenTexte* f) {
+        const Fenetre& w = m_fenetresCompre[j];
+        CContexte place(w.question);
+        place.SetType(CContexte::typeLocution);
+        place.SetLocution(w.index - c->GetIndexLocution(w.question, 1, 1) + 1);
+        f->SetTexte(c->GetTexteLocutionReponse(w.question, w.reponse, w.locution), m_pPolice.get(),
+                    int(place.GetMot32()), false, nullptr, true);
+      });
 }
 
 void CDialogueCompre::PlacerReponses() {

@@ -1185,57 +1185,75 @@ void CDialogue::MesurerTextes(int& lq, int& lr, int& lm, const gfx::Rect& colonn
   }
 }
 
-void CDialogue::CreerContextes() {
-  if (!m_bLocution) return;
-  CourseIndex* c = Cours();
+void CDialogue::ViderLocutions() {
   for (size_t j = 0; j < m_locutions.size(); ++j) {
     m_fenetres.Supprimer(m_locutions[j]);
     SupprimerBouton(kBoutonLocution + int(j));
   }
   m_locutions.clear();
   m_places.clear();
-  if (!c || !m_pPolice) return;
-  const int q = m_nQuestion;
+  m_lignesLocutions.clear();
+}
+
+CFenTexte* CDialogue::AjouterLocution(const std::string& texte) {
+  // One replay button each: no more windows than buttons.
+  if (int(m_locutions.size()) >= kNbBoutonsLocution) return nullptr;
   const int x = m_rectReponses.right - m_marges.droite - m_nLargeurTexte - m_marges.gauche;
   const int largeur = m_nLargeurTexte + m_marges.gauche + m_marges.droite;
-  std::vector<int> lignes;
+  CFenTexte* f = m_fenetres.CreerFenTexte({x, m_rectReponses.top, x + largeur, m_rectReponses.bottom},
+                                          ui::UINT(kBoutonLocution + int(m_locutions.size())), this, false, 0, 1, 0, 1);
+  if (!f) return nullptr;
+  f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
+  f->SetTexte(texte, m_pPolice.get(), 0, false, nullptr, false);
+  m_lignesLocutions.push_back(std::max(1, int(f->GetTexte().GetLignes().size())));
+  m_locutions.push_back(f);
+  return f;
+}
+
+void CDialogue::EmpilerLocutions(int nbEcarts, const std::function<bool(size_t)>& nouveauGroupe,
+                                 const std::function<void(size_t, CFenTexte*)>& remplir) {
+  const int x = m_rectReponses.right - m_marges.droite - m_nLargeurTexte - m_marges.gauche;
+  const int largeur = m_nLargeurTexte + m_marges.gauche + m_marges.droite;
   int T = 0;
-  const int nr = c->GetNbReponses(q);
+  for (int n : m_lignesLocutions) T += n;
+  const int gap = m_pPolice ? m_pPolice->GetHauteur() / 2 : 0;
+  const int A = std::max(0, m_rectReponses.Height() - gap * std::max(0, nbEcarts));
+  int y = m_rectReponses.top;
+  for (size_t j = 0; j < m_locutions.size(); ++j) {
+    const int h = T > 0 ? A * m_lignesLocutions[j] / T : 0;
+    CFenTexte* f = m_locutions[j];
+    f->MoveWindow(x, y, largeur, std::max(1, h));
+    f->GetTexte().SetMiseEnPage(largeur, std::max(1, h), false, 0, true, true);
+    f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
+    remplir(j, f);
+    f->SetInteractif(true);
+    y += h;
+    if (j + 1 < m_locutions.size() && nouveauGroupe(j + 1)) y += gap;
+  }
+}
+
+void CDialogue::CreerContextes() {
+  if (!m_bLocution) return;
+  CourseIndex* c = Cours();
+  ViderLocutions();
+  if (!c || !m_pPolice) return;
+  const int q = m_nQuestion;
   int repondues = 0;
-  for (int r = 1; r <= nr; ++r) {
+  for (int r = 1; r <= c->GetNbReponses(q); ++r) {
     for (int k = 1; k <= c->GetNbLocutionsReponse(q, r); ++k) {
-      // One replay button each: no more windows than buttons.
-      if (int(m_locutions.size()) >= kNbBoutonsLocution) break;
-      CFenTexte* f = m_fenetres.CreerFenTexte({x, m_rectReponses.top, x + largeur, m_rectReponses.bottom},
-                                              ui::UINT(kBoutonLocution + int(m_locutions.size())), this, false, 0, 1, 0, 1);
-      if (!f) break;
-      f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
-      f->SetTexte(c->GetTexteLocutionReponse(q, r, k), m_pPolice.get(), 0, false, nullptr, false);
-      const int n = std::max(1, int(f->GetTexte().GetLignes().size()));
-      lignes.push_back(n);
-      T += n;
-      m_locutions.push_back(f);
+      if (!AjouterLocution(c->GetTexteLocutionReponse(q, r, k))) break;
       m_places.push_back({r, k});
     }
     repondues = r;
     if (int(m_locutions.size()) >= kNbBoutonsLocution) break;
   }
-  const int gap = m_pPolice->GetHauteur() / 2;
-  const int A = std::max(0, m_rectReponses.Height() - gap * std::max(0, repondues - 1));
-  int y = m_rectReponses.top;
-  for (size_t j = 0; j < m_locutions.size(); ++j) {
-    const int h = T > 0 ? A * lignes[j] / T : 0;
-    CFenTexte* f = m_locutions[j];
-    f->MoveWindow(x, y, largeur, std::max(1, h));
-    f->GetTexte().SetMiseEnPage(largeur, std::max(1, h), false, 0, true, true);
-    f->GetTexte().SetMarges(m_marges.gauche, m_marges.droite, m_marges.haut, m_marges.bas);
-    const int numero = int(j) + 1;
-    f->SetTexte(c->GetTexteLocution(c->GetIndexLocutionQuestion(q, numero)), m_pPolice.get(),
-                Cle(Place(CContexte::typeLocution, q, numero)), false, nullptr, true);
-    f->SetInteractif(true);
-    y += h;
-    if (j + 1 < m_locutions.size() && m_places[j + 1].reponse != m_places[j].reponse) y += gap;
-  }
+  EmpilerLocutions(
+      repondues - 1, [this](size_t j) { return m_places[j].reponse != m_places[j - 1].reponse; },
+      [&](size_t j, CFenTexte* f) {
+        const int numero = int(j) + 1;
+        f->SetTexte(c->GetTexteLocution(c->GetIndexLocutionQuestion(q, numero)), m_pPolice.get(),
+                    Cle(Place(CContexte::typeLocution, q, numero)), false, nullptr, true);
+      });
 }
 
 void CDialogue::PlacerReponses() {

@@ -167,6 +167,13 @@ class CDialogue : public CVueAvecReco {
   std::string DossierDialogue() const;
   void SetInteractifTextes(bool oui);
   void Repeindre();
+  // The reply-locution windows: all removed; one more (null past the button range); stacked down
+  // the reply area in proportion to their lines, `nbEcarts` gaps where `nouveauGroupe(j)` says a
+  // group starts at window j, each given its final text by `remplir`.
+  void ViderLocutions();
+  CFenTexte* AjouterLocution(const std::string& texte);
+  void EmpilerLocutions(int nbEcarts, const std::function<bool(size_t)>& nouveauGroupe,
+                        const std::function<void(size_t, CFenTexte*)>& remplir);
   bool RetenirSiOccupe(ui::UINT msg, ui::WPARAM w, ui::LPARAM l);
 
   // Modes.
@@ -193,6 +200,7 @@ class CDialogue : public CVueAvecReco {
   std::unique_ptr<CContexte> m_pContexte;
   std::vector<CFenTexte*> m_locutions;
   std::vector<Locution> m_places;
+  std::vector<int> m_lignesLocutions;
   std::vector<CFenTexte*> m_traductions;
   CFenTexte* m_pTradQuestion = nullptr;
   CFenTexte* m_pTradMessage = nullptr;

@@ -8,17 +8,11 @@ BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 # Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VLS_SEED=7
-rm -rf "$OUT"
-mkdir -p "$OUT"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
 
-fresh_user() {
-  local u=$OUT/$1
-  mkdir -p "$u"
-  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
-    VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
-  "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
+# A fresh user whose tracking keeps every event.
+fresh_user_suivi() {
+  fresh_user "$1"
   printf '[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' \
     >>"$VLS_USER_REGISTRY"
 }
@@ -34,35 +28,22 @@ fins() {
   "$BIN/evtdump" "$1/suivi.bin" | awk '$3 ~ /^FinExo/ {print $3, $7, $8}'
 }
 
-have_x=yes
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
-
 for set in E10:1024x768:16 L06:640x480:8; do
   IFS=: read -r name size depth <<<"$set"
   export VLS_DISPLAY=${size}x$depth
   for mode in headless window; do
     [ $mode = window ] && [ $have_x = no ] && continue
     d=$OUT/$name-$mode
-    fresh_user "$name-$mode"
+    fresh_user_suivi "$name-$mode"
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
     if [ $mode = headless ]; then
       VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
       rc=$?
     else
-      n=$((70 + RANDOM % 100))
-      while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-      export DISPLAY=:$n
-      Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-      xp=$!
-      for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-      openbox >/dev/null 2>&1 &
-      wp=$!
-      sleep 0.5
+      start_x "$size" yes
       timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
       rc=$?
-      kill $wp $xp 2>/dev/null
-      wait 2>/dev/null
-      unset DISPLAY
+      stop_x
     fi
     [ $rc -eq 0 ] || fail "$name $mode exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
     fins "$d" >"$d/fins.txt"

@@ -13,4 +13,5 @@ class FenetreCommandes : public ui::Window {
     return ui::Window::WindowProc(msg, w, l);
   }
   bool A(int c) const { return std::find(commandes.begin(), commandes.end(), c) != commandes.end(); }
+  int Compte(int c) const { return int(std::count(commandes.begin(), commandes.end(), c)); }
 };

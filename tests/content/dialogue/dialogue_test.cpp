@@ -31,6 +31,7 @@
 #include "speech/sound/CSoundPlayer.h"
 #include "speech/sound/MinuterieSon.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/FenetreCommandes.h"
 #include "tests/support/TempDir.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
@@ -150,15 +151,7 @@ class MoteurEnregistreur : public asr::ScriptedEngine {
   std::string m_fichier;
 };
 
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(int(ui::LOWORD(w)));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-  int Compte(int c) const { return int(std::count(commandes.begin(), commandes.end(), c)); }
-};
+using Principale = FenetreCommandes;
 
 struct Evenement {
   int type;

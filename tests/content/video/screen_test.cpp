@@ -23,6 +23,7 @@
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "tests/support/FenetreCommandes.h"
 #include "tests/support/BureauTest.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -32,15 +33,7 @@ namespace {
 
 const char* const kTextes[] = {"RED", "GREEN", "BLUE"};
 
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-  bool A(int c) const { return std::find(commandes.begin(), commandes.end(), c) != commandes.end(); }
-};
+using Principale = FenetreCommandes;
 
 class AppTest : public AppBase {
  public:

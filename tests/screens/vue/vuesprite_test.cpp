@@ -23,6 +23,7 @@
 #include "screens/vue/VueSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
 #include "tests/screens/skin/SkinTestSupport.h"
+#include "tests/support/FenetreCommandes.h"
 
 using namespace cfbtest;
 
@@ -93,14 +94,7 @@ class AppTest : public AppBase {
 };
 
 // Stands for the main window: keeps the commands it receives.
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-};
+using Principale = FenetreCommandes;
 
 class VueSpriteTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "shell/home/AppAccueil.h"
 #include "shell/home/CreditsRoll.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/FenetreCommandes.h"
 #include "tests/support/BureauTest.h"
 
 namespace accueiltest {
@@ -84,14 +85,7 @@ class AppTest : public AppBase, public AppAccueil {
 };
 
 // Stands for the main window: keeps the commands it receives.
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-};
+using Principale = FenetreCommandes;
 
 class Base : public BureauTest {
  protected:

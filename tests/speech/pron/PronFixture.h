@@ -35,6 +35,7 @@
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "tests/support/FenetreCommandes.h"
 #include "tests/support/BureauTest.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
@@ -89,15 +90,7 @@ inline std::string Bin(const std::string& nom) {
   return std::string(d ? d : ".") + "/" + nom;
 }
 
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-  bool A(int c) const { return std::find(commandes.begin(), commandes.end(), c) != commandes.end(); }
-};
+using Principale = FenetreCommandes;
 
 class AppTest : public AppBase {};
 

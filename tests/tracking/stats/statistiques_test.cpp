@@ -19,6 +19,7 @@
 #include "tracking/file/FichierSuivi.h"
 #include "tracking/file/Statistiques.h"
 #include "tracking/stats/DialogueStatistiques.h"
+#include "tests/support/FenetreCommandes.h"
 
 using namespace cfbtest;
 
@@ -77,14 +78,7 @@ struct Session : ISessionDialogue {
   }
 };
 
-class Principale : public ui::Window {
- public:
-  std::vector<int> commandes;
-  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
-    if (msg == ui::WM_COMMAND) commandes.push_back(ui::LOWORD(w));
-    return ui::Window::WindowProc(msg, w, l);
-  }
-};
+using Principale = FenetreCommandes;
 
 class Statistiques : public ::testing::Test {
  protected:

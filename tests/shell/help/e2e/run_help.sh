@@ -5,18 +5,12 @@
 #   run_help.sh BIN_DIR DEMO_ROOT SCRIPT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPT=$3 OUT=$4
-rm -rf "$OUT"
-mkdir -p "$OUT"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
+# allocations in libraries they unload, which the sanitizer cannot name.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+SCRIPTS=$(dirname "$SCRIPT")
+. "$(dirname "$0")/../../../e2e/lib.sh"
 
-fresh_user() {
-  local u=$OUT/$1
-  mkdir -p "$u"
-  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
-    VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
-  "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
-}
 # The script for a folder, its places scaled for a 640-wide display.
 make_script() {
   awk -v w="$2" -v out="$3" '{ gsub("@OUT@", out) }
@@ -44,11 +38,6 @@ check() {  # check NAME FOLDER
   grep -q 'help viewer: topic 19711 "The microphone"' "$VLS_STATE_DIR/TRACE.OUT" || fail "$1: the keyword did not open its topic"
 }
 
-have_x=yes
-command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
-# Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
-# allocations in libraries they unload, which the sanitizer cannot name.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   IFS=: read -r name size depth width <<<"$set"
   export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
@@ -61,20 +50,10 @@ for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   x=$OUT/$name-x
   fresh_user "$name-x"
   s=$(make_script x "$width" "$x")
-  n=$((70 + RANDOM % 100))
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 0.5
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$x/out.txt" 2>"$x/err.txt"
+  start_x "$size" yes
+  timeout 300 "$BIN/VLS" --script "$s" -trace_out >"$x/out.txt" 2>"$x/err.txt"
   rc=$?
-  kill $wm $xvfb 2>/dev/null
-  wait $wm $xvfb 2>/dev/null
-  unset DISPLAY
+  stop_x
   check "$name window" "$x" $rc
   for shot in "$d"/*.png; do
     b=$(basename "$shot")
