@@ -196,11 +196,7 @@ CourseIndex* CDiaporama::Cours() { return FournisseurCours() ? FournisseurCours(
 gfx::Rect CDiaporama::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  try {
-    Charger(GetFichierSkin());
-  } catch (const std::exception&) {
-    r = {};
-  }
+  if (!EssayerCharger(GetFichierSkin())) r = {};
   Degeler();
   return r;
 }

@@ -78,11 +78,7 @@ bool CVueAideTexte::Desactiver() {
 gfx::Rect CVueAideTexte::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  try {
-    Charger(FichierEcranCourant(kNom));
-  } catch (const std::exception&) {
-    r = {};
-  }
+  if (!EssayerCharger(FichierEcranCourant(kNom))) r = {};
   Afficher();
   Degeler();
   return r;

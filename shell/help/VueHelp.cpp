@@ -33,11 +33,7 @@ std::string CVueHelp::GetTitre() { return ChargerChaine(kTitre); }
 gfx::Rect CVueHelp::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  try {
-    Charger(FichierEcranCourant(kNom));
-  } catch (const std::exception&) {
-    r = {};
-  }
+  if (!EssayerCharger(FichierEcranCourant(kNom))) r = {};
   if (CBoutonDeSprite* b = GetBouton(kTuteur)) b->SetActif(IsTuteurDisponible());
   Degeler();
   return r;

@@ -22,11 +22,7 @@ std::string CVueCredit::GetTitre() { return ChargerChaine(kTitre); }
 gfx::Rect CVueCredit::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  try {
-    Charger(FichierEcranCourant(kNom));
-  } catch (const std::exception&) {
-    r = {};
-  }
+  if (!EssayerCharger(FichierEcranCourant(kNom))) r = {};
   Degeler();
   return r;
 }
