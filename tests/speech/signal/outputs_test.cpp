@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Sha256.h"
 #include "SignalTestUtil.h"
 #include "speech/signal/CSignal.h"
 #include "speech/signal/TS.h"
@@ -47,7 +48,8 @@ void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// 64-bit FNV-1a: the stretched files are too large to keep, their length and digest are kept.
+// The stretched files are too large to keep: their length, a 64-bit FNV-1a digest (the form the
+// first fixtures kept) and their SHA-256 are kept.
 std::string Digest(const std::string& bytes) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) {
@@ -55,8 +57,8 @@ std::string Digest(const std::string& bytes) {
     h *= 1099511628211ull;
   }
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%zu %016llx", bytes.size(), static_cast<unsigned long long>(h));
-  return buf;
+  std::snprintf(buf, sizeof buf, "%zu %016llx ", bytes.size(), static_cast<unsigned long long>(h));
+  return buf + sigtest::Sha256(bytes);
 }
 
 // "name digest" lines, in the order the cases ran.
@@ -119,6 +121,19 @@ std::string RefDir() {
 }
 
 const char* const kVoices[] = {"male", "female"};
+
+TEST(Outputs, Sha256OfKnownTexts) {
+  const struct {
+    std::string text, digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sigtest::Sha256(c.text), c.digest) << c.text.size() << " bytes";
+}
 
 TEST(Outputs, VoicecurvesToolOnTheReferenceSpeech) {
   for (const char* voice : kVoices) {
