@@ -117,11 +117,23 @@ size_t TS::TraiterBloc(const int16_t* source, size_t n) {
       else
         for (size_t t = 0; t < run; ++t) out[t] = Fenetre(p1_ + long(t));
     } else if (inside) {
+      // In 32 bits, which hold every product (L - k - 1 and k below 2^16, samples at most 2^15 in
+      // magnitude), so the loop runs several samples per instruction.
       const int16_t* a = w + p0_;
       const int16_t* b = w + p1_;
-      for (long t = 0; t <= last; ++t) {
-        const long k = k_ + t;
-        out[t] = int16_t(parL((L - k - 1) * a[t]) + parL(b[t] * k));
+      const int32_t fadeOut = int32_t(L - k_ - 1);
+      const int32_t fadeIn = int32_t(k_);
+      if (parL.shift >= 0) {
+        const int shift = parL.shift;
+        const int32_t bias = int32_t(L - 1);
+        for (int32_t t = 0; t <= int32_t(last); ++t) {
+          const int32_t x = (fadeOut - t) * a[t], y = b[t] * (fadeIn + t);
+          out[t] = int16_t(((x + ((x >> 31) & bias)) >> shift) + ((y + ((y >> 31) & bias)) >> shift));
+        }
+      } else {
+        const int32_t l = int32_t(L);
+        for (int32_t t = 0; t <= int32_t(last); ++t)
+          out[t] = int16_t((fadeOut - t) * a[t] / l + b[t] * (fadeIn + t) / l);
       }
     } else {
       for (long t = 0; t <= last; ++t) {
@@ -183,17 +195,18 @@ long TS::Raccord(double i, size_t n) {
       dist[j] = d;
     }
   }
-  // The smallest scaled distance wins, the first one on ties; an exact match ends the search.
+  // The smallest scaled distance wins, the first one on ties; an exact match ends the search, which
+  // is the first smallest as well (nothing is below 0): the scaling and the minimum run over all
+  // candidates without a branch, then the first candidate at the minimum is taken.
+  const unsigned m = unsigned(M);
   unsigned best = ~0u;
-  long win = 0;
-  for (long j = 0; j < R && best != 0; ++j) {
-    const unsigned e = dist[j] * unsigned(M) / 1600u;
-    if (e < best) {
-      best = e;
-      win = j;
-    }
+  for (long j = 0; j < R; ++j) {
+    dist[j] = dist[j] * m / 1600u;
+    best = std::min(best, dist[j]);
   }
-  return target - R + win;
+  long win = 0;
+  while (win < R && dist[win] != best) ++win;
+  return target - R + (win < R ? win : 0);
 }
 
 size_t TS::TraiterFlux(size_t n, bool vider, const Lecteur& lire, const Ecrivain& ecrire) {

@@ -25,16 +25,10 @@ int main(int argc, char** argv) {
     wave::Pcm16Reader in(argv[1]);
     const double factor = (15.0 + double(step)) / 22.0;
     wave::Pcm16Writer out(argv[2], in.Rate());
-    // 16-bit mono files are read in place; others are converted piece by piece. A file cut while
-    // read goes on as silence.
-    const int16_t* mapped = in.Map();
-    size_t at = 0;
+    // Read piece by piece straight into the stretch's window (16-bit mono needs no conversion): one
+    // small buffer warm in the cache costs less than entering every page of a mapped file. A file
+    // cut while read goes on as silence.
     auto lire = [&](int16_t* dst, size_t k) {
-      if (mapped) {
-        std::memcpy(dst, mapped + at, k * sizeof(int16_t));
-        at += k;
-        return;
-      }
       const size_t got = in.Read(dst, k);
       std::memset(dst + got, 0, (k - got) * sizeof(int16_t));
     };
