@@ -72,9 +72,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vls-bench-") as tmp:
         raw, wav = os.path.join(tmp, "raw.wav"), os.path.join(tmp, "speech.wav")
         subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", raw, TEXT], check=True)
-        subprocess.run(["sox", raw, "-b", "16", "-c", "1", "-r", "22050", wav], check=True)
+        subprocess.run(["sox", "-D", raw, "-b", "16", "-c", "1", "-r", "22050", wav], check=True)
         length = os.path.getsize(wav) / 2.0 / 22050
         print("recording: %.1f s at 22050 Hz; medians of %d alternating runs" % (length, args.runs))
+        # The machine may be shared: the load tells how far to trust the figures.
+        print("load average: %.2f %.2f %.2f" % os.getloadavg())
         praat = shutil.which("praat")
         if praat:
             script = os.path.join(tmp, "pitch.praat")
@@ -91,6 +93,7 @@ def main():
             print("  stretch / soundstretch: %.3f (goal at most 1.0)" % r)
         else:
             print("soundstretch is missing: stretch not compared")
+        print("load average: %.2f %.2f %.2f" % os.getloadavg())
     return 0
 
 

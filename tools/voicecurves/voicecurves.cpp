@@ -1,8 +1,10 @@
 // voicecurves FILE.wav: prints the voiced part of a recording and, one line per analysis frame,
 // the time in ms, the tracked pitch in Hz (0 when none) and the amplitude (0 to 255).
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "speech/signal/CSignal.h"
@@ -49,10 +51,25 @@ int main(int argc, char** argv) {
   sig.GetCourbeHauteur(pitch.data(), frames, 255);
   const auto& track = sig.GetPisteHauteur();
   std::printf("# time_ms pitch_hz amplitude pitch_curve\n");
+  // The frame lines are formatted into one buffer and written at once; to_chars with one decimal
+  // gives the correctly rounded text printf's "%.1f" gives, at a fraction of its cost.
+  std::string text;
+  text.reserve(size_t(frames) * 32);
+  char line[128];
   for (int j = 0; j < frames; ++j) {
     const int bin = size_t(j) < track.size() ? track[size_t(j)] : 0;
-    std::printf("%.1f %.1f %d %d\n", sig.GetTempsTrameMs(j), bin * sig.GetHzParBin(), amplitude[size_t(j)],
-                pitch[size_t(j)]);
+    char* p = line;
+    char* const end = line + sizeof line;
+    p = std::to_chars(p, end, sig.GetTempsTrameMs(j), std::chars_format::fixed, 1).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, bin * sig.GetHzParBin(), std::chars_format::fixed, 1).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, int(amplitude[size_t(j)])).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, int(pitch[size_t(j)])).ptr;
+    *p++ = '\n';
+    text.append(line, size_t(p - line));
   }
-  return 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
