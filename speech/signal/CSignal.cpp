@@ -113,26 +113,47 @@ class Fourier {
     for (int s = 0, len = 2; len <= kFft; ++s, len <<= 1)
       for (int k = 0; k < len / 2; ++k)
         twiddle_[size_t(s)][size_t(k)] = std::polar(1.0, -2.0 * M_PI * k / len);
-  }
-  void Transform(std::array<std::complex<double>, kFft>& x) const {
-    for (int i = 1, j = 0; i < kFft; ++i) {
-      int bit = kFft >> 1;
-      for (; j & bit; bit >>= 1) j ^= bit;
-      j ^= bit;
-      if (i < j) std::swap(x[size_t(i)], x[size_t(j)]);
+    for (int p = 0; p < kFft; ++p) {
+      int r = 0;
+      for (int b = 1, rb = kFft >> 1; b < kFft; b <<= 1, rb >>= 1)
+        if (p & b) r |= rb;
+      reverse_[size_t(p)] = r;
     }
-    for (int s = 0, len = 2; len <= kFft; ++s, len <<= 1)
+  }
+  // Bins 0 to kFft/2 - 1 of the transform of `count` real values (1 to kFft) followed by zeros.
+  // These are the sums of the full transform in the same order. Left out is only what cannot change
+  // a value: the first stages, as long as every partner there is zero padding (adding a zero
+  // product changes at most the sign of a zero, and no magnitude), the recovery of a product that
+  // is not a number (every value is finite), and the upper half of the last stage.
+  void Transform(const double* in, int count, std::array<std::complex<double>, kFft>& x) const {
+    // After the bit reversal, position p holds input rev(p); in stage s the partners have bit s set,
+    // so their inputs lie at kFft/2 >> s or beyond.
+    int copies = 0;
+    while (copies < 8 && (kFft >> (copies + 1)) >= count) ++copies;
+    const int mask = (1 << copies) - 1;
+    for (int p = 0; p < kFft; ++p) {
+      const int r = reverse_[size_t(p & ~mask)];
+      x[size_t(p)] = {r < count ? in[r] : 0.0, 0.0};
+    }
+    for (int s = copies, len = 2 << copies; len <= kFft; ++s, len <<= 1) {
+      const bool last = len == kFft;
+      const std::complex<double>* w = twiddle_[size_t(s)].data();
       for (int i = 0; i < kFft; i += len)
         for (int k = 0; k < len / 2; ++k) {
-          auto u = x[size_t(i + k)];
-          auto v = x[size_t(i + k + len / 2)] * twiddle_[size_t(s)][size_t(k)];
-          x[size_t(i + k)] = u + v;
-          x[size_t(i + k + len / 2)] = u - v;
+          std::complex<double>& a = x[size_t(i + k)];
+          std::complex<double>& b = x[size_t(i + k + len / 2)];
+          const double ur = a.real(), ui = a.imag(), xr = b.real(), xi = b.imag();
+          const double wr = w[k].real(), wi = w[k].imag();
+          const double vr = xr * wr - xi * wi, vi = xr * wi + xi * wr;
+          a = {ur + vr, ui + vi};
+          if (!last) b = {ur - vr, ui - vi};
         }
+    }
   }
 
  private:
   std::array<std::array<std::complex<double>, kFft / 2>, 8> twiddle_{};
+  std::array<int, kFft> reverse_{};
 };
 
 const Fourier& TheFourier() {
@@ -211,9 +232,15 @@ void CSignal::Preparer(const int16_t* samples) {
   // for each other through the whole chain. Every stage still sees its samples in order.
   const long S = long(chain.size());
   std::vector<double> out(size_t(S), 0.0);
+  // The last stage's sample of the previous round is t - S; every d-th one is kept, counted down
+  // rather than found by a division per sample.
+  long untilKept = S, kept = 0;
   for (long t = 0; t < n_ + S; ++t) {
-    const long last = t - S;  // the sample the last stage gave in the previous round
-    if (last >= 0 && last % d_ == 0) low[last / d_] = ToSample(out[size_t(S - 1)]);
+    if (untilKept == 0) {
+      low[kept++] = ToSample(out[size_t(S - 1)]);
+      untilKept = d_;
+    }
+    --untilKept;
     const long hi = std::min(S - 1, t), lo = std::max(0L, t - n_ + 1);
     for (long k = hi; k >= lo; --k) {
       Etage& e = chain[size_t(k)];
@@ -443,6 +470,7 @@ int CSignal::CalculerHauteur(int height) {
   std::vector<std::array<int, 4>> cand(size_t(F) + 2, std::array<int, 4>{0, 0, 0, 0});
   int e = 0;
   std::array<std::complex<double>, kFft> x;
+  std::array<double, kFft> windowed;  // the window is at most kFft long: the decimation is at least 2
   std::vector<double> spec(kFft / 2);
   std::array<double, kFft / 2> sorted;
   const int half = lw_ / 2;
@@ -452,9 +480,8 @@ int CSignal::CalculerHauteur(int height) {
     ++e;
     pitch[size_t(j)] = 0;
     if (!voiced_[size_t(j)] || p - half < 0 || p + half >= current_) continue;
-    x.fill({0, 0});
-    for (int i = 0; i < lw_; ++i) x[size_t(i)] = {work[p - half + i] * hamming[size_t(i)], 0};
-    TheFourier().Transform(x);
+    for (int i = 0; i < lw_; ++i) windowed[size_t(i)] = work[p - half + i] * hamming[size_t(i)];
+    TheFourier().Transform(windowed.data(), lw_, x);
     // Plain magnitudes for every bin, the lowest three included.
     double sum = 0;
     for (int k = 0; k < kFft / 2; ++k) sum += spec[size_t(k)] = std::abs(x[size_t(k)]);

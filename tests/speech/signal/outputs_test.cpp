@@ -229,6 +229,8 @@ std::vector<Signal> Signals() {
   r.push_back({"buzz@16000", 16000, Buzz(16000, 1.5, 120, 260)});
   r.push_back({"buzz@24000", 24000, Buzz(24000, 1.2, 300, 180)});
   r.push_back({"buzz@8000", 8000, Buzz(8000, 2.0, 90, 140)});
+  // Decimation 3: the analysis window is longer than half the transform.
+  r.push_back({"buzz@6000", 6000, Buzz(6000, 2.0, 110, 190)});
   return r;
 }
 
