@@ -24,6 +24,7 @@
 #include "screens/vue/BufferView.h"
 #include "screens/vue/VueSprite.h"
 #include "shell/app/KestumelApp.h"
+#include "shell/soundtest/TestDlg.h"
 
 namespace {
 
@@ -443,6 +444,14 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
     case cmd::kSiteWeb: OnWebSite(); return true;
     case cmd::kQuitter: PostMessage(ui::WM_CLOSE); return true;
     case cmd::kTutoriel: app.LancerTuteur(); return true;
+    case cmd::kAide:
+      // In the recognition test mode the developer's sound tests take the help command.
+      if (ThePreferences().IsModeTestReco()) {
+        CTestDlg dlg;
+        dlg.DoModal(this);
+        return true;
+      }
+      break;
     case cmd::kPageHaut:
     case cmd::kPageBas:
     case cmd::kPause:

@@ -10,6 +10,7 @@
 #include "platform/asr/ScriptedTakes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Path.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Display.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/VueBase.h"
@@ -46,6 +47,25 @@ void Textes(const ui::Window& w, int id, std::string& sortie) {
       sortie += " [" + std::to_string(f->GetDlgCtrlID()) + "] " + t;
     }
     Textes(*c, id, sortie);
+  }
+}
+
+// The dialog in front, while one is open.
+const ui::Dialog* DialogueDevant(ui::Desktop& d) {
+  const ui::Dialog* devant = nullptr;
+  for (const ui::Window* w : d.Root().Children())
+    if (auto* dl = dynamic_cast<const ui::Dialog*>(w); dl && dl->IsWindowVisible()) devant = dl;
+  return devant;
+}
+
+// Its visible controls with a text: "[id] text".
+void TextesDialogue(const ui::Dialog& d, int id, std::string& sortie) {
+  for (const ui::Window* c : d.Children()) {
+    if (!c->IsWindowVisible() || c->GetWindowText().empty() || (id >= 0 && int(c->GetDlgCtrlID()) != id)) continue;
+    std::string t = c->GetWindowText();
+    for (char& ch : t)
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    sortie += " [" + std::to_string(c->GetDlgCtrlID()) + "] " + t;
   }
 }
 
@@ -250,7 +270,10 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       return false;
     }
     std::string sortie;
-    if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr) Textes(*v, id, sortie);
+    if (const ui::Dialog* d = m_desktop.ModalDepth() > 0 ? DialogueDevant(m_desktop) : nullptr)
+      TextesDialogue(*d, id, sortie);
+    else if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr)
+      Textes(*v, id, sortie);
     std::printf("text%s\n", sortie.c_str());
   } else if (c == "quit") {
     m_bQuitte = true;

@@ -10,6 +10,10 @@
 
 void CListeLignes::InsererEnTete(const std::string& ligne) {
   m_lignes.insert(m_lignes.begin(), ligne);
+  // Its text reads as the list does, newest first, for whoever reads the screen's texts.
+  std::string texte;
+  for (const std::string& l : m_lignes) texte += (texte.empty() ? "" : " | ") + l;
+  SetWindowText(texte);
   Invalidate(false);
 }
 
@@ -29,12 +33,13 @@ void CListeLignes::OnPaint() {
 
 void CChoixTest::SetNoms(std::vector<std::string> noms) {
   m_noms = std::move(noms);
-  m_nChoix = m_noms.empty() ? -1 : 0;
-  Invalidate(false);
+  m_nChoix = -1;
+  SetChoix(0);
 }
 
 void CChoixTest::SetChoix(int i) {
   if (i >= 0 && i < int(m_noms.size())) m_nChoix = i;
+  SetWindowText(m_nChoix >= 0 ? m_noms[size_t(m_nChoix)] : std::string());
   Invalidate(false);
 }
 
