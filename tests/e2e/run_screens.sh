@@ -34,11 +34,20 @@ open(chemin, "w", encoding="latin-1").write("\n".join(lignes))
 PY
 }
 
-# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480.
+# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480, unless the
+# line gives its own after "@640" (a place whose layout does not scale: text rows of the 06 fonts).
 set_script() {  # set_script TEMPLATE DIR WIDTH
   awk -v w="$3" -v out="$2" '{
     gsub("@OUT@", out)
-    if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
+    at = 0
+    for (i = 2; i <= NF; ++i) if ($i == "@640") at = i
+    if (at && w == 640) {
+      line = $1
+      for (i = at + 1; i <= NF; ++i) line = line " " $i
+      $0 = line
+    } else if (at) {
+      NF = at - 1
+    } else if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
       for (i = 2; i <= NF; ++i) $i = int($i * 5 / 8 + 0.5)
     print }' "$SCRIPTS/$1" > "$2/$1"
   echo "$2/$1"
@@ -180,7 +189,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
   expect_text "$name letter M" "$d" 6 "milk (noun)"
   # The last click played its word's range of the glossary's recording, sample for sample (the
   # disk driver starts its file again each time the program opens the sound device).
-  why=$(holds_word "$d/audio.raw" milk) || fail "$name: the click on 'milk': $why"
+  why=$(holds_word "$d/audio.raw" milk 2>&1) || fail "$name: the click on 'milk': $why"
   # No dictionary for an English-speaking learner: no dictionary tab (the paper shows there).
   expect_colour "$name no dictionary tab" "$d/glossary-m.png" 984 544 "$width" f1f7fb
 
