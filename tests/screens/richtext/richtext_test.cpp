@@ -182,7 +182,9 @@ TEST_F(RichTest, ResetsRightIndentAndSpecialCharactersAtTheirPixels) {
     const int base = y + t.GetLignes()[c.ligne].ascent;
     EXPECT_EQ(P(x + 1, y + 2), c.couleur);
     EXPECT_EQ(P(x + w - 2, base - 1), c.couleur);
-    if (x > 0) EXPECT_EQ(P(x - 1, y + 2), kFond);
+    if (x > 0) {
+      EXPECT_EQ(P(x - 1, y + 2), kFond);
+    }
     EXPECT_EQ(P(x + 1, base + 1), c.souligne ? c.couleur : kFond);
   }
 }
