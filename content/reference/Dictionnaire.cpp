@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/reference/Livre.h"
+#include "coursedata/config/Preferences.h"
 #include "coursedata/lang/LanguageTable.h"
 #include "platform/base/Path.h"
 #include "platform/dict/Finder.h"
@@ -18,8 +19,15 @@ Etat& G() {
   return e;
 }
 
+// The settings' dictionary folder (MAIN "Path") takes the program folder's place when it exists.
+std::string DossierDictionnaires() {
+  const std::string reglage = ThePreferences().GetMainString("Path");
+  if (!reglage.empty() && base::FolderExists(base::ResolvePath(reglage))) return base::ResolvePath(reglage);
+  return DossierProgrammeLivre();
+}
+
 std::vector<std::string> Dossiers() {
-  std::vector<std::string> d = dict::DictionaryFolders(DossierProgrammeLivre());
+  std::vector<std::string> d = dict::DictionaryFolders(DossierDictionnaires());
   const std::string cours = DossierCoursLivre();
   if (!cours.empty()) d.push_back(base::ResolvePath(base::JoinPath(cours, "Dictionary")));
   return d;

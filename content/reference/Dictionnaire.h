@@ -2,9 +2,10 @@
 // The bilingual dictionary of the reference book: one dictionary loaded for the whole program,
 // chosen by a language pair. A pair (learner's language, course language) names the dictionary
 // from the course's language into the learner's (platform/dict/Finder.h: "eng-fra" for a French
-// learner of English); it is looked for in the program's folder, then in /usr/share/dictd (where
-// Debian's dict-freedict-* packages put theirs), then in the course's "Dictionary" folder. Only
-// dictionary data is read: nothing found there is run.
+// learner of English); it is looked for in the settings' dictionary folder (MAIN "Path", when that
+// folder exists) else the program's folder, then in /usr/share/dictd (where Debian's
+// dict-freedict-* packages put theirs), then in the course's "Dictionary" folder. Only dictionary
+// data is read: nothing found there is run.
 #include <string>
 
 #include "platform/dict/Dictionary.h"

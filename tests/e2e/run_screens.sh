@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of the content screens in a real window under Xvfb (no window manager), on E10
-# and L06: the reference book, the video screen, and the tracking of two runs of one learner with
-# the statistics screen; then a commit that meets a full disk or a read-only folder.
+# and L06: the reference book (with SDL's disk output of a glossary word), its dictionary for a
+# French-speaking learner (the demo course's, then Debian's FreeDict one), the video screen, and
+# the tracking of two runs of one learner with the statistics screen; then a commit that meets a
+# full disk or a read-only folder.
 #   run_screens.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
@@ -32,11 +34,20 @@ open(chemin, "w", encoding="latin-1").write("\n".join(lignes))
 PY
 }
 
-# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480.
+# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480, unless the
+# line gives its own after "@640" (a place whose layout does not scale: text rows of the 06 fonts).
 set_script() {  # set_script TEMPLATE DIR WIDTH
   awk -v w="$3" -v out="$2" '{
     gsub("@OUT@", out)
-    if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
+    at = 0
+    for (i = 2; i <= NF; ++i) if ($i == "@640") at = i
+    if (at && w == 640) {
+      line = $1
+      for (i = at + 1; i <= NF; ++i) line = line " " $i
+      $0 = line
+    } else if (at) {
+      NF = at - 1
+    } else if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
       for (i = 2; i <= NF; ++i) $i = int($i * 5 / 8 + 0.5)
     print }' "$SCRIPTS/$1" > "$2/$1"
   echo "$2/$1"
@@ -94,6 +105,55 @@ expect_text() {  # expect_text WHAT DIR N WORDS
   case "$t" in *"$4"*) ;; *) fail "$1: text $3 is '$t', without '$4'" ;; esac
 }
 
+# The disk output holds exactly the samples of a glossary word's range of Tout.wav, as the program
+# cuts it: the range's sample numbers (22050 Hz) made milliseconds (x 0.045351475, truncated), the
+# milliseconds made bytes of the recording (whole samples), played as the recording's 16-bit mono.
+holds_word() {  # holds_word RAW WORD: the word's range was played
+  local range
+  range=$("$BIN/glossdump" "$DEMO/ANG10001" ANG | sed -n "s/^word [0-9]* '$2' sound \([0-9]*\)-\([0-9]*\) .*/\1 \2/p")
+  [ -n "$range" ] || { echo "no range for $2"; return 1; }
+  python3 - "$1" "$DEMO/ANG10001/Glossary/Tout.wav" $range <<'PY'
+import math, sys, wave
+raw, wav, start, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+w = wave.open(wav)
+if (w.getnchannels(), w.getsampwidth()) != (1, 2):
+    sys.exit("Tout.wav is not 16-bit mono")
+rate = w.getframerate()
+data = w.readframes(w.getnframes())
+k = 0.045351475
+debut, fin = math.trunc(start * k), math.trunc(end * k)
+per_second = rate * 2
+count = math.trunc((fin - debut) * 0.001 * per_second)
+rel = math.trunc(debut * 0.001 * per_second)
+count -= count % 2
+rel -= rel % 2
+expected = data[rel:rel + count]
+out = open(raw, "rb").read()
+at = out.find(expected)
+if len(expected) < 2000 or at < 0 or at % 2:
+    sys.exit("the %d samples of %d-%d are not in the output (%d bytes)" % (len(expected) // 2, start, end, len(out)))
+PY
+}
+
+# The lines of text (bands of dark rows) in a rectangle of a shot, at places of the 1024 x 768 sets.
+ink_lines() {  # ink_lines FILE LEFT TOP RIGHT BOTTOM WIDTH
+  local l=$2 t=$3 r=$4 b=$5
+  [ "$6" = 640 ] && l=$((l * 5 / 8)) t=$((t * 5 / 8)) r=$((r * 5 / 8)) b=$((b * 5 / 8))
+  convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" -colorspace Gray -depth 8 pgm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+head = data.split(b"\n", 3)
+w, h = map(int, head[1].split())
+pixels = head[3]
+lines, inside = 0, False
+for y in range(h):
+    dark = min(pixels[y * w:(y + 1) * w]) < 90
+    if dark and not inside:
+        lines += 1
+    inside = dark
+print(lines)'
+}
+
 run_window() {  # run_window DIR SIZE SCRIPT: the program in a window, its status
   start_x "$1" no
   timeout 300 "$BIN/VLS" --script "$3" >"$2/out.txt" 2>"$2/err.txt"
@@ -127,11 +187,42 @@ for set in E10:1024x768:16 L06:640x480:8; do
   expect_text "$name glossary next page" "$d" 5 "cup (noun)"
   expect_text "$name glossary next page" "$d" 5 "1/1"
   expect_text "$name letter M" "$d" 6 "milk (noun)"
-  # Something was played for the clicks (the samples themselves are not yet the word's range: the
-  # output differs from the glossary's recording).
-  [ -s "$d/audio.raw" ] || fail "$name: the glossary clicks played nothing"
+  # The last click played its word's range of the glossary's recording, sample for sample (the
+  # disk driver starts its file again each time the program opens the sound device).
+  why=$(holds_word "$d/audio.raw" milk 2>&1) || fail "$name: the click on 'milk': $why"
   # No dictionary for an English-speaking learner: no dictionary tab (the paper shows there).
   expect_colour "$name no dictionary tab" "$d/glossary-m.png" 984 544 "$width" f1f7fb
+
+  # ---- the reference book of a French-speaking learner (the French interface library): the
+  # dictionary tab with the demo course's dictionary (the settings' dictionary folder), then with
+  # Debian's FreeDict one when it is installed (found before the course's own)
+  for source in demo freedict; do
+    if [ $source = freedict ] && [ ! -e /usr/share/dictd/freedict-eng-fra.index ]; then
+      echo "SKIP: dict-freedict-eng-fra is not installed"
+      continue
+    fi
+    fresh_user "$name-dictionary-$source"
+    d=$OUT/$name-dictionary-$source
+    set_reg MAIN StudentLang string FRA
+    [ $source = demo ] && set_reg MAIN Path string "$DEMO/ANG10001/Dictionary"
+    run_window "$size" "$d" "$(set_script dictionary.txt "$d" "$width")"
+    inconnu="Ce mot n'est pas dans le dictionnaire."
+    # apple: its entry on the right page (the headword, then "pomme"), no unknown-word text.
+    case "$(texte "$d" 1)" in *"$inconnu"*) fail "$name $source: apple is not found" ;; esac
+    n=$(ink_lines "$d/dictionary-apple.png" 516 136 944 584 "$width")
+    [ "$n" = 2 ] || fail "$name $source: the entry of apple shows $n lines, not 2"
+    if [ $source = demo ]; then
+      # milk is left out of the demo dictionary: the unknown-word text, nothing on the right page.
+      expect_text "$name $source milk" "$d" 2 "$inconnu"
+      n=$(ink_lines "$d/dictionary-milk.png" 516 136 944 584 "$width")
+      [ "$n" = 0 ] || fail "$name $source: $n lines on the right page for an unknown word"
+    else
+      # FreeDict's entry of milk: the headword with its pronunciation, "1. lait", "2. traire".
+      case "$(texte "$d" 2)" in *"$inconnu"*) fail "$name $source: milk is not found" ;; esac
+      n=$(ink_lines "$d/dictionary-milk.png" 516 136 944 584 "$width")
+      [ "$n" = 3 ] || fail "$name $source: FreeDict's entry of milk shows $n lines, not 3"
+    fi
+  done
 
   # ---- video: each subtitle shown on the picture of its cue's colour
   fresh_user "$name-video"
@@ -149,6 +240,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
   [ "$c3" = $((c2 + 1)) ] || fail "$name: next went from cue $c2 to $c3"
   expect_cue "$name next" "$d/next.png" "$width" "$c3"
   [ "$c4" = "$c3" ] || fail "$name: previous a second into cue $c3 gave cue $c4"
+  [ -n "$c4" ] && [ "$c5" = $((c4 - 1)) ] || fail "$name: previous again (paused, at the start of cue $c4) gave cue $c5"
   expect_cue "$name previous" "$d/previous.png" "$width" "$c5"
   for corner in "4 4" "1018 762"; do
     k=$(nearest_cue "$d/full.png" $corner "$width")

@@ -1,8 +1,11 @@
-// mklan SOURCE.txt... OUT.LAN: builds a language library from UTF-8 text sources.
+// mklan [--fallback SOURCE.txt]... SOURCE.txt... OUT.LAN: builds a language library from UTF-8
+// text sources.
 //
 // A source line is "number<TAB>text". Blank lines and lines starting with '#' are ignored. In the
 // text, "\n", "\t" and "\\" stand for a line break, a tab and a backslash. A number may appear only
-// once across all sources; a second one is an error naming both places.
+// once across all sources; a second one is an error naming both places. The fallback sources (those
+// of another language, checked the same way among themselves) give the texts that the sources do
+// not: a library of a language whose translation is not complete yet still has every text.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -86,14 +89,23 @@ void ReadSource(const std::string& path, std::map<unsigned, std::u16string>& tex
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: mklan SOURCE.txt... OUT.LAN\n");
+  std::vector<std::string> sources, fallbacks;
+  for (int i = 1; i < argc - 1; ++i) {
+    if (std::string(argv[i]) == "--fallback" && i + 1 < argc - 1)
+      fallbacks.push_back(argv[++i]);
+    else
+      sources.push_back(argv[i]);
+  }
+  if (argc < 3 || sources.empty() || std::string(argv[argc - 1]) == "--fallback") {
+    std::fprintf(stderr, "usage: mklan [--fallback SOURCE.txt]... SOURCE.txt... OUT.LAN\n");
     return 2;
   }
-  std::map<unsigned, std::u16string> texts;
-  std::map<unsigned, Place> seen;
+  std::map<unsigned, std::u16string> texts, others;
+  std::map<unsigned, Place> seen, seenOthers;
   try {
-    for (int i = 1; i < argc - 1; ++i) ReadSource(argv[i], texts, seen);
+    for (const std::string& s : sources) ReadSource(s, texts, seen);
+    for (const std::string& s : fallbacks) ReadSource(s, others, seenOthers);
+    texts.merge(others);  // keeps the sources' own text where both give one
     base::WriteFileAtomic(argv[argc - 1], LanguageLibrary::Build(texts));
   } catch (const Failure& f) {
     std::fprintf(stderr, "mklan: %s\n", f.message.c_str());

@@ -161,17 +161,21 @@ TEST_F(LivreTest, ClickPlaysTheWordsSoundRange) {
   ASSERT_NE(f, nullptr);
   Cliquer(Centre(f));
   EXPECT_EQ(g->GetSelection(), cake);
-  // The disk driver writes at the pace of real time: 0.2 s of sound.
+  // The disk driver writes at the pace of real time: 0.2 s of sound. The range is 200 to 400 ms
+  // (4410 x 0.045351475 and 8820 x 0.045351475, truncated), that is samples 4410 to 8819.
   const auto ton = Ton();
-  const std::vector<int16_t> milieu(ton.begin() + kDebutCake + 20, ton.begin() + kFinCake - 40);
+  auto tranche = [&](int debut, int fin) { return std::vector<int16_t>(ton.begin() + debut, ton.begin() + fin); };
   bool joue = false;
   for (int i = 0; i < 40 && !joue; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    joue = std::filesystem::exists(DiskFile()) && audiotest::HoldsPcm(base::ReadFile(DiskFile()), milieu);
+    joue = std::filesystem::exists(DiskFile()) && audiotest::HoldsPcm(base::ReadFile(DiskFile()), tranche(kDebutCake, kFinCake));
   }
-  EXPECT_TRUE(joue);
-  const std::vector<int16_t> avant(ton.begin() + 100, ton.begin() + 2000);
-  EXPECT_FALSE(audiotest::HoldsPcm(base::ReadFile(DiskFile()), avant));
+  EXPECT_TRUE(joue) << "every sample of the range";
+  // Exactly the range: not one sample of the recording before or after it.
+  const base::Bytes disque = base::ReadFile(DiskFile());
+  EXPECT_FALSE(audiotest::HoldsPcm(disque, tranche(kDebutCake - 1, kDebutCake + 100)));
+  EXPECT_FALSE(audiotest::HoldsPcm(disque, tranche(kFinCake - 100, kFinCake + 1)));
+  EXPECT_FALSE(audiotest::HoldsPcm(disque, tranche(100, 2000)));
   CSoundPlayer::Global().Arreter();
 }
 
@@ -397,6 +401,35 @@ TEST_F(LivreTest, InstalledFreeDictEntryOfACommonWord) {
   EXPECT_EQ(d->GetTexteEntree().find("la maison"), std::string::npos);  // not the program folder's
 }
 
+// The settings' dictionary folder (MAIN "Path") stands in for the program folder when it exists.
+TEST_F(LivreTest, TheSettingsDictionaryFolderStandsInForTheProgramFolder) {
+  const fs::path dossier = racine->Dir("dictionnaires");
+  Ecrire(dossier / "source.txt", "cake\tun cake\n");
+  ASSERT_EQ(Lancer("'" + Bin() + "/mkdictd' '" + (dossier / "source.txt").string() + "' '" + dossier.string() +
+                   "' eng-fra"),
+            0);
+  CContexte c;
+  c.SetIndexGlossaire(GetGlossaire().ChercherTexteMot("cake", true));
+  const struct {
+    std::string path;
+    const char* entree;
+  } cas[] = {{dossier.string(), "cake\n  un cake"},
+             {(dossier / "nowhere").string(), "cake\n  g\xC3\xA2teau\n  un g\xC3\xA2teau"}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.path);
+    ThePreferences().SetString("MAIN", "Path", k.path);
+    FreeDictionaryLibrary();
+    livre.reset();
+    Ouvrir(&c);
+    Commande(2102);
+    auto* d = Page<CVueDico>(3);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetTexteEntree(), k.entree);
+  }
+  ThePreferences().SetString("MAIN", "Path", "");
+  FreeDictionaryLibrary();
+}
+
 // ---- empty course, small skins
 
 TEST_F(LivreTest, ACourseWithoutContentShowsNoPage) {
@@ -455,10 +488,16 @@ TEST(DemoLivre, RichTextsReadAndTheDictionaryKnowsTheGlossary) {
   CGlossaire g;
   ASSERT_TRUE(g.Charger(cours.string() + "/", "ANG", "ANG", 0));
   EXPECT_GE(g.GetNbLettres(), 3);
+  // Every word but one left out, so that the demo shows the unknown-word text too.
   for (int f = 0; f < g.GetNbFormes(); ++f) {
     const std::string mot = CVueDico::MotCherche(g.GetTexteFormeNeutre(f), kLangueAnglaisUK);
-    EXPECT_FALSE(dico->Lookup(base::ToUtf8(1252, mot)).empty()) << mot;
+    EXPECT_EQ(dico->Lookup(base::ToUtf8(1252, mot)).empty(), mot == "milk") << mot;
   }
+  // The French learner's glossary is the same one.
+  CGlossaire fra;
+  ASSERT_TRUE(fra.Charger(cours.string() + "/", "FRA", "FRA", 0));
+  EXPECT_EQ(fra.GetMode(), 2);
+  EXPECT_EQ(fra.GetNbFormes(), g.GetNbFormes());
 }
 
 }  // namespace

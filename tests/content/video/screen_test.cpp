@@ -222,6 +222,44 @@ TEST_F(EcranVideo, NextAndPreviousJumpToTheirCues) {
   EXPECT_FALSE(E().IsKeptInHistory());
 }
 
+// Paused a second into a cue, previous starts that cue again; at once again (no time has passed,
+// the position is the cue's start), the cue before: each press steps one cue back.
+TEST_F(EcranVideo, PreviousTwiceWhilePausedStepsBackTwoCues) {
+  Ouvrir();
+  Attendre(2800);  // 800 ms into BLUE, past the tolerance
+  ASSERT_EQ(SousTitre(), "BLUE");
+  E().OnLecturePause();
+  const struct {
+    uint32_t position;
+    const char* texte;
+    int couleur;
+  } pas[] = {{2000, "BLUE", 2}, {1000, "GREEN", 1}, {0, "RED", 0}};
+  for (const auto& p : pas) {
+    E().OnSousTitrePrecedent();
+    EXPECT_EQ(E().GetLecteur()->GetPosition(), p.position);
+    EXPECT_EQ(SousTitre(), p.texte);
+    EXPECT_EQ(Couleur(), p.couleur) << p.texte;
+    EXPECT_TRUE(E().IsPause());
+  }
+  // At the first cue there is nothing before: it stays.
+  E().OnSousTitrePrecedent();
+  EXPECT_EQ(SousTitre(), "RED");
+}
+
+// A double click on the next-cue button ends the film: the learner goes on to the exercise.
+TEST_F(EcranVideo, DoubleClickOnNextGoesToTheExercise) {
+  Ouvrir();
+  Attendre(600);
+  CBoutonDeSprite* suivant = E().GetBouton(CVueVideo::kBoutonSuivant);
+  ASSERT_NE(suivant, nullptr);
+  ASSERT_NE(suivant->GetSprite(), nullptr);
+  const gfx::Rect r = suivant->GetSprite()->GetRect();
+  E().SendMessage(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  bureau.desk->ProcessPending();
+  EXPECT_TRUE(principale.A(CVueVideo::kCommandeVideoEx));
+  EXPECT_FALSE(E().IsKeptInHistory());
+}
+
 TEST_F(EcranVideo, FullScreenFillsTheDisplayAndAKeyBringsItBack) {
   Ouvrir();
   Attendre(1200);

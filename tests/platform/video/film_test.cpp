@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +107,39 @@ TEST_P(FilmOnClock, TheSoundTrackLiesUnderItsPictures) {
   EXPECT_LT(Level(s, 50, 950), 100) << "silence under red";
   EXPECT_GT(Level(s, 1050, 1950), 5000) << "the tone under green";
   EXPECT_LT(Level(s, 2050, 2950), 100) << "silence under blue";
+}
+
+// Audio and picture within one frame of each other: the tone that the sound device is given
+// begins and ends where the green picture begins and ends.
+TEST_P(FilmOnClock, ToneAndGreenPictureBeginAndEndWithinOneFrame) {
+  ASSERT_TRUE(film.Open(FilmPath(GetParam())));
+  ASSERT_NE(device, nullptr);
+  // Where the pictures change: the start of the first picture of each colour.
+  auto debut = [&](int segment) {
+    for (int ms = 0; ms < 3000; ms += 4) {
+      if (!film.Seek(ms)) return int64_t(-1);
+      if (Segment(film.PictureColor(80, 60)) == segment) return film.PictureTimeMs();
+    }
+    return int64_t(-1);
+  };
+  const int64_t vert = debut(1), bleu = debut(2);
+  ASSERT_GE(vert, 0);
+  ASSERT_GE(bleu, 0);
+  ASSERT_TRUE(film.Seek(0));
+  PlayToEnd();
+  std::vector<int16_t> joue(device->Written().size() / 2);
+  std::memcpy(joue.data(), device->Written().data(), joue.size() * 2);
+  size_t premier = 0, dernier = 0;
+  for (size_t i = 0; i < joue.size(); ++i)
+    if (std::abs(int(joue[i])) > 3000) {
+      if (!premier) premier = i;
+      dernier = i;
+    }
+  ASSERT_GT(premier, 0u) << "the tone was played";
+  const double msDebut = double(premier) * 1000 / video::Film::kSoundRate;
+  const double msFin = double(dernier) * 1000 / video::Film::kSoundRate;
+  EXPECT_NEAR(msDebut, double(vert), film.FrameMs());
+  EXPECT_NEAR(msFin, double(bleu), film.FrameMs());
 }
 
 TEST_P(FilmOnClock, PlaysOnTheSoundClockToTheEndOfTheStream) {

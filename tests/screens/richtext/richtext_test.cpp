@@ -149,6 +149,46 @@ TEST_F(RichTest, BoldItalicAndFontPickTheFaces) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(P(i * w + 1, 3), kEncre) << i;
 }
 
+// The other control words of the subset, each by the box of one character: where it starts (a
+// pixel of it, the pixel before it empty), its colour and whether a line runs under it.
+TEST_F(RichTest, ResetsRightIndentAndSpecialCharactersAtTheirPixels) {
+  const int w = Avance(12);
+  constexpr gfx::Color kRouge = gfx::RGB(255, 0, 0), kBleu = gfx::RGB(0, 0, 255);
+  struct Cas {
+    const char* corps;
+    size_t ligne;
+    int x, avances;  // the box starts at x + avances * w
+    gfx::Color couleur;
+    bool souligne;
+  } cas[] = {
+      {"\\qr\\ri1500 ab", 0, 300, -1, kEncre, false},              // 1500 twips = 100 pixels from the right
+      {"\\li720\\qr\\cf1 a\\par\\pard b", 1, 0, 0, kRouge, false},  // \pard: no indent, no alignment
+      {"\\li720\\qr a\\par\\pard b", 0, 400, -1, kEncre, false},    // the paragraph before keeps them
+      {"\\b\\cf1\\ul a\\plain b", 0, 0, 1, kEncre, false},          // \plain: back to the plain format
+      {"\\b\\cf1\\ul a\\plain b", 0, 0, 0, kRouge, true},
+      {"\\ul a\\ulnone b", 0, 0, 1, kEncre, false},
+      {"\\ul a\\ulnone b", 0, 0, 0, kEncre, true},
+      {"\\ul a\\ul0 b", 0, 0, 1, kEncre, false},
+      {"\\cf2\\'41\\u66?\\{", 0, 0, 2, kBleu, false},  // hexadecimal, Unicode and escaped characters
+      {"a\\bullet b", 0, 0, 2, kEncre, false},            // a named character is one character
+      {"\\qr\\ql ab", 0, 0, 1, kEncre, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.corps);
+    SetUp();
+    Dessiner(c.corps);
+    ASSERT_GT(t.GetLignes().size(), c.ligne);
+    const int x = c.x + c.avances * w, y = t.GetLignes()[c.ligne].haut;
+    const int base = y + t.GetLignes()[c.ligne].ascent;
+    EXPECT_EQ(P(x + 1, y + 2), c.couleur);
+    EXPECT_EQ(P(x + w - 2, base - 1), c.couleur);
+    if (x > 0) {
+      EXPECT_EQ(P(x - 1, y + 2), kFond);
+    }
+    EXPECT_EQ(P(x + 1, base + 1), c.souligne ? c.couleur : kFond);
+  }
+}
+
 TEST_F(RichTest, EmptyParagraphsKeepTheirHeight) {
   Dessiner("a\\par\\par b");
   ASSERT_EQ(t.GetLignes().size(), 3u);

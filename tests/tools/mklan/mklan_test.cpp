@@ -126,6 +126,42 @@ TEST_F(Tools, UsageAndMissingSource) {
   EXPECT_NE(r.err.find("none.txt"), std::string::npos);
 }
 
+// Another language's sources give the texts a translation does not have yet; its own win.
+TEST_F(Tools, FallbackSourcesFillWhatTheTranslationLacks) {
+  std::string fra = Write("FRA.txt", "1\tun\n");
+  std::string ang = Write("ANG.txt", "1\tone\n2\ttwo\n");
+  std::string lan = (dir / "FRA45.LAN").string();
+  ToolRun r = Tool("mklan", {fra, "--fallback", ang, lan});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Tool("lanquery", {lan, "1"}).out, "un\n");
+  EXPECT_EQ(Tool("lanquery", {lan, "2"}).out, "two\n");
+  // A fallback is checked as any source: a number twice among them is an error.
+  std::string ang2 = Write("ANG-more.txt", "2\tdeux fois\n");
+  r = Tool("mklan", {fra, "--fallback", ang, "--fallback", ang2, (dir / "y.LAN").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ANG.txt:2"), std::string::npos) << r.err;
+  EXPECT_EQ(Tool("mklan", {"--fallback", ang, lan}).status, 2) << "no source of its own";
+}
+
+// The program's French library: its own reference-book texts, and every English text number.
+TEST_F(Tools, TheFrenchLibraryHoldsEveryTextOfTheEnglishOne) {
+  const std::string bin = std::getenv("VLS_BIN_DIR");
+  const std::string ang = bin + "/ANG45.LAN", fra = bin + "/FRA45.LAN";
+  ASSERT_TRUE(fs::exists(fra));
+  EXPECT_EQ(Tool("lanquery", {fra, "5060"}).out, "Dictionnaire\n");
+  EXPECT_EQ(Tool("lanquery", {fra, "5200"}).out, "Ce mot n'est pas dans le dictionnaire.\n");
+  const auto anglais = LanguageLibrary::Load(ang), francais = LanguageLibrary::Load(fra);
+  int blocs = 0;
+  for (uint32_t id = 1; id <= LanguageLibrary::kMaxBlock; ++id) {
+    LanguageLibrary::Block a, f;
+    if (!anglais->FindBlock(id, a)) continue;
+    ++blocs;
+    ASSERT_TRUE(francais->FindBlock(id, f)) << "block " << id;
+    EXPECT_EQ(f.present & a.present, a.present) << "block " << id;
+  }
+  EXPECT_GT(blocs, 10);
+}
+
 TEST_F(Tools, LanqueryOnTheProgramsLibrary) {
   std::string lan = std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN";
   ToolRun r = Tool("lanquery", {"--where", lan, "4055"});
