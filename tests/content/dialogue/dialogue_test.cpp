@@ -507,6 +507,39 @@ TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav"));
 }
 
+TEST_F(DialogueTest, ClickModeByTheMouseWalksTheReplyToTheNextQuestion) {
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  Ouvrir();
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  auto milieu = [&](size_t j) {
+    const gfx::Rect r = ecran->GetFenetresLocution()[j]->GetRectInParent();
+    return gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // The mouse on reply 2's first sentence (window 1): the reply is chosen and that sentence spoken.
+  bureau.head->Click(milieu(1));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  // Reply 1's sentence counts for nothing now; reply 2's second one ends the reply.
+  bureau.head->Click(milieu(0));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetPas(), 2);
+  bureau.head->Click(milieu(2));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetPas(), 3);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00122"), std::string::npos);
+  for (int i = 0; i < 200 && ecran->GetQuestion() != 3; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  ASSERT_EQ(ecran->GetChemin().size(), 1u);
+  EXPECT_EQ(ecran->GetChemin()[0], (CInfoNoeud{1, 2}));
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+}
+
 TEST_F(DialogueTest, ReplayPlaysTheRecordingsAndWritesNoEvent) {
   // A session of this course with one recording of its own.
   SessionDialogue s(dossier, (t.p / "suivi").string() + "/");
