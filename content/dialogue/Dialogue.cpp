@@ -50,7 +50,7 @@ constexpr int64_t kDelaiCode1 = 2000;
 
 constexpr unsigned kTexteAideQuestion = 5099, kTexteMotSonore = 4889;
 constexpr uint16_t kIconeLocution = 13, kIconePrononciation = 15, kIconeAide = 21;
-constexpr unsigned kCmdAideQuestion = 3796, kCmdDictionnaire = 3789, kCmdContexteQuestion = 3807;
+constexpr unsigned kCmdAideQuestion = 3796, kCmdDictionnaire = 3789, kCmdContexteQuestion = 3807, kCmdExercices = 3791;
 
 // The packed word of a place, as a text window keeps it.
 int Cle(const CContexte& c) { return int(c.GetMot32()); }
@@ -1019,6 +1019,7 @@ CContexte* CDialogue::GetContexte() {
 }
 
 void CDialogue::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) {
+  m_bMenuExercices = false;
   if (Occupe()) {
     PostMessage(WM_CONTEXTMENU, reinterpret_cast<ui::WPARAM>(fenetre), ui::LPARAM(uint32_t(p.x & 0xFFFF) | (uint32_t(p.y) << 16)));
     return;
@@ -1038,6 +1039,8 @@ void CDialogue::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window
   } else if (f && f == GetFenTexte(kFenMessage) && !f->GetTexteComplet().empty()) {
     m_pContexte.reset(f->CreerContexteMot());
     if (base) base->AjouterItemId(kCmdLocutionContexte, kIconeLocution, kBoutonSonMessage);
+  } else {
+    m_bMenuExercices = IsCommandEnabled(kCmdExercices);
   }
   if (base && m_pContexte && m_pContexte->GetMot() != 0 && IsCommandEnabled(kCmdPrononciation))
     base->AjouterItemId(kTexteMotSonore, kIconePrononciation, kCmdPrononciation, m_pContexte->GetTexte());

@@ -15,6 +15,7 @@
 #include "content/data/SessionDialogue.h"
 #include "content/dialogue/DispositionDialogue.h"
 #include "coursedata/context/Contexte.h"
+#include "screens/vue/ExercicesMenu.h"
 #include "speech/reco/VueAvecReco.h"
 
 class CourseIndex;
@@ -35,7 +36,7 @@ struct SourcesDialogue {
 void SetSourcesDialogue(SourcesDialogue sources);
 const SourcesDialogue& GetSourcesDialogue();
 
-class CDialogue : public CVueAvecReco {
+class CDialogue : public CVueAvecReco, public IExercicesMenu {
   VLS_DECLARE_DYNCREATE(CDialogue)
  public:
   using Marges = dialogue::Marges;
@@ -79,6 +80,8 @@ class CDialogue : public CVueAvecReco {
   void PostCharger(CStorage& stockage) override;
   void CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) override;
   void OnChoixMenuContextuel(unsigned& commande) override;
+  // The exercises of the place only away from the text windows, when the exercise screen is allowed.
+  bool IsMenuExercices() const override { return m_bMenuExercices; }
   bool OnCmdMsg(ui::UINT id, ui::CmdUI* cmd) override;
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
 
@@ -113,6 +116,11 @@ class CDialogue : public CVueAvecReco {
   const std::vector<uint8_t>& GetAides() const { return m_aides; }
   const std::string& GetFichierTemporaire() const { return m_strTemporaire; }
   const std::vector<CFenTexte*>& GetFenetresLocution() const { return m_locutions; }
+  const std::vector<CFenTexte*>& GetFenetresTraduction() const { return m_traductions; }
+  CFenTexte* GetTraductionQuestion() const { return m_pTradQuestion; }
+  CFenTexte* GetTraductionMessage() const { return m_pTradMessage; }
+  const gfx::Rect& GetZoneTraduction() const { return m_rectTraduction; }
+  int GetLargeurTexte() const { return m_nLargeurTexte; }
   int GetHauteurPolice() const;
   const gfx::Rect& GetCadre() const { return m_rectCadre; }
   const gfx::Rect& GetZoneImage() const { return m_rectImage; }
@@ -216,4 +224,5 @@ class CDialogue : public CVueAvecReco {
   std::string m_strFichierImage;
   bool m_bImage = false;
   bool m_bPaveAttache = false;
+  bool m_bMenuExercices = false;
 };

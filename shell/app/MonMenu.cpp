@@ -6,6 +6,7 @@
 #include "coursedata/config/Preferences.h"
 #include "content/data/Glossaire.h"
 #include "exercises/list/ListeExercice.h"
+#include "screens/vue/ExercicesMenu.h"
 #include "screens/vue/VueSprite.h"
 #include "shell/app/KestumelApp.h"
 
@@ -42,7 +43,8 @@ ui::Menu* CMonMenu::CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueB
   if (!sprite) return menu;
   const gfx::Point client = sprite->ScreenToClient(gfx::Point{x, y});
   sprite->CompleterMenuContextuel(menu, client, fenetre);
-  menu->Construire(sous, ecran);
+  auto* choix = dynamic_cast<IExercicesMenu*>(ecran);
+  if (!choix || choix->IsMenuExercices()) menu->Construire(sous, ecran);
   CVueBase* demandeur = ecran->GetParentEcran() && dynamic_cast<CVueSprite*>(ecran->GetParentEcran())
                             ? ecran->GetParentEcran() : ecran;
   if (!demandeur->IsCommandEnabled(3796)) return menu;

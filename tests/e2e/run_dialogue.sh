@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # The demo course's spoken dialogue in the real VLS under Xvfb with openbox, answered by takes that
-# espeak-ng speaks (another voice than the course's): two runs through two branches to the end,
-# then the learner's tracking events, saved session and recordings are checked.
+# espeak-ng speaks (another voice than the course's):
+#  - E10, two runs through two branches to the end: the learner's tracking events with their
+#    replies, steps and percents, the saved session, and each recording equal to its take in the
+#    form the recognition front keeps it (16 kHz takes, so the samples are compared as decoded);
+#  - E10, the second learner again: the replay asked on the statistics screen plays the learner's
+#    recordings (SDL's disk audio) and writes no dialogue event;
+#  - L06, click mode: the clicked replies' locutions are played, nothing is recorded.
 #   run_dialogue.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
+HERE=$(cd "$(dirname "$0")" && pwd)
 # Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-rm -rf "$OUT"
-mkdir -p "$OUT/takes"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-for p in Xvfb openbox espeak-ng sox; do
+for p in Xvfb openbox espeak-ng sox python3; do
   command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
 done
+. "$HERE/lib.sh"
+mkdir -p "$OUT/takes"
+COURSE=$DEMO/ANG10001
 
-# The takes: the learner's sentences, one unrelated sentence and a silent one.
+# The takes: the learner's sentences, one unrelated sentence and a silent one, at the engine's
+# rate (16 kHz mono, no dither), so that the engine takes their samples as they are.
 T=$OUT/takes
-say() { espeak-ng -v en-us+m3 -s 140 -w "$T/$1.wav" "$2"; }
+say() {
+  espeak-ng -v en-us+m3 -s 140 -w "$T/$1-22k.wav" "$2"
+  sox -D "$T/$1-22k.wav" -r 16000 -c 1 -b 16 "$T/$1.wav"
+  rm -f "$T/$1-22k.wav"
+}
 say q1-nothing "Nothing for me, thank you."
 say q1-water "Just a glass of water, please."
 say q2-no "No, thank you."
@@ -34,54 +44,152 @@ say q4-goodbye2 "Goodbye and thank you."
 say q4-thanks "Thanks."
 say q4-soon "See you soon."
 say unrelated "The weather in the mountains is cold and windy tonight."
-sox -n -r 22050 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
+sox -n -r 16000 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
 
-run() {  # run NAME SCRIPT
-  local u=$OUT/$1
-  mkdir -p "$u"
-  export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
-    VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
-  unset VLS_HEADLESS
-  "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
-  # Speech at its normal speed, and the day's event log (tracking level 2).
+# The user's settings: speech at its normal speed, the day's event log (tracking level 2).
+settings() {
   sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
-  sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/$2" > "$u/script.txt"
-  local n=$((70 + RANDOM % 100))
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  local xvfb=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  local wm=$!
-  sleep 0.5
-  VLS_DISPLAY=1024x768x16 timeout 600 "$BIN/VLS" --script "$u/script.txt" >"$u/out.txt" 2>"$u/err.txt"
-  local rc=$?
-  kill $wm $xvfb 2>/dev/null
-  wait $wm $xvfb 2>/dev/null
-  unset DISPLAY
-  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$u/out.txt" "$u/err.txt")"
-  grep -q '^screen Dial' "$u/out.txt" || fail "$1: the dialogue screen did not open ($(grep '^screen' "$u/out.txt" | tr '\n' ' '))"
-  grep '^screen' "$u/out.txt" | tail -1 | grep -q 'screen Synth' || fail "$1: the dialogue did not end on the statistics screen"
-  # The events and their percents, the session and the recordings.
-  local fup jour
-  fup=$(find "$u/data" -iname '*.fup' | head -1)
-  jour=$([ -n "$fup" ] && "$BIN/cfbtool" list "$fup" | awk '$1 == "stream" && $2 ~ /Suivi\/[0-9]+\/Suivi$/ {print $2}' | head -1)
-  if [ -z "$jour" ]; then
-    fail "$1: no tracking file with a day's log"
-  else
-    "$BIN/cfbtool" cat "$fup" "$jour" > "$u/events.bin"
-    "$BIN/evtdump" "$u/events.bin" > "$u/events.txt" 2>&1
-    for e in DebutDialogue QuestionDialogue ReponseDialogue FinDialogue; do
-      grep -q "$e" "$u/events.txt" || fail "$1: no $e event"
-    done
-  fi
-  find "$u/data" -name script.kvt | grep -q . || fail "$1: no saved session"
-  find "$u/data" -name 'Q*R*P*.wav' | grep -q . || fail "$1: no recordings"
 }
 
-run branch-a dialogue-a.txt
-run branch-b dialogue-b.txt
+# What SDL's disk driver plays goes into a pipe that is read into DIR/audio.raw: the driver opens
+# its file anew for every sound, and a plain file would keep only the last one. The reader is no
+# job of this shell (stop_x waits for those).
+start_audio() {  # start_audio DIR
+  rm -f "$1/audio.fifo" "$1/audio.raw" "$1/audio.stop" "$1/audio.pid"
+  mkfifo "$1/audio.fifo"
+  : > "$1/audio.raw"
+  ( (while [ ! -e "$1/audio.stop" ]; do cat "$1/audio.fifo" >> "$1/audio.raw"; done) &
+    echo $! > "$1/audio.pid" )
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$1/audio.fifo
+}
+stop_audio() {  # stop_audio DIR
+  touch "$1/audio.stop"
+  # A reader waiting for the next sound is let go.
+  timeout 2 sh -c ": > '$1/audio.fifo'" 2>/dev/null
+  kill "$(cat "$1/audio.pid")" 2>/dev/null
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_DISKAUDIOFILE
+}
+
+run() {  # run DIR SCRIPT DISPLAY_SET [LAST_SCREEN]
+  local u=$1 size=${3%x*} last=${4:-Synth}
+  sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/$2" > "$u/script.$2"
+  start_x "$size" yes
+  VLS_DISPLAY=$3 timeout 600 "$BIN/VLS" --script "$u/script.$2" >"$u/out.$2" 2>"$u/err.$2"
+  local rc=$?
+  stop_x
+  [ $rc -eq 0 ] || fail "$2 exited $rc: $(tail -3 "$u/out.$2" "$u/err.$2")"
+  grep -q '^screen Dial' "$u/out.$2" || fail "$2: the dialogue screen did not open ($(grep '^screen' "$u/out.$2" | tr '\n' ' '))"
+  grep '^screen' "$u/out.$2" | tail -1 | grep -q "screen $last" ||
+    fail "$2: the last screen is $(grep '^screen' "$u/out.$2" | tail -1), not $last"
+}
+
+# The day's event log of the user in DIR, as evtdump prints it, into FILE.
+events() {  # events DIR FILE
+  local fup jour
+  fup=$(find "$1/data" -iname '*.fup' | head -1)
+  jour=$([ -n "$fup" ] && "$BIN/cfbtool" list "$fup" | awk '$1 == "stream" && $2 ~ /Suivi\/[0-9]+\/Suivi$/ {print $2}' | head -1)
+  if [ -z "$jour" ]; then
+    fail "$(basename "$1"): no tracking file with a day's log"
+    : > "$2"
+    return
+  fi
+  "$BIN/cfbtool" cat "$fup" "$jour" > "$2.bin"
+  "$BIN/evtdump" "$2.bin" > "$2" 2>&1 || fail "$(basename "$1"): evtdump failed"
+}
+dialogue_events() { grep -cwE 'DebutDialogue|QuestionDialogue|ReponseDialogue|FinDialogue' "$1"; }
+
+# The events of a recognised run: one start and one end, the questions in order, the replies and
+# steps in order, each with a percent of the score table above 0 (the threshold is at least 1).
+check_events() {  # check_events DIR FILE QUESTIONS REPLIES
+  local name q r bad
+  name=$(basename "$1")
+  for e in DebutDialogue QuestionDialogue ReponseDialogue FinDialogue; do
+    grep -qw "$e" "$2" || fail "$name: no $e event"
+  done
+  [ "$(grep -cw DebutDialogue "$2")" = 1 ] && [ "$(grep -cw FinDialogue "$2")" = 1 ] ||
+    fail "$name: not one start and one end of the dialogue"
+  q=$(grep -w QuestionDialogue "$2" | sed -n 's/.* question=\([0-9]*\).*/\1/p' | tr '\n' ' ')
+  [ "$q" = "$3" ] || fail "$name: questions '$q', expected '$3'"
+  r=$(grep -w ReponseDialogue "$2" | sed -n 's/.* reponse=\([0-9]*\) etape=\([0-9]*\).*/\1.\2/p' | tr '\n' ' ')
+  [ "$r" = "$4" ] || fail "$name: replies and steps '$r', expected '$4'"
+  bad=$(grep -w ReponseDialogue "$2" | sed -n 's/.* pourcent=\([0-9]*\).*/\1/p' | grep -vxE '14|28|42|57|71|85|100')
+  [ -z "$bad" ] || fail "$name: reply percents outside the score table's accepted part: $bad"
+}
+
+check_recordings() {  # check_recordings DIR NAME=TAKE...
+  local u=$1 wav
+  shift
+  find "$u/data" -name script.kvt | grep -q . || fail "$(basename "$u"): no saved session"
+  wav=$(find "$u/data" -type d -iname wav | head -1)
+  if [ -z "$wav" ]; then
+    fail "$(basename "$u"): no recordings folder"
+    return
+  fi
+  python3 "$HERE/dialogue_audio.py" recordings "$wav" "$T" "$@" > "$u/recordings.txt" 2>&1 ||
+    fail "$(basename "$u"): recordings: $(tr '\n' ';' < "$u/recordings.txt")"
+}
+
+# A recognised run on E10 by a new learner: its events, its session and its recordings.
+branch() {  # branch NAME SCRIPT QUESTIONS REPLIES RECORDING=TAKE...
+  local u=$OUT/$1 script=$2 questions=$3 replies=$4
+  shift 4
+  fresh_user "$(basename "$u")"
+  settings
+  run "$u" "$script" 1024x768x16
+  events "$u" "$u/events.txt"
+  check_events "$u" "$u/events.txt" "$questions" "$replies"
+  check_recordings "$u" "$@"
+}
+# First branch: nothing -> 3; refused, silence, order -> 2; no -> 3; card -> 4; goodbye.
+branch branch-a dialogue-a.txt "1 3 2 3 4 " "3.1 3.1 2.1 1.1 1.1 " Q1R3P1=q1-nothing Q3R3P1=q3-order \
+  Q2R2P1=q2-no Q3R1P1=q3-card "Q4R1P1=q4-goodbye|q4-goodbye2"
+# Second branch: water -> 2; yes, cake -> 3; cash, here, keep -> 4; thanks, soon.
+branch branch-b dialogue-b.txt "1 2 3 4 " "2.1 1.1 1.2 2.1 2.2 2.3 2.1 2.2 " Q1R2P1=q1-water Q2R1P1=q2-yes \
+  Q2R1P2=q2-cake Q3R2P1=q3-cash Q3R2P2=q3-here Q3R2P3=q3-keep Q4R2P1=q4-thanks Q4R2P2=q4-soon
+B=$OUT/branch-b
+
+# ---- E10, the second learner again: the statistics screen's replay.
+start_audio "$B"
+run "$B" dialogue-replay.txt 1024x768x16
+stop_audio "$B"
+grep -q '^screen Dial' "$B/out.dialogue-replay.txt" || fail "replay: the statistics screen did not replay the dialogue"
+wav=$(find "$B/data" -type d -iname wav | head -1)
+if [ -n "$wav" ]; then
+  # The learner's own voice, not the course's model locutions.
+  python3 "$HERE/dialogue_audio.py" holds "$B/audio.raw" "$wav"/Q*R*P*.wav "$COURSE/QUESTION/001.WAV" \
+    "$COURSE/REPONSE/0012.WAV" "$COURSE/REPONSE/0021.WAV" "$COURSE/REPONSE/0032.WAV" > "$B/replay.txt" ||
+    fail "replay: $(tr '\n' ';' < "$B/replay.txt")"
+  python3 "$HERE/dialogue_audio.py" lacks "$B/audio.raw" "$COURSE/LOCU/00121.WAV" "$COURSE/LOCU/00321.WAV" \
+    > "$B/replay-model.txt" || fail "replay: $(tr '\n' ';' < "$B/replay-model.txt")"
+fi
+events "$B" "$B/events-after.txt"
+[ "$(dialogue_events "$B/events.txt")" = "$(dialogue_events "$B/events-after.txt")" ] ||
+  fail "replay: dialogue events before $(dialogue_events "$B/events.txt"), after $(dialogue_events "$B/events-after.txt")"
+grep -qw DebutCours "$B/events-after.txt" && [ "$(grep -cw DebutCours "$B/events-after.txt")" -gt "$(grep -cw DebutCours "$B/events.txt")" ] ||
+  fail "replay: the second run's events are not in the log"
+
+# ---- L06, click mode: reply 1 of question 1 clicked in two steps, then reply 1 of question 2.
+C=$OUT/click-L06
+fresh_user click-L06
+settings
+printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\EXERCISES]\n"DialogMode"=dword:00000001\n' >> "$VLS_USER_REGISTRY"
+start_audio "$C"
+run "$C" dialogue-click.txt 640x480x8 Dial
+stop_audio "$C"
+python3 "$HERE/dialogue_audio.py" holds "$C/audio.raw" "$COURSE/QUESTION/001.WAV" "$COURSE/LOCU/00111.WAV" \
+  "$COURSE/LOCU/00112.WAV" "$COURSE/REPONSE/0011.WAV" "$COURSE/QUESTION/002.WAV" "$COURSE/LOCU/00211.WAV" \
+  "$COURSE/LOCU/00212.WAV" "$COURSE/REPONSE/0021.WAV" > "$C/played.txt" || fail "click: $(tr '\n' ';' < "$C/played.txt")"
+# The locutions of the replies not clicked are not spoken.
+python3 "$HERE/dialogue_audio.py" lacks "$C/audio.raw" "$COURSE/LOCU/00121.WAV" "$COURSE/LOCU/00131.WAV" \
+  "$COURSE/LOCU/00221.WAV" > "$C/not-played.txt" || fail "click: $(tr '\n' ';' < "$C/not-played.txt")"
+events "$C" "$C/events.txt"
+q=$(grep -w QuestionDialogue "$C/events.txt" | sed -n 's/.* question=\([0-9]*\).*/\1/p' | tr '\n' ' ')
+[ "$q" = "1 2 3 " ] || fail "click: questions '$q'"
+! grep -qw ReponseDialogue "$C/events.txt" || fail "click: a reply event without recognition"
+[ -z "$(find "$C/data" -name 'Q*R*P*.wav')" ] || fail "click: recordings without recognition"
+find "$C/data" -name script.kvt | grep -q . || fail "click: no saved session"
+
 [ $failures -eq 0 ] && echo "dialogue runs: all passed" || echo "dialogue runs: $failures failures"
 [ $failures -eq 0 ]

@@ -14,6 +14,7 @@
 
 #include "content/data/SessionDialogue.h"
 #include "content/dialogue/Dialogue.h"
+#include "content/dialogue/DispositionDialogue.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
@@ -26,6 +27,8 @@
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
+#include "screens/vue/BoutonDeSprite.h"
+#include "screens/widgets/BaseMenu.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
@@ -33,6 +36,7 @@
 #include "tests/support/BureauTest.h"
 #include "tests/support/FenetreCommandes.h"
 #include "tests/support/TempDir.h"
+#include "tests/content/video/VideoFixture.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
 #include "tracking/events/Enregistreur.h"
@@ -41,10 +45,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Three questions: the first branches to the second or the third, the second ends the dialogue
-// or goes to the third, the third ends it; question 2 has no picture.
-const char* kCours = R"(version 10
-language ANG
+// The course file's header in a language.
+std::string Entete(const std::string& langue) {
+  return "version 10\nlanguage " + langue + R"(
 level 1
 number 9
 short-title Dial
@@ -54,7 +57,12 @@ style 2
 extension WAV
 scan-flags 7
 reserved-flags 0xF400
+)";
+}
 
+// Three questions: the first branches to the second or the third, the second ends the dialogue
+// or goes to the third, the third ends it; question 2 has no picture.
+const std::string kCours = Entete("ANG") + R"(
 question Hello. Tea or coffee?
   answer 2
     locution Tea, please.
@@ -72,6 +80,27 @@ question Anything else?
 question Enjoy it!
   answer 9
     locution Thanks.
+)";
+
+// The same course in the learner's language.
+const std::string kTraduction = Entete("FRA") + R"(
+question Bonjour. The ou cafe ?
+  answer 2
+    locution Un the, s'il vous plait.
+      message Voici votre the.
+  answer 3
+    locution Un cafe.
+    locution Avec du lait.
+      message Un cafe au lait, alors.
+question Autre chose ?
+  answer 4
+    locution Non, merci.
+      message Au revoir.
+  answer 3
+    locution Du gateau.
+question Bon appetit !
+  answer 9
+    locution Merci.
 )";
 
 // A mono 16-bit wave of `ms` milliseconds of a tone.
@@ -143,6 +172,7 @@ class MoteurEnregistreur : public asr::ScriptedEngine {
     ScriptedEngine::Listen(m_seuil, m_fichier);
   }
   bool IsEnAttente() const { return m_attente; }
+  int Seuil() const { return m_seuil; }
 
  private:
   int m_prises = 0;
@@ -179,7 +209,14 @@ class Enregistreur : public IEnregistreurSuivi {
   }
 };
 
-class AppTest : public AppBase {};
+// The exercise screen is allowed only when the test says so.
+class AppTest : public AppBase {
+ public:
+  bool exercices = true;
+  bool IsCommandEnabled(const std::string& m, unsigned c, CVueBase* e) override {
+    return (c != 3791 || exercices) && AppBase::IsCommandEnabled(m, c, e);
+  }
+};
 
 // The screens' skins of the display set, from the build's program folder.
 class ConfigTest : public BaseConfig {
@@ -215,6 +252,8 @@ class DialogueTest : public ::testing::Test {
     for (const char* m : {"0011", "0012", "0021"}) Ecrire(cours / "REPONSE" / (std::string(m) + ".WAV"), Wave(250, 300));
     Ecrire(cours / "image" / "001_512.bmp", Bmp(512, 384, 200, 120, 40));
     Ecrire(cours / "image" / "003_512.bmp", Bmp(512, 384, 40, 120, 200));
+    Ecrire(cours / "image" / "001_320.bmp", Bmp(320, 240, 200, 120, 40));
+    Ecrire(cours / "image" / "003_320.bmp", Bmp(320, 240, 40, 120, 200));
     index.SetChemin((cours / "cours.zq").string());
     ASSERT_GT(index.Charger(), 0u);
     dossier = t.Dir("suivi/ada");
@@ -468,6 +507,39 @@ TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav"));
 }
 
+TEST_F(DialogueTest, ClickModeByTheMouseWalksTheReplyToTheNextQuestion) {
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  Ouvrir();
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  auto milieu = [&](size_t j) {
+    const gfx::Rect r = ecran->GetFenetresLocution()[j]->GetRectInParent();
+    return gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // The mouse on reply 2's first sentence (window 1): the reply is chosen and that sentence spoken.
+  bureau.head->Click(milieu(1));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  // Reply 1's sentence counts for nothing now; reply 2's second one ends the reply.
+  bureau.head->Click(milieu(0));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetPas(), 2);
+  bureau.head->Click(milieu(2));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetPas(), 3);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00122"), std::string::npos);
+  for (int i = 0; i < 200 && ecran->GetQuestion() != 3; ++i) Attendre(50);
+  EXPECT_EQ(ecran->GetQuestion(), 3);
+  ASSERT_EQ(ecran->GetChemin().size(), 1u);
+  EXPECT_EQ(ecran->GetChemin()[0], (CInfoNoeud{1, 2}));
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+}
+
 TEST_F(DialogueTest, ReplayPlaysTheRecordingsAndWritesNoEvent) {
   // A session of this course with one recording of its own.
   SessionDialogue s(dossier, (t.p / "suivi").string() + "/");
@@ -586,26 +658,60 @@ TEST_F(DialogueTest, AQuestionSoundThatDoesNotLoadLeavesTheScreen) {
 }
 
 TEST_F(DialogueTest, LayoutOnBothScreenSizes) {
+  // The skin's text frame ends at 1008 (1024 x 768) and 630 (640 x 480); the column rule gives
+  // the text width, the margins and the replay-button column of each size.
   struct Cas {
     gfx::Size taille;
     int bpp;
     const char* jeu;
-    int plafond;
+    int plafond, droite, marge, boutons, image;
   };
-  for (const Cas& c : {Cas{{1024, 768}, 16, "E10", 32}, Cas{{640, 480}, 8, "L06", 20}}) {
+  for (const Cas& c : {Cas{{1024, 768}, 16, "E10", 32, 1008, 6, 48, 512}, Cas{{640, 480}, 8, "L06", 20, 630, 4, 30, 320}}) {
     SCOPED_TRACE(c.jeu);
     Bureau(c.taille, c.bpp);
     Ouvrir(nullptr, c.jeu);
+    const bool grand = c.taille.cx > 640;
     EXPECT_GT(ecran->GetHauteurPolice(), 0);
     EXPECT_LE(ecran->GetHauteurPolice(), c.plafond);
-    // The picture takes the left and the texts the right; the reply windows stack in the reply area.
+    const gfx::Rect R = ecran->GetCadre();
+    ASSERT_EQ(R.right, c.droite);
+    const int W = dialogue::GeometrieColonne(grand, false, R.right).largeur;
+    EXPECT_EQ(ecran->GetLargeurTexte(), W);
+    // Question and message windows: the text width and its margins, against the frame's right.
+    const gfx::Rect q = ecran->GetFenTexte(CDialogue::kFenQuestion)->GetRectInParent();
+    const gfx::Rect m = ecran->GetFenTexte(CDialogue::kFenMessage)->GetRectInParent();
+    EXPECT_EQ(q.left, R.right - W - 2 * c.marge - 2);
+    EXPECT_EQ(q.Width(), W + 2 * c.marge);
+    EXPECT_EQ(q.top, R.top + 2);
+    EXPECT_EQ(m.left, q.left);
+    EXPECT_EQ(m.bottom, R.bottom - 2);
+    // With question 1's picture: the picture width, and the frame beside it holds the replay
+    // buttons and the texts.
+    EXPECT_EQ(ecran->GetZoneImage().Width(), c.image);
+    EXPECT_EQ(R.left, R.right - c.marge - c.boutons - W - 4);
     const gfx::Rect zone = ecran->GetZoneReponses();
-    EXPECT_GE(ecran->GetCadre().left, ecran->GetZoneImage().left);
+    EXPECT_EQ(zone.left, R.left + 2);
+    EXPECT_EQ(zone.top, q.bottom + 4);  // R.top + Hq + 6
+    EXPECT_EQ(zone.bottom, m.top - 4);  // R.bottom - Hm - 6
+    // The reply windows stack down the reply area, each as wide as the question's.
+    int haut = zone.top;
     for (CFenTexte* f : ecran->GetFenetresLocution()) {
       const gfx::Rect r = f->GetRectInParent();
-      EXPECT_GE(r.top, zone.top);
+      EXPECT_GE(r.top, haut);
       EXPECT_LE(r.bottom, zone.bottom + 1);
-      EXPECT_LE(r.right, zone.right);
+      EXPECT_EQ(r.left, zone.right - c.marge - W - c.marge);
+      EXPECT_EQ(r.Width(), W + 2 * c.marge);
+      haut = r.bottom;
+    }
+    // Each replay button stands centred in the button column, beside its window.
+    for (size_t j = 0; j < ecran->GetFenetresLocution().size(); ++j) {
+      const CBoutonDeSprite* b = ecran->GetBouton(CDialogue::kBoutonLocution + int(j));
+      ASSERT_TRUE(b && b->GetSprite()) << j;
+      const gfx::Rect taille = b->GetSprite()->GetRect(false);
+      const gfx::Point o = b->GetPosition();
+      const gfx::Rect r = ecran->GetFenetresLocution()[j]->GetRectInParent();
+      EXPECT_NEAR(o.x + taille.Width() / 2, R.left + 2 + c.boutons / 2, 1) << j;
+      EXPECT_NEAR(o.y + taille.Height() / 2, (r.top + r.bottom) / 2, 1) << j;
     }
     Fermer();
     SetRecoAl(nullptr);
@@ -615,6 +721,201 @@ TEST_F(DialogueTest, LayoutOnBothScreenSizes) {
     ArreterMinuterieSon();
     bureau.Fermer();
   }
+}
+
+TEST_F(DialogueTest, TheThresholdComesFromTheSettingsAtEachTake) {
+  // Reply 2 of question 1 has two locutions: an accepted first one moves to step 2, a refused one
+  // leaves the reply open; neither ends the reply, so no session carries over between the cases.
+  struct Cas {
+    int niveau, mini, score;
+    int seuil;
+    bool accepte;
+  };
+  const Cas cas[] = {
+      {4, 0, 3, 4, false}, {4, 0, 4, 4, true},   // the learner's level
+      {0, 0, 0, 1, false}, {0, 0, 1, 1, true},   // held to 1..7 from below
+      {9, 0, 6, 7, false}, {9, 0, 7, 7, true},   // and from above
+      {2, 5, 4, 5, false}, {2, 5, 5, 5, true},   // the administrator's floor
+      {6, 3, 5, 6, false}, {6, 3, 6, 6, true},   // a floor below the level changes nothing
+  };
+  Bureau();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.niveau << " " << c.mini << " " << c.score);
+    ThePreferences().SetInt("MAIN", "AcceptLevel", c.niveau);
+    ThePreferences().SetInt("PRO", "AcceptLevelMini", c.mini);
+    suivi.evenements.clear();
+    Ouvrir();
+    ASSERT_TRUE(JusquEcoute());
+    // The engine listens with the threshold of the settings.
+    EXPECT_EQ(moteur->Seuil(), c.seuil);
+    Prise(2, int16_t(c.score));
+    EXPECT_EQ(ecran->GetReponse(), c.accepte ? 2 : 0);
+    EXPECT_EQ(ecran->GetPas(), c.accepte ? 2 : 1);
+    const auto reponses = suivi.DeType(kReponse);
+    ASSERT_EQ(reponses.size(), c.accepte ? 1u : 0u);
+    if (c.accepte) {
+      EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{2, 1, c.score * 100 / 7}));
+      EXPECT_TRUE(fs::exists(Wav() / "Q1R2P1.wav"));
+    }
+    // Listening again after a refusal, on the next locution after an acceptance.
+    EXPECT_TRUE(JusquEcoute());
+    Fermer();
+    fs::remove_all(Wav());
+  }
+}
+
+TEST_F(DialogueTest, TheExercisesOfThePlaceOnlyAwayFromTheTexts) {
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  CFenTexte* question = ecran->GetFenTexte(CDialogue::kFenQuestion);
+  CFenTexte* message = ecran->GetFenTexte(CDialogue::kFenMessage);
+  CFenTexte* locution = ecran->GetFenetresLocution()[0];
+  ASSERT_TRUE(question && message && locution);
+  ASSERT_TRUE(message->GetTexteComplet().empty());
+  auto commandes = [](const BaseMenu& m) {
+    std::vector<unsigned> c;
+    for (int i = 0; i < m.GetMenuItemCount(); ++i) c.push_back(m.GetMenuItemID(i));
+    return c;
+  };
+  struct Cas {
+    const char* nom;
+    ui::Window* fenetre;
+    bool exercices;  // the exercise screen is allowed
+    bool attendu;
+    std::vector<unsigned> items;
+  };
+  const Cas cas[] = {
+      {"the background", ecran.get(), true, true, {}},
+      {"the background, no exercises", ecran.get(), false, false, {}},
+      {"the picture", nullptr, true, true, {}},
+      {"the empty message window", message, true, true, {}},
+      {"a reply locution", locution, true, false, {CDialogue::kCmdPrononcerContexte, CDialogue::kCmdLocutionContexte}},
+      {"the question", question, true, false, {CDialogue::kBoutonSonQuestion}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    app->exercices = c.exercices;
+    BaseMenu menu;
+    const gfx::Point p = c.fenetre && c.fenetre != ecran.get() ? c.fenetre->GetRectInParent().TopLeft() : gfx::Point{40, 200};
+    ecran->CompleterMenuContextuel(&menu, p, c.fenetre);
+    EXPECT_EQ(ecran->IsMenuExercices(), c.attendu);
+    EXPECT_EQ(commandes(menu), c.items);
+    // The menu interrupted the dialogue; dismissing it resumes.
+    EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kInterrompu);
+    unsigned rien = 0;
+    ecran->OnChoixMenuContextuel(rien);
+    EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+    ASSERT_TRUE(JusquEcoute());
+  }
+}
+
+TEST_F(DialogueTest, TheTranslationColumnTakesThePicturesPlace) {
+  CourseIndex traduction;
+  const fs::path ft = t.p / "FRA10009";
+  Ecrire(ft / "cours.zq", mkcourse::Encode(mkcourse::LireDescription(kTraduction, "trad")));
+  traduction.SetChemin((ft / "cours.zq").string());
+  ASSERT_GT(traduction.Charger(), 0u);
+  SetSourcesDialogue({[this] { return &index; }, [&] { return &traduction; }, [this] { return dossier; }, {}});
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(ecran->IsTraduisible());
+  ASSERT_NE(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  const gfx::Rect cadre = ecran->GetCadre(), image = ecran->GetZoneImage();
+  EXPECT_EQ(image.Width(), 512);
+  ecran->SetTraductionVisible(true);
+  EXPECT_TRUE(ecran->IsTraductionVisible());
+  // The picture goes, its area collapses; the texts keep the column beside the replay buttons.
+  EXPECT_EQ(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_EQ(ecran->GetZoneImage().Width(), 0);
+  EXPECT_EQ(ecran->GetCadre().left, cadre.right - 6 - 48 - ecran->GetLargeurTexte() - 4);
+  EXPECT_EQ(ecran->GetZoneReponses().left, ecran->GetCadre().left + 2);
+  // The translation area: from 10 to the middle of the screen, as high as the reply area.
+  const gfx::Rect zone = ecran->GetZoneTraduction();
+  EXPECT_EQ(zone, (gfx::Rect{10, ecran->GetZoneReponses().top, (1024 - 10) / 2, ecran->GetZoneReponses().bottom}));
+  ASSERT_NE(ecran->GetTraductionQuestion(), nullptr);
+  EXPECT_EQ(ecran->GetTraductionQuestion()->GetTexteComplet().find("Bonjour. The ou cafe ?"), 0u);
+  std::vector<std::string> textes;
+  for (CFenTexte* f : ecran->GetFenetresTraduction()) textes.push_back(f->GetTexteComplet());
+  ASSERT_EQ(textes.size(), 3u);
+  EXPECT_EQ(textes[0].find("Un the, s'il vous plait."), 0u);
+  EXPECT_EQ(textes[1].find("Un cafe."), 0u);
+  EXPECT_EQ(textes[2].find("Avec du lait."), 0u);
+  // Each translation stands beside its locution, in the translation area.
+  for (size_t j = 0; j < textes.size(); ++j) {
+    const gfx::Rect r = ecran->GetFenetresTraduction()[j]->GetRectInParent();
+    EXPECT_EQ(r.top, ecran->GetFenetresLocution()[j]->GetRectInParent().top);
+    EXPECT_EQ(r.left, zone.left);
+    EXPECT_EQ(r.right, zone.right);
+  }
+  // The message of a completed reply is translated beside it.
+  ASSERT_TRUE(JusquEcoute());
+  Prise(1, 7);
+  ASSERT_NE(ecran->GetTraductionMessage(), nullptr);
+  EXPECT_EQ(ecran->GetTraductionMessage()->GetTexteComplet().find("Voici votre the."), 0u);
+  // The next question (2, without a picture) is translated too.
+  ASSERT_TRUE(JusquEcoute(8000));
+  ASSERT_EQ(ecran->GetQuestion(), 2);
+  EXPECT_EQ(ecran->GetTraductionQuestion()->GetTexteComplet().find("Autre chose ?"), 0u);
+  ASSERT_EQ(ecran->GetFenetresTraduction().size(), 2u);
+  EXPECT_EQ(ecran->GetFenetresTraduction()[1]->GetTexteComplet().find("Du gateau."), 0u);
+  // Hidden again on a question with neither picture nor video: the picture area shows nothing.
+  ecran->SetTraductionVisible(false);
+  EXPECT_FALSE(ecran->IsTraductionVisible());
+  EXPECT_TRUE(ecran->GetFenetresTraduction().empty());
+  EXPECT_EQ(ecran->GetTraductionQuestion(), nullptr);
+  EXPECT_EQ(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_EQ(ecran->GetVideo(), nullptr);
+  // On a question with a picture, hiding it brings the picture back.
+  ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonSuivant);
+  bureau.desk->ProcessPending();
+  ASSERT_EQ(ecran->GetQuestion(), 3);
+  ecran->SetTraductionVisible(true);
+  EXPECT_EQ(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  ecran->SetTraductionVisible(false);
+  ASSERT_NE(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_EQ(ecran->GetZoneImage().Width(), 512);
+  EXPECT_EQ(ecran->GetCadre().left, cadre.left);
+}
+
+TEST_F(DialogueTest, WithoutATranslationCourseNothingIsTranslated) {
+  Bureau();
+  Ouvrir();
+  EXPECT_FALSE(ecran->IsTraduisible());
+  ecran->SetTraductionVisible(true);
+  EXPECT_FALSE(ecran->IsTraductionVisible());
+  EXPECT_NE(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_EQ(ecran->GetTraductionQuestion(), nullptr);
+}
+
+TEST_F(DialogueTest, AQuestionVideoPlaysInThePictureAreaWithoutReplayButtons) {
+  // Question 1 has a film (red, green, blue, a second each) as well as its picture.
+  fs::create_directories(cours / "VIDEO");
+  fs::copy_file(std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/platform/video/films/colours.avi",
+                cours / "VIDEO" / "001.AVI", fs::copy_options::overwrite_existing);
+  index.VerifierMedias(true);
+  videotest::PeripheriqueVirtuel peripherique;
+  Bureau();
+  Ouvrir();
+  ASSERT_NE(ecran->GetVideo(), nullptr);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kVideo);
+  EXPECT_EQ(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_EQ(ecran->GetZoneImage().Width(), 512);
+  // No replay buttons, and the text column widens by the button column.
+  EXPECT_EQ(ecran->GetBouton(CDialogue::kBoutonSonQuestion), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ecran->GetBouton(CDialogue::kBoutonLocution + i), nullptr);
+  const int droite = ecran->GetCadre().right;
+  EXPECT_EQ(ecran->GetCadre().left, droite - 6 - ecran->GetLargeurTexte() - 6 - 4);
+  // At the film's end the question sound plays, the picture takes the film's place with its
+  // replay buttons, and the dialogue listens.
+  for (int i = 0; i < 200 && ecran->GetActivite() == CDialogue::kVideo; ++i) Attendre(50);
+  EXPECT_NE(ecran->GetActivite(), CDialogue::kVideo);
+  EXPECT_EQ(ecran->GetVideo(), nullptr);
+  EXPECT_NE(ecran->GetSprite(CDialogue::kSpriteImage), nullptr);
+  EXPECT_NE(ecran->GetBouton(CDialogue::kBoutonSonQuestion), nullptr);
+  EXPECT_EQ(ecran->GetCadre().left, droite - 6 - 48 - ecran->GetLargeurTexte() - 4);
+  EXPECT_TRUE(JusquEcoute(8000));
+  Fermer();
 }
 
 }  // namespace
