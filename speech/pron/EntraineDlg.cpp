@@ -1054,23 +1054,25 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
     std::vector<int> positions;
     cours->DecouperMots(l, &mots, &positions);
     const int marque = m_pSerieCourante ? m_pSerieCourante->GetMotMarque() : -1;
+    // The timing's length value is a letter's width (the word finder counts it once a letter).
     int wmin = largeurAire;
     for (int i = 0; i < nbMots && i < int(mots.size()); ++i)
-      if (!mots[size_t(i)].empty())
-        wmin = std::min(wmin, std::max(1, cours->GetDureeMot(largeurAire, l, i) / int(mots[size_t(i)].size())));
+      if (!mots[size_t(i)].empty()) wmin = std::min(wmin, std::max(1, cours->GetDureeMot(largeurAire, l, i)));
     ajuster(wmin);
     for (int i = 0; i < nbMots && i < int(mots.size()); ++i) {
       const int x = m_rectTexte.left + cours->GetDebutMot(largeurAire, l, i);
       const std::string& mot = mots[size_t(i)];
       if (mot.empty()) continue;
-      const int w = std::max(1, cours->GetDureeMot(largeurAire, l, i) / int(mot.size()));
+      const int w = std::max(1, cours->GetDureeMot(largeurAire, l, i));
       gfx::Color c = gfx::RGB(0, 0, 0);
       if (i == m_nMotSelectionne) c = kBleu;
-      if (i == marque) {
-        dc->FillSolidRect({x, m_rectTexte.top, x + w * int(mot.size()), m_rectTexte.bottom}, Couleur(gfx::RGB(209, 0, 0)));
+      // Letters that a course's timing puts past the area are left out.
+      const int fin = std::min(int(m_rectTexte.right), x + w * int(mot.size()));
+      if (i == marque && fin > x) {
+        dc->FillSolidRect({x, m_rectTexte.top, fin, m_rectTexte.bottom}, Couleur(gfx::RGB(209, 0, 0)));
         c = gfx::RGB(255, 255, 255);
       }
-      for (size_t k = 0; k < mot.size(); ++k) lettre(x + int(k) * w, mot[k], w, c);
+      for (size_t k = 0; k < mot.size() && x + int(k + 1) * w <= fin; ++k) lettre(x + int(k) * w, mot[k], w, c);
     }
     return;
   }

@@ -2,6 +2,9 @@
 // pronunciation trainer draws them: WIDTH columns scaled to AMPLITUDE (half the pane's height less
 // 2), one line per column "column amplitude pitch". With --model the recording is a take, lined
 // up on the model's voiced part as the trainer lines a take up on its model.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +18,21 @@
 
 namespace {
 
+// The samples as the program's sound loads them for its curves: its length is kept in whole
+// milliseconds, so the last fraction of a millisecond is not read.
 bool Lire(const char* chemin, std::vector<int16_t>& samples, int& rate) {
   try {
     wave::Pcm16Reader in(chemin);
     samples.resize(in.Count());
     samples.resize(in.Read(samples.data(), samples.size()));
     rate = int(in.Rate());
+    if (rate > 0) {
+      const double octetsParSeconde = double(rate) * 2;
+      const double duree = std::trunc(double(samples.size()) * 2 * 1000 / octetsParSeconde);
+      int64_t octets = int64_t(std::trunc(duree * 0.001 * octetsParSeconde));
+      octets -= octets % 2;
+      samples.resize(std::min(samples.size(), size_t(std::max<int64_t>(0, octets) / 2)));
+    }
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "voicecurves: %s\n", e.what());

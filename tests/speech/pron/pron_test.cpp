@@ -84,8 +84,14 @@ TEST_F(PronTest, AnyWordOfTheSentenceCanBeMarkedTheFirstToo) {
     // The first word starts at the text area's left edge: red under it only when it is marked.
     const gfx::Rect t = e.GetRectTexte();
     const gfx::Color p = dib.GetPixel(t.left + 1, t.top + 1);
-    const bool rouge = gfx::GetRValue(p) > 160 && gfx::GetGValue(p) < 60 && gfx::GetBValue(p) < 60;
-    EXPECT_EQ(rouge, c.marque == 0) << c.compte;
+    auto rouge = [](gfx::Color p) { return gfx::GetRValue(p) > 160 && gfx::GetGValue(p) < 60 && gfx::GetBValue(p) < 60; };
+    EXPECT_EQ(rouge(p), c.marque == 0) << c.compte;
+    if (c.marque == 0) {
+      // "A" is one letter of the course's letter width (200 thousandths of the area), no more.
+      const int w = cours.GetDureeMot(t.Width(), 1, 0);
+      EXPECT_TRUE(rouge(dib.GetPixel(t.left + w - 2, t.top + 1)));
+      EXPECT_FALSE(rouge(dib.GetPixel(t.left + w + 2, t.top + 1)));
+    }
   }
 }
 
