@@ -171,7 +171,7 @@ ok = len(b) >= 44 and b[:4] == b"RIFF" and struct.unpack("<I", b[4:8])[0] + 8 ==
 sys.exit(0 if ok else 1)
 EOF
   done
-  ls "$VLS_DATA_DIR"/*/KVT* "$VLS_DATA_DIR"/KVT* 2>/dev/null > "$d/left.txt"
+  find "$VLS_DATA_DIR" -name 'KVT*' > "$d/left.txt"
   printf 'idle\ntype Ada\nkey Return\nidle\ncommand 3790\nidle\ncommand 1180\nidle\ncommand 1187\nidle\ncommand 3785\nidle\nquit\n' > "$d/script2.txt"
   timeout 300 "$BIN/VLS" --script "$d/script2.txt" >"$d/out2.txt" 2>"$d/err2.txt" || fail "$1: the next run: $(tail -3 "$d/err2.txt")"
   [ -z "$(find "$VLS_DATA_DIR" -name 'KVT*')" ] || fail "$1: the next run left $(find "$VLS_DATA_DIR" -name 'KVT*')"
