@@ -135,7 +135,9 @@ void CEntraineDlg::OuvrirVideo() {
         if (m_pTextePhonetique) {
           m_pTextePhonetique->SetCouleurs(Couleur(gfx::RGB(0, 0, 0)), Couleur(gfx::RGB(255, 255, 255)));
           m_pTextePhonetique->SetTexte(texte, nullptr, 0, true, nullptr, false);
+          // Hidden for real, so that it takes none of the list's clicks.
           m_pTextePhonetique->SetVisible(false);
+          m_pTextePhonetique->ShowWindow(ui::SW_HIDE);
         }
       }
     }
@@ -212,6 +214,7 @@ void CEntraineDlg::EntrerModeVideo() {
     m_liste.ShowWindow(ui::SW_HIDE);
     if (CFenTexte* f = GetFenTexte(kFenTexte1)) f->SetVisible(false);
     if (CFenTexte* f = GetFenTexte(kFenTexte2)) f->SetVisible(false);
+    m_pTextePhonetique->ShowWindow(ui::SW_SHOW);
     m_pTextePhonetique->SetVisible(true);
     Invalider(m_rectListe);
   }
@@ -236,6 +239,7 @@ void CEntraineDlg::QuitterModeVideo(bool reprendre) {
   }
   if (m_pTextePhonetique) {
     m_pTextePhonetique->SetVisible(false);
+    m_pTextePhonetique->ShowWindow(ui::SW_HIDE);
     m_liste.ShowWindow(ui::SW_SHOW);
     if (CFenTexte* f = GetFenTexte(kFenTexte1)) f->SetVisible(true);
     if (CFenTexte* f = GetFenTexte(kFenTexte2)) f->SetVisible(true);

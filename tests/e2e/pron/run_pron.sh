@@ -42,7 +42,7 @@ MODEL=$DEMO/ANG10001/LOCU/00121.WAV
 [ -f "$MODEL" ] || MODEL=$(find "$DEMO/ANG10001" -ipath '*locu/00121.wav' | head -1)
 # Opening a trainer from the chooser replaces the trainer the history kept (the main window keeps
 # one entry of a screen class on top): the last back goes home.
-want="screen Acc screen CHOP screen Pron screen CHOP screen Pron screen CHOP screen Pron screen Acc "
+want="screen Acc screen CHOP screen Pron screen CHOP screen Pron screen CHOP screen Pron screen CHOP screen Pron screen Acc "
 # The refusal is looked for every 400 ms until the take after it starts.
 poll=$(for i in $(seq 30); do printf 'wait 400\\ntext 2012\\n'; done)
 
@@ -72,13 +72,13 @@ scores() {
 # A script's lines between two of its commands in the output.
 between() { awk -v a="$2" -v b="$3" 'index($0, a) == 1 {on = 1; next} on && index($0, b) == 1 {exit} on' "$1"; }
 
-run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y
+run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   local d=$OUT/$1 jeu=E10
   [ "$2" = 640x480 ] && jeu=L06
   local skin=$BIN/${jeu}Pron.ECE
   mkdir -p "$d"
   setup_user "$d" "$2" "$3"
-  sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@X@|$5|; s|@Y@|$6|; s|@WAIT@|14000|; s|@POLL@|$poll|" "$HERE/pron.txt" > "$d/script.txt"
+  sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@X@|$5|g; s|@Y@|$6|g; s|@VX@|$7|; s|@VY@|$8|; s|@WAIT@|14000|; s|@POLL@|$poll|" "$HERE/pron.txt" > "$d/script.txt"
   if [ "$4" = yes ]; then unset VLS_HEADLESS; else export VLS_HEADLESS=1; fi
   timeout 600 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt" &
   local vls=$!
@@ -111,8 +111,15 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y
   [ "${#mots[@]}" -le 1 ] || [ "${mots[1]}" -lt 2 ] || fail "$1: the other word scored ${mots[1]}"
   between "$d/out.txt" "say $T/other.wav" "say $T/swap.wav" | grep -q 'not one of the answers' ||
     fail "$1: no refusal for the unrelated sentence"
-  between "$d/out.txt" "say $T/otherword.wav" "screen Acc" | grep -q 'not one of the answers' ||
+  between "$d/out.txt" "say $T/otherword.wav" "command 3810" | grep -q 'not one of the answers' ||
     fail "$1: no refusal for the other word"
+
+  # The phonetic film of the exercise's first word item: a click on it shows its explanation in
+  # the list's place; a click beside it hides it again.
+  local films
+  films=$(between "$d/out.txt" "shot $d/videomode.png" "command 3784" | grep '^text')
+  echo "$films" | head -1 | grep -q 'apple' || fail "$1: the film's explanation did not show: $(echo "$films" | head -1)"
+  [ "$(echo "$films" | tail -1)" = "text" ] || fail "$1: the explanation stayed: $(echo "$films" | tail -1)"
 
   # The pictures: both curves as voicecurves prints them, the take in the list, the marked word.
   check curves "$d/same.png" "$BIN/ecedump" "$skin" 1123 "$BIN/voicecurves" "$MODEL" > "$d/check.txt" ||
@@ -178,8 +185,8 @@ EOF
 }
 
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
-  for s in "E10 1024x768 16 200 172" "L06 640x480 8 120 108"; do
-    read -r name size depth x y <<<"$s"
+  for s in "E10 1024x768 16 200 172 458 360" "L06 640x480 8 120 108 287 225"; do
+    read -r name size depth x y vx vy <<<"$s"
     n=$((70 + RANDOM % 100))
     while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
     export DISPLAY=:$n
@@ -189,15 +196,15 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm=$!
     sleep 0.5
-    run "$name-openbox" "$size" "$depth" yes "$x" "$y"
+    run "$name-openbox" "$size" "$depth" yes "$x" "$y" "$vx" "$vy"
     kill $wm $xvfb 2>/dev/null
     wait $wm $xvfb 2>/dev/null
     unset DISPLAY
   done
 else
   echo "SKIP: Xvfb or openbox missing: headless runs only"
-  run E10-headless 1024x768 16 no 200 172
-  run L06-headless 640x480 8 no 120 108
+  run E10-headless 1024x768 16 no 200 172 458 360
+  run L06-headless 640x480 8 no 120 108 287 225
 fi
 killed killed 1024x768 16
 [ $failures -eq 0 ] && echo "pronunciation road: all runs passed"

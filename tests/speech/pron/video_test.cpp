@@ -99,6 +99,7 @@ TEST_F(VideoTest, ThePanesGiveUpAStripForTheFilmWithItsFrame) {
   // The explanation: its lines trimmed and joined, hidden until the video mode.
   ASSERT_NE(e.GetTextePhonetique(), nullptr);
   EXPECT_FALSE(e.GetTextePhonetique()->IsVisible());
+  EXPECT_FALSE(e.GetTextePhonetique()->IsWindowVisible()) << "no clicks of the list go to it";
 }
 
 TEST_F(VideoTest, ClicksOnTheFilmEnterTheModeAndSlowItDownAClickElsewhereLeaves) {
@@ -158,6 +159,7 @@ TEST_F(VideoTest, ClicksOnTheFilmEnterTheModeAndSlowItDownAClickElsewhereLeaves)
   EXPECT_FALSE(e.IsPause());
   EXPECT_FALSE(e.GetLecteurVideo()->GetFilm().IsPlaying());
   EXPECT_FALSE(e.GetTextePhonetique()->IsVisible());
+  EXPECT_FALSE(e.GetTextePhonetique()->IsWindowVisible());
   EXPECT_TRUE(e.GetListe().IsWindowVisible());
   EXPECT_FALSE(e.GetCourbeModele().IsDesactive());
   EXPECT_TRUE(e.IsBoutonActif(CEntraineDlg::kCmdModele));
