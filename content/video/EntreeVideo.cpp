@@ -9,12 +9,14 @@ struct Surveillance {
   int crochet = 0;
   ui::Hwnd surveillee = 0;
   ui::Hwnd notifiee = 0;
+  long clics = 0;        // the watched window's clicks so far
+  bool dessus = false;   // the mouse is over the watched window
 };
 Surveillance g_surveillance;
 
-void Signaler() {
+void Signaler(ui::WPARAM w = 0, ui::LPARAM l = 0) {
   if (!g_surveillance.active) return;
-  if (ui::Window* w = ui::Window::FromHandle(g_surveillance.notifiee)) w->PostMessage(WM_ENTREE_UTILISATEUR);
+  if (ui::Window* f = ui::Window::FromHandle(g_surveillance.notifiee)) f->PostMessage(WM_ENTREE_UTILISATEUR, w, l);
 }
 
 bool Concerne(ui::Window* cible) {
@@ -36,7 +38,18 @@ bool StartHookMouseAndKeyboard(ui::Window* surveillee, ui::Window* notifiee) {
   g_surveillance.crochet = d->SetMouseHook([](const ui::MouseHookEvent& e) {
     const bool bouton = e.message == ui::WM_LBUTTONDOWN || e.message == ui::WM_RBUTTONDOWN ||
                         e.message == ui::WM_MBUTTONDOWN || e.message == ui::WM_LBUTTONDBLCLK;
-    if (bouton && Concerne(e.target)) Signaler();
+    if (g_surveillance.surveillee == 0) {
+      if (bouton) Signaler();
+      return false;
+    }
+    // A watched window: its left clicks are numbered, and the mouse coming and going is told.
+    const bool dessus = Concerne(e.target);
+    if (dessus != g_surveillance.dessus) {
+      g_surveillance.dessus = dessus;
+      Signaler(kEntreeSurvol, dessus ? 1 : 0);
+    }
+    if (dessus && (e.message == ui::WM_LBUTTONDOWN || e.message == ui::WM_LBUTTONDBLCLK))
+      Signaler(kEntreeClic, ++g_surveillance.clics);
     return false;
   });
   return true;

@@ -8,6 +8,11 @@
 
 constexpr ui::UINT WM_ENTREE_UTILISATEUR = ui::WM_USER + 32;
 
+// What the message carries with a watched window: wParam kEntreeClic, lParam the click's number
+// (counting from 1); wParam kEntreeSurvol, lParam 1 when the mouse comes over it, 0 when it leaves.
+// Without one, any button press of the program posts the message with wParam 0.
+constexpr ui::WPARAM kEntreeClic = 1, kEntreeSurvol = 2;
+
 // `surveillee` (may be null: the whole program) is the window whose input counts.
 bool StartHookMouseAndKeyboard(ui::Window* surveillee, ui::Window* notifiee);
 void EndHookMouseAndKeyboard();

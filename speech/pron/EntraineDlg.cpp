@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "content/data/Glossaire.h"
+#include "content/video/EntreeVideo.h"
 #include "coursedata/config/Configuration.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr int kPoliceTexte = 14;
 constexpr int kCurseurPane = 1, kCurseurTexte = 3;
 constexpr unsigned kTexteParties = 4888, kTexteMotSonore = 4889, kTextePhonetique = 4887;
-constexpr uint16_t kIconePronon = 15, kIconeChoix = 17;
+constexpr uint16_t kIconePronon = 15, kIconeChoix = 17, kIconeVideo = 22;
 constexpr unsigned kMenuChoix = 3901, kMenuMot = 4889, kMenuForme = 4891, kMenuPartie = 1141;
 constexpr gfx::Color kVert = gfx::RGB(64, 183, 57);
 constexpr gfx::Color kBleu = gfx::RGB(0, 0, 255);
@@ -94,6 +95,7 @@ CEntraineDlg::CEntraineDlg() : CVueAvecReco("Pron") {
 CEntraineDlg::~CEntraineDlg() {
   KillTimer(kTimerModele);
   KillTimer(kTimerPrise);
+  if (m_pVideo) FermerVideo();
   if (CRecoAl* f = FrontPronon()) f->Reinitialiser();
   CSoundPlayer::Global().Arreter();
   m_courbePrise.SetSerie(nullptr, 0, kCouleurScoreBas);
@@ -279,6 +281,10 @@ void CEntraineDlg::PostCharger(CStorage& stockage) {
   m_rectPrise = lire(kIdCourbePrise);
   m_rectCarre = lire(kIdCarre);
   m_rectListe = lire(kIdListe);
+  if (m_nGenre == kMotExercice) {
+    TrouverVideo();
+    PlacerVideo();
+  }
   try {
     m_rectPave = stockage.LireRectBrut("PaveReco");
   } catch (const std::exception&) {
@@ -289,6 +295,7 @@ void CEntraineDlg::PostCharger(CStorage& stockage) {
   if (m_carre.IsCreated()) m_carre.MoveWindow(m_rectCarre);
   if (m_liste.IsCreated()) m_liste.MoveWindow(m_rectListe);
   if (CRecoAl* f = FrontPronon()) f->AttacherPave(this, GetBuffer(), m_rectPave, 0);
+  OuvrirVideo();
 }
 
 bool CEntraineDlg::Activer() {
@@ -318,10 +325,13 @@ bool CEntraineDlg::Demarrer() {
   }
   if (m_nGenre == kEchec) return true;
   ChargerItem();
+  // The hook reports the film's clicks and the mouse coming over it.
+  if (m_nVideo > 0 && m_pVideo && m_pVideo->GetFenetreVideo()) StartHookMouseAndKeyboard(m_pVideo->GetFenetreVideo(), this);
   return true;
 }
 
 bool CEntraineDlg::Arreter() {
+  if (m_pVideo) EndHookMouseAndKeyboard();
   if (CRecoAl* f = FrontPronon()) f->Attendre(this);
   ArreterActivite();
   return true;
@@ -330,6 +340,7 @@ bool CEntraineDlg::Arreter() {
 bool CEntraineDlg::Desactiver() {
   if (CRecoAl* f = FrontPronon()) f->Attendre(this);
   ArreterActivite();
+  if (m_pVideo) FermerVideo();
   if (IsGenreMot()) {
     Evt::FinPrononcMots e;
     EnregistrerEvenementSuivi(e);
@@ -531,6 +542,9 @@ void CEntraineDlg::MettreAJourBoutons() {
     b->SetEtat(b->GetEtat(), jeu);
     b->SetIdTexte(int(texte));
   }
+  if (m_bModeVideo)
+    for (int id : {int(kCmdModele), int(kCmdPrise), int(kCmdSuivant), int(kCmdPrecedent), int(kCmdBascule)})
+      SetBouton(id, false);
 }
 
 // ---- the practice cycle
@@ -599,6 +613,11 @@ void CEntraineDlg::PositionCurseur(CSound& son, CFenCourbe& pane) {
 }
 
 void CEntraineDlg::OnTimer(ui::UINT id) {
+  if (id == kTimerVideo) {
+    KillTimer(kTimerVideo);
+    if (m_bModeVideo) JouerVideo();
+    return;
+  }
   if (id != kTimerModele && id != kTimerPrise) {
     CVueAvecReco::OnTimer(id);
     return;
@@ -656,7 +675,7 @@ void CEntraineDlg::OnReco(int code) {
     return;
   }
   int16_t reponse = 0;
-  int compte = 0;
+  int compte = -1;
   const int score = f ? f->GetResultat(reponse, &compte) : 0;
   if (f && score < 2) f->GetPave().AfficherRejet();
   std::error_code ec;
@@ -668,8 +687,8 @@ void CEntraineDlg::OnReco(int code) {
                                              rp.Height() / 2 - 2, m_pModele.get());
     ++m_nCompte;
     m_strFichier.clear();
-    // The front answers the marked word's index, 0 standing for none.
-    serie->SetMotMarque(IsGenrePhrase() && compte > 0 ? compte : -1);
+    // The front answers the marked word's index, -1 for none.
+    serie->SetMotMarque(IsGenrePhrase() && compte >= 0 ? compte : -1);
     CUneSerie* s = serie.get();
     m_series.push_back(std::move(serie));
     const int i = m_liste.Ajouter(s);
@@ -713,6 +732,7 @@ void CEntraineDlg::OnJouerPrise() {
 }
 
 void CEntraineDlg::ArreterActivite() {
+  QuitterModeVideo(false);
   switch (m_nActivite) {
     case kModele:
       m_courbeModele.SetCurseur(-1);
@@ -733,6 +753,11 @@ void CEntraineDlg::ArreterActivite() {
 }
 
 void CEntraineDlg::OnPause() {
+  if (m_bModeVideo) {
+    // The video mode is the cycle's pause: going on leaves it.
+    QuitterModeVideo(true);
+    return;
+  }
   if (!m_bPause) {
     m_bPause = true;
     if (CRecoAl* f = FrontPronon()) f->GetPave().SetEtat(CPaveReco::kInactif);
@@ -916,6 +941,16 @@ ui::LRESULT CEntraineDlg::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
     }
     return 0;
   }
+  if (msg == kMsgVideo) {
+    OnMessageVideo(w, l);
+    return 0;
+  }
+  if (msg == MM_MCINOTIFY) {
+    // The film is over: again in a second.
+    if (w == MCI_NOTIFY_SUCCESSFUL && m_bModeVideo) SetTimer(kTimerVideo, kPeriodeVideo);
+    return 0;
+  }
+  if (msg == ui::WM_CONTEXTMENU && m_bModeVideo) return 0;
   return CVueAvecReco::WindowProc(msg, w, l);
 }
 
@@ -940,6 +975,7 @@ void CEntraineDlg::DessinerZone(const gfx::Rect* r) {
   if (m_courbeModele.IsCreated()) m_courbeModele.Dessiner(dc, &zone);
   if (m_courbePrise.IsCreated()) m_courbePrise.Dessiner(dc, &zone);
   if (m_carre.IsCreated()) m_carre.Dessiner(dc, &zone, GetFond());
+  DessinerCadreVideo(zone);
 }
 
 void CEntraineDlg::DessinerPave(const gfx::Rect& zone) {
@@ -951,7 +987,12 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
   CDibDC* dc = GetBuffer();
   const gfx::Rect aire = ZoneTexte();
   if (!dc || m_rectTexte.IsEmpty() || !aire.Intersects(zone)) return;
-  dc->FillSolidRect(aire, Couleur(gfx::RGB(255, 255, 255)));
+  if (m_bModeVideo) {
+    // The text stays on the screen's background, framed, while the film has the learner's eye.
+    dc->FrameRect(aire, gfx::Brush::Solid(Couleur(gfx::RGB(0, 0, 0))));
+  } else {
+    dc->FillSolidRect(aire, Couleur(gfx::RGB(255, 255, 255)));
+  }
   const int largeurAire = m_rectTexte.Width();
   CPolice police = TheTablePolices()[kPoliceTexte];
   police.SetHauteur(std::max(4, m_rectTexte.Height() - 3));
@@ -1013,23 +1054,25 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
     std::vector<int> positions;
     cours->DecouperMots(l, &mots, &positions);
     const int marque = m_pSerieCourante ? m_pSerieCourante->GetMotMarque() : -1;
+    // The timing's length value is a letter's width (the word finder counts it once a letter).
     int wmin = largeurAire;
     for (int i = 0; i < nbMots && i < int(mots.size()); ++i)
-      if (!mots[size_t(i)].empty())
-        wmin = std::min(wmin, std::max(1, cours->GetDureeMot(largeurAire, l, i) / int(mots[size_t(i)].size())));
+      if (!mots[size_t(i)].empty()) wmin = std::min(wmin, std::max(1, cours->GetDureeMot(largeurAire, l, i)));
     ajuster(wmin);
     for (int i = 0; i < nbMots && i < int(mots.size()); ++i) {
       const int x = m_rectTexte.left + cours->GetDebutMot(largeurAire, l, i);
       const std::string& mot = mots[size_t(i)];
       if (mot.empty()) continue;
-      const int w = std::max(1, cours->GetDureeMot(largeurAire, l, i) / int(mot.size()));
+      const int w = std::max(1, cours->GetDureeMot(largeurAire, l, i));
       gfx::Color c = gfx::RGB(0, 0, 0);
       if (i == m_nMotSelectionne) c = kBleu;
-      if (i == marque) {
-        dc->FillSolidRect({x, m_rectTexte.top, x + w * int(mot.size()), m_rectTexte.bottom}, Couleur(gfx::RGB(209, 0, 0)));
+      // Letters that a course's timing puts past the area are left out.
+      const int fin = std::min(int(m_rectTexte.right), x + w * int(mot.size()));
+      if (i == marque && fin > x) {
+        dc->FillSolidRect({x, m_rectTexte.top, fin, m_rectTexte.bottom}, Couleur(gfx::RGB(209, 0, 0)));
         c = gfx::RGB(255, 255, 255);
       }
-      for (size_t k = 0; k < mot.size(); ++k) lettre(x + int(k) * w, mot[k], w, c);
+      for (size_t k = 0; k < mot.size() && x + int(k + 1) * w <= fin; ++k) lettre(x + int(k) * w, mot[k], w, c);
     }
     return;
   }
@@ -1077,6 +1120,11 @@ void CEntraineDlg::ChoisirMotTexte(gfx::Point p) {
 }
 
 void CEntraineDlg::OnLButtonDown(ui::UINT flags, gfx::Point p) {
+  if (m_bModeVideo) {
+    // A click on the screen (the film's own clicks come through the hook) ends the video mode.
+    QuitterModeVideo(true);
+    return;
+  }
   const bool dansModele = m_rectModele.Contains(p), dansPrise = m_rectPrise.Contains(p);
   if (dansModele || dansPrise) {
     if (m_nMotSelectionne >= 0) {
@@ -1136,7 +1184,7 @@ void CEntraineDlg::OnLButtonDblClk(ui::UINT flags, gfx::Point p) {
 
 bool CEntraineDlg::OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) {
   ui::Desktop* d = ui::Desktop::Current();
-  if (d && (w == this || w == &m_courbeModele || w == &m_courbePrise)) {
+  if (d && !m_bModeVideo && (w == this || w == &m_courbeModele || w == &m_courbePrise)) {
     const gfx::Point p = ScreenToClient(d->GetCursorPos());
     if (m_rectModele.Contains(p) || m_rectPrise.Contains(p)) {
       CurseurGlobal().Afficher(kCurseurPane);
@@ -1220,8 +1268,10 @@ void CEntraineDlg::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Win
   }
   const gfx::Point client = ScreenToClient(p);
   if (m_rectTexte.Contains(client) && m_nGenre != kMotExercice) ChoisirMotTexte(client);
+  if (m_nGenre == kMotExercice && m_pVideo) base->AjouterItemId(kMenuVideo, kIconeVideo, kMenuVideo);
+  const bool surVideo = m_pVideo && m_rectVideo.Contains(client);
   const bool permis = IsCommandEnabled(kCmdPrononciation);
-  if (permis) {
+  if (permis && !surVideo) {
     int mot = -1;
     if ((m_nGenre == kLocutionQuestion || m_nGenre == kLocutionCours) && m_place.GetMot() != 0 &&
         GetGlossaire().ChercherMotSonore(&m_place, &mot))
@@ -1242,12 +1292,16 @@ void CEntraineDlg::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Win
       m_place = garde;
       base->AjouterSousMenuId(kTexteParties, kIconePronon, sous);
     }
-    base->AjouterItemId(kTextePhonetique, kIconeChoix, kMenuChoix);
   }
+  if (permis) base->AjouterItemId(kTextePhonetique, kIconeChoix, kMenuChoix);
 }
 
 void CEntraineDlg::OnChoixMenuContextuel(unsigned& commande) {
-  if (commande == kMenuChoix) {
+  if (commande == kMenuVideo) {
+    commande = 0;
+    m_bMenuSuspendu = false;
+    BasculerModeVideo();
+  } else if (commande == kMenuChoix) {
     m_nChoixMenu = 2;
     commande = kCmdPrononciation;
   } else if (commande == kMenuMot) {

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "coursedata/context/Contexte.h"
+#include "content/video/XMFilm.h"
 #include "speech/curves/FenCourbe.h"
 #include "speech/pron/UneSerie.h"
 #include "speech/reco/VueAvecReco.h"
 
+class CFenTexte;
 class CSound;
 
 class CEntraineDlg : public CVueAvecReco {
@@ -53,7 +55,13 @@ class CEntraineDlg : public CVueAvecReco {
     kFenTexte1 = 1102,
     kFenTexte2 = 1103,
   };
-  static constexpr ui::UINT kTimerModele = 1, kTimerPrise = 2, kPeriodeTimer = 50;
+  static constexpr ui::UINT kTimerModele = 1, kTimerPrise = 2, kTimerVideo = 4, kPeriodeTimer = 50,
+                            kPeriodeVideo = 1000;
+  // The video hook's and the context menu's message: wParam 1 a click (lParam its number), 2 the
+  // mouse enters (lParam 1) or leaves (0) the video.
+  static constexpr ui::UINT kMsgVideo = ui::WM_USER + 32;
+  static constexpr unsigned kMenuVideo = 12265;
+  static constexpr int kIdRectVideo = 2120;
   // Main-window commands.
   static constexpr int kCmdDialogue = 3784, kCmdAccueil = 3785, kCmdPrononciation = 3790, kCmdChoix = 3810,
                        kCmdDictionnaire = 3789;
@@ -118,6 +126,19 @@ class CEntraineDlg : public CVueAvecReco {
   std::string GetTexteItem() const;
   int GetChoixMenu() const { return m_nChoixMenu; }
   bool IsBoutonActif(int id) const;
+  // The phonetic video of kind 5.
+  int GetNumeroVideo() const { return m_nVideo; }
+  const std::string& GetFichierVideo() const { return m_strVideo; }
+  bool IsVideoDispo() const { return m_bVideoDispo; }
+  bool IsModeVideo() const { return m_bModeVideo; }
+  bool IsSurvolVideo() const { return m_bSurvol; }
+  int GetVitesseVideo() const { return m_nVitesseVideo; }
+  const gfx::Rect& GetRectVideo() const { return m_rectVideo; }
+  CXMMci* GetLecteurVideo() { return m_pVideo.get(); }
+  CFenTexte* GetTextePhonetique() const { return m_pTextePhonetique; }
+  // The frame's colour now: in video mode, under the mouse, or at rest.
+  gfx::Color GetCouleurCadreVideo() const;
+  void BasculerModeVideo();
   // The span in milliseconds of a word sound from sample S to E of a recording at `frequence`
   // samples per second, narrowed to the pane selection x1..x2 of a pane `largeur` wide.
   static void PlageMot(long debut, long fin, int frequence, int x1, int x2, int largeur, long& debutMs, long& finMs);
@@ -159,6 +180,18 @@ class CEntraineDlg : public CVueAvecReco {
   void RedessinerTexte();
   void ChoisirMotTexte(gfx::Point p);
   void SetBouton(int id, bool actif);
+  // The phonetic video (its own file).
+  void TrouverVideo();
+  void PlacerVideo();
+  void OuvrirVideo();
+  void FermerVideo();
+  void EntrerModeVideo();
+  void QuitterModeVideo(bool reprendre);
+  void JouerVideo();
+  void OnMessageVideo(ui::WPARAM w, ui::LPARAM l);
+  void DessinerCadreVideo(const gfx::Rect& zone);
+  int LargeurCadreVideo() const;
+  void InvaliderCadreVideo();
 
   CContextePronon m_place;
   CFenCourbe m_courbeModele;
@@ -184,4 +217,13 @@ class CEntraineDlg : public CVueAvecReco {
   bool m_bCapture = false;
   bool m_bMenuSuspendu = false;
   std::vector<bool> m_actifs;  // buttons 1121..1137 without a skin button (tests, missing skin)
+  std::unique_ptr<CXMMci> m_pVideo;
+  std::string m_strVideo;
+  int m_nVideo = 0;
+  bool m_bVideoDispo = false;
+  bool m_bModeVideo = false;
+  int m_nVitesseVideo = 0;
+  long m_nDernierClic = 0;
+  gfx::Rect m_rectVideo;
+  CFenTexte* m_pTextePhonetique = nullptr;  // owned by the screen's text windows
 };

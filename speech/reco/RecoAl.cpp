@@ -267,7 +267,8 @@ int CRecoAl::GetResultat(int16_t& reponse, int* compte) {
     return 0;
   }
   reponse = heard;
-  if (compte) *compte = std::max(0, int(liste.count) - 1);
+  // The record counts the marked word from 1, 0 for none: the caller gets its index, -1 for none.
+  if (compte) *compte = std::max(-1, int(liste.count) - 1);
   return std::min<int>(score, 7);
 }
 

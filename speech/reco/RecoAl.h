@@ -68,7 +68,8 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   bool EcouterPrononciation(const std::string& fichier);
   void Arreter();
   // The score 0..7 of the last take; `reponse` in: the reply expected (0 any), out: the one heard
-  // (0 none); `compte` the marked words (0 for none). A refusal, a failed take or no take is 0.
+  // (0 none); `compte` the index of the marked word (-1 for none; 0 with a score of 0). A refusal, a
+  // failed take or no take is 0.
   int GetResultat(int16_t& reponse, int* compte = nullptr);
   bool IsQcmReconnu();
   bool IsExerciceReconnu();

@@ -1,5 +1,6 @@
 #include "tools/mkcourse/CourseDescription.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -230,15 +231,21 @@ class Lecteur {
     for (Message& m : libres_) im_.messages.push_back(m);
     if (!minutageDit_) im_.minutage = aMinutage_;
     if (!im_.minutage) return;
-    // Locutions without timing get their words spread evenly over the locution.
+    // Locutions without timing get their words laid out letter by letter over the whole width, a
+    // blank between two words (the length value is a letter's width), so that no word runs into
+    // the next.
     for (Question& q : im_.questions) {
       for (Locution& l : q.locutions) {
         if (!l.minutage.empty()) continue;
         std::vector<std::string> mots = Mots(l.texte);
-        size_t lettres = 0;
-        for (auto& m : mots) lettres += m.size();
-        for (size_t i = 0; i < mots.size(); ++i)
-          l.minutage.emplace_back(uint16_t(i * 65535 / mots.size()), uint8_t(lettres ? 1000 / lettres : 0));
+        size_t cases = mots.empty() ? 0 : mots.size() - 1;
+        for (auto& m : mots) cases += m.size();
+        const uint8_t largeur = uint8_t(cases ? std::min<size_t>(255, 1000 / cases) : 0);
+        size_t avant = 0;
+        for (const std::string& m : mots) {
+          l.minutage.emplace_back(uint16_t(cases ? avant * 65535 / cases : 0), largeur);
+          avant += m.size() + 1;
+        }
       }
     }
   }

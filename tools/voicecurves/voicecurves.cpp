@@ -1,5 +1,6 @@
 // voicecurves FILE.wav: prints the voiced part of a recording and, one line per analysis frame,
 // the time in ms, the tracked pitch in Hz (0 when none) and the amplitude (0 to 255).
+// voicecurves FILE.wav --pane ...: the curves of a trainer's pane (pane.cpp).
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -10,7 +11,10 @@
 #include "speech/signal/CSignal.h"
 #include "speech/signal/WaveFile.h"
 
+int CourbesPane(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  if (argc > 2) return CourbesPane(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: voicecurves FILE.wav\n");
     return 2;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content/data/Glossaire.h"
+#include "content/video/XMFilm.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/asr/AsrEngine.h"
@@ -146,6 +147,17 @@ class Moteur : public asr::ScriptedEngine {
     }
     return asr::ScriptedEngine::ListenPronunciation(fichier);
   }
+  // The marked word of the next results as the engine's record counts it (from 1, 0 for none);
+  // none queued: the scripted engine's own count.
+  std::vector<int32_t> comptes;
+  int GetResult(int16_t* reply, int16_t* score, asr::AsrResultList* list) override {
+    const int r = asr::ScriptedEngine::GetResult(reply, score, list);
+    if (list && !comptes.empty()) {
+      list->count = comptes.front();
+      comptes.erase(comptes.begin());
+    }
+    return r;
+  }
 };
 
 // The screens' configuration: the display set's size and depth, the program folder for the skins.
@@ -202,6 +214,7 @@ class PronTest : public ::testing::Test {
     SetConfigEcran(config.get());
     InitialiserSon();
     CSoundPlayer::Global().SetDevice(&device);
+    SetFabriquePeripheriqueVideo([] { return std::make_unique<audio::VirtualDevice>(); });
     app = std::make_unique<AppTest>();
     ASSERT_TRUE(principale.Create(&bureau.desk->Root(), {0, 0, 1024, 768}, 0, "main", false));
     app->m_pMainWnd = &principale;
@@ -225,6 +238,7 @@ class PronTest : public ::testing::Test {
     InstallerServicesPronon({});
     GetGlossaire().Vider();
     CSoundPlayer::Global().SetDevice(nullptr);
+    SetFabriquePeripheriqueVideo({});
     app.reset();
     bureau.Fermer();
     SetConfigEcran(nullptr);
@@ -312,6 +326,19 @@ class PronTest : public ::testing::Test {
   // Lets the cycle run until `n` takes were kept.
   bool JusquaPrises(size_t n) {
     return Jusqua([&] { return pE->GetSeries().size() >= n; });
+  }
+  // A phonetic film of the course (the film engine's test film: red, green, blue, a second each).
+  void PoserFilm(const std::string& nom) {
+    fs::create_directories(dossier / "Phonetic");
+    const char* b = std::getenv("VLS_BUILD_DIR");
+    fs::copy_file(fs::path(b ? b : ".") / "tests/platform/video/films/colours.avi", dossier / "Phonetic" / nom,
+                  fs::copy_options::overwrite_existing);
+  }
+  static CContexte ItemExercice(int numero, int item) {
+    CContexte c;
+    c.SetExercice(10, numero);
+    c.SetElement(item);
+    return c;
   }
   std::vector<std::string> FichiersEleve() const {
     std::vector<std::string> noms;

@@ -65,6 +65,36 @@ TEST_F(PronTest, TheCycleKeepsEachTakeWithItsOwnCurvesInTheLearnersFolder) {
   EXPECT_TRUE(FichiersEleve().empty());
 }
 
+TEST_F(PronTest, AnyWordOfTheSentenceCanBeMarkedTheFirstToo) {
+  // "A coffee, please." with word timing: the word the engine singles out is drawn white on red.
+  CContexte place = Locution(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  const struct {
+    int32_t compte;  // the engine's record: the marked word counted from 1, 0 for none
+    int marque;
+  } cas[] = {{1, 0}, {3, 2}, {0, -1}, {2, 1}};
+  size_t n = 0;
+  for (const auto& c : cas) {
+    moteur->comptes.push_back(c.compte);
+    Prise(3, 150);
+    ASSERT_TRUE(JusquaPrises(++n)) << c.compte;
+    ASSERT_NE(e.GetSerieCourante(), nullptr);
+    EXPECT_EQ(e.GetSerieCourante()->GetMotMarque(), c.marque) << c.compte;
+    bureau.desk->ProcessPending();
+    // The first word starts at the text area's left edge: red under it only when it is marked.
+    const gfx::Rect t = e.GetRectTexte();
+    const gfx::Color p = dib.GetPixel(t.left + 1, t.top + 1);
+    auto rouge = [](gfx::Color p) { return gfx::GetRValue(p) > 160 && gfx::GetGValue(p) < 60 && gfx::GetBValue(p) < 60; };
+    EXPECT_EQ(rouge(p), c.marque == 0) << c.compte;
+    if (c.marque == 0) {
+      // "A" is one letter of the course's letter width (200 thousandths of the area), no more.
+      const int w = cours.GetDureeMot(t.Width(), 1, 0);
+      EXPECT_TRUE(rouge(dib.GetPixel(t.left + w - 2, t.top + 1)));
+      EXPECT_FALSE(rouge(dib.GetPixel(t.left + w + 2, t.top + 1)));
+    }
+  }
+}
+
 TEST_F(PronTest, ScoresBelowTwoShowTheRefusalAndZeroMakesNoTake) {
   CContexte place = Locution(1, 2);
   Entraineur& e = Ouvrir(&place);
