@@ -17,6 +17,11 @@ CPageEtiquettes::CPageEtiquettes() : m_police(TheTablePolices()[13]) {}
 
 CPageEtiquettes::~CPageEtiquettes() { FinCurseur(); }
 
+bool CPageEtiquettes::EstDroiteAGauche(const CPolice& police) {
+  const uint8_t jeu = police.GetLogFont().lfCharSet;
+  return jeu == 177 || jeu == 178;
+}
+
 void CPageEtiquettes::MessageCleManquante(const std::string& cle) const {
   MessageTitre(GetFichierExercice(),
                ChargerChaine(kTexteCleManquante) + "\n\n[Type" + std::to_string(GetType()) + "]\n" + cle,
