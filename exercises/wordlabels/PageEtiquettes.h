@@ -69,4 +69,5 @@ class CPageEtiquettes : public CTypeBase {
   bool m_bMarques = false;
   bool m_bCurseur = false;
   bool m_bTire = false;
+  bool m_bDoubleClic = false;  // the next release ends a double click
 };

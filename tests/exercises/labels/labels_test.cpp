@@ -288,9 +288,13 @@ TEST(Etiquettes, Trous) {
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{-1, 0}));
   EXPECT_EQ(a.GetLabel(0).Centre(), (gfx::Point{300, 380}));
   EXPECT_FALSE(a.GetLabel(0).m_bMajuscule);
-  // Double click: into the first free gap, capitalised there.
+  // Double click: into the first free gap, capitalised there; the whole gap with its underline
+  // is drawn again, not only the word.
+  a.PrendreARepeindre();
   a.ToggleAnswer(2);
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{2, 0}));
+  const std::vector<gfx::Rect> repeints = a.PrendreARepeindre();
+  EXPECT_NE(std::find(repeints.begin(), repeints.end(), gfx::Rect{70, 310, 130, 330}), repeints.end());
   EXPECT_EQ(a.GetLabel(2).GetTexteAffiche(), "Slice");
   a.ToggleAnswer(1);  // no gap free: stays home
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{2, 0}));

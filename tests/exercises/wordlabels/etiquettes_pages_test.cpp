@@ -187,7 +187,29 @@ TEST_F(EtiquettesTest, DoubleClickAppendsTheLabelOrTakesItBack) {
   p->Relacher(d);
   p->DoubleClic(d);
   EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  // Parts 2, 1, 3 double-clicked: complete and wrong, one attempt, although the double click's
+  // own release follows; the next click on the wrong answer is one more.
+  for (int k : {1, 0, 2}) {
+    const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
+    p->Presser(e);
+    p->Relacher(e);
+    p->DoubleClic(e);
+    p->Relacher(e);
+  }
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_TRUE(p->GetMarques());
+  p->Presser({1, 1});
+  p->Relacher({1, 1});
+  EXPECT_EQ(p->GetNbVerifications(), 2);
+  // Each taken back by a double click and put in again in order.
+  for (int k : {0, 1, 2}) {
+    const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
+    p->Presser(e);
+    p->Relacher(e);
+    p->DoubleClic(e);
+  }
   for (int k = 0; k < 3; ++k) {
+    if (p->IsFinished()) break;
     const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
     p->Presser(e);
     p->Relacher(e);
