@@ -60,6 +60,8 @@ ICONS = {
            'M11 29 H21" fill="none"/>',
     "micoff": '<path d="M13 6 H19 V18 Q19 21 16 21 Q13 21 13 18 Z M9 16 Q9 25 16 25 Q23 25 23 16 M16 25 V29 '
               'M11 29 H21 M6 6 L26 28" fill="none"/>',
+    # Listen again: a loudspeaker with two sound waves.
+    "listen": '<path d="M5 12 H10 L17 6 V26 L10 20 H5 Z M21 12 Q24 16 21 20 M24 8 Q30 16 24 24" fill="none"/>',
     # Check: a tick; solution: an eye.
     "check": '<path d="M7 17 L13 23 L25 9" fill="none"/>',
     "solution": '<path d="M4 16 Q16 5 28 16 Q16 27 4 16 Z" fill="none"/><circle cx="16" cy="16" r="4"/>',

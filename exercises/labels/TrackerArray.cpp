@@ -589,6 +589,8 @@ void CTrackerArray3::ToggleAnswer(int label) {
     l.m_bMajuscule = Drapeau(int(k));
     l.m_nEtat = CRectTrackerTest::kPlace;
     Centrer(label, int(k));
+    // The gap's underline is wider than most words: the whole gap is drawn again.
+    Repeindre(BoiteTrou(int(k)));
     return;
   }
 }

@@ -35,6 +35,9 @@ void CListeExercice::LireResultats(archive::Stream& fichier, int set) {
       ResultatsType& rt = m_resultats[s][t];
       int32_t nbExercices;
       ar >> rt.courant >> rt.temps >> nbExercices;
+      // The crossword's one entry is made by its page: a stream with or without it fits the course.
+      if (t + 1 == 11 && nbExercices >= 0 && nbExercices <= 1 && nbExercices != int32_t(rt.exercices.size()))
+        rt.exercices.resize(size_t(nbExercices));
       if (nbExercices != int32_t(rt.exercices.size())) refuser();
       for (ResultatExercice& e : rt.exercices) {
         int32_t nbParties, nbParties2;

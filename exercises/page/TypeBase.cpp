@@ -121,7 +121,8 @@ void CTypeBase::UpdateProgress() {
     if ((type >= 1 && type <= 5) || type == 7 || type == 9) {
       const int reussies = liste->CompterResultats(esReussi, type, nullptr, m_bReco, 0);
       const int toutes = liste->CompterResultats(0, type, nullptr, m_bReco, 0);
-      std::snprintf(buf, sizeof buf, "%2d/%2d", reussies, toutes);
+      // A type the list does not offer (a page hosted by itself) counts nothing: no "0/0" then.
+      if (CListeExercice::EstActif(type)) std::snprintf(buf, sizeof buf, "%2d/%2d", reussies, toutes);
     } else if (type == 11) {
       int reussies = 0, solutions = 0;
       liste->CompterEtatsExercice(11, 0, reussies, solutions);

@@ -53,8 +53,22 @@ std::string CType11::LireCfg(const std::string& cle) const {
 
 // ---- the exercise and its result
 
+void CType11::FaireEntree() const {
+  CListeExercice* liste = GetListeExercice();
+  if (!liste) return;
+  // The list offers no crossword exercise of its own: the page makes the one entry whose parts are
+  // the crosswords, so they are kept and counted (and the results stream keeps it).
+  for (int set = 0; set < 2; ++set) {
+    std::vector<ResultatsType>& types = liste->GetResultats(set);
+    if (types.size() < 11 || !types[10].exercices.empty()) continue;
+    types[10].exercices.emplace_back();
+    types[10].exercices.back().parties.clear();
+  }
+}
+
 bool CType11::LoadExercise() {
   // Nothing is read: the crossword comes from the glossary. It is one more part of the result.
+  FaireEntree();
   for (int set = 1; set >= 0; --set)
     if (ResultatExercice* r = GetResult(set)) {
       r->parties.push_back(EtatPartie{});
@@ -253,7 +267,8 @@ void CType11::CheckAnswer() {
   m_pGrille->CopierReponse(exo.grille.Get());
   EnregistrerEvenementSuivi(exo);
   m_fScoreBrut = float(m_pGrille->GetScore());
-  if (!m_pGrille->Verifier()) return;
+  // A grid without words (no glossary word fitted) has nothing to solve.
+  if (!m_pGrille->Verifier() || m_pGrille->GetMots().empty()) return;
   SetState(esReussi);
   Fin();
 }
@@ -264,7 +279,7 @@ void CType11::ShowSolution() {
   m_pGrille->CopierReponse(exo.grille.Get());
   EnregistrerEvenementSuivi(exo);
   m_fScoreBrut = float(m_pGrille->GetScore());
-  const bool juste = m_pGrille->AfficherSolution();
+  const bool juste = m_pGrille->AfficherSolution() && !m_pGrille->GetMots().empty();
   SetState(juste ? esReussi : esSolution);
   Fin();
 }
@@ -296,6 +311,7 @@ void CType11::Serialize(archive::Archive& ar) {
   m_nCote = std::clamp(m_nCote, kCoteMin, kCoteMax);
   m_nCoteReglage = std::clamp(m_nCoteReglage, kCoteMin, kCoteMax);
   // The part of this crossword: the last one of each set (one is made when set 0 has none).
+  FaireEntree();
   for (int set = 0; set < 2; ++set)
     if (ResultatExercice* r = GetResult(set)) {
       if (set == 0 && r->parties.empty()) r->parties.push_back(EtatPartie{});

@@ -3,8 +3,8 @@
 // (seeded with the time of its making) in the crossword window, fitted into the grid area (3051);
 // an on-screen keyboard (3056) types into it as the real keyboard does; the current word's clue is
 // its definition (3055) or, in sound mode, its recorded sound, which button 3058 plays again. The
-// crossword is kept as a part of the exercise's result when the list has an entry for it; without
-// one the page stores nothing. Register it with CExercice::SetClassePage(11, VLS_RUNTIME_CLASS(CType11)).
+// crossword is kept as a part of the crossword's result entry, which the page makes when the list
+// has none; without result sets (no course) the page stores nothing. Register it with CExercice::SetClassePage(11, VLS_RUNTIME_CLASS(CType11)).
 #include <memory>
 #include <string>
 
@@ -64,6 +64,7 @@ class CType11 : public CTypeBase {
 
  private:
   void Fin();
+  void FaireEntree() const;
   void CreerGrille();
   std::string LireCfg(const std::string& cle) const;
 

@@ -1,5 +1,7 @@
 #include "exercises/wordlabels/PageEtiquettes.h"
 
+#include <utility>
+
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/page/DessinPage.h"
@@ -16,6 +18,11 @@ constexpr int kCurseurPrise = 2;
 CPageEtiquettes::CPageEtiquettes() : m_police(TheTablePolices()[13]) {}
 
 CPageEtiquettes::~CPageEtiquettes() { FinCurseur(); }
+
+bool CPageEtiquettes::EstDroiteAGauche(const CPolice& police) {
+  const uint8_t jeu = police.GetLogFont().lfCharSet;
+  return jeu == 177 || jeu == 178;
+}
 
 void CPageEtiquettes::MessageCleManquante(const std::string& cle) const {
   MessageTitre(GetFichierExercice(),
@@ -41,8 +48,14 @@ void CPageEtiquettes::DessinerZone(const gfx::Rect* r) {
   if (!m_pDC) return;
   const gfx::Rect zone = r ? *r : GetClientRect();
   // The labels are in page coordinates; the page lies at its origin in the back buffer.
+  {
+    CDessinPage dessin(*this, *m_pDC, zone);
+    DessinerCadres(*m_pDC, zone);
+  }
+  // The end picture lies over the frames.
+  for (int id : {kSpriteReussi, kSpriteSolution})
+    if (CSprite* s = GetSprite(id)) s->Dessiner(m_pDC, m_origine, &zone);
   CDessinPage dessin(*this, *m_pDC, zone);
-  DessinerCadres(*m_pDC, zone);
   DessinerEtiquettes(Etiquettes(), *m_pDC, m_police);
 }
 
@@ -158,6 +171,8 @@ void CPageEtiquettes::Deplacer(gfx::Point p) {
 }
 
 void CPageEtiquettes::Relacher(gfx::Point p) {
+  // The release that ends a double click belongs to it: it is not one more attempt.
+  const bool finDoubleClic = std::exchange(m_bDoubleClic, false);
   if (m_bTire) {
     m_bTire = false;
     if (ui::Window::GetCapture() == this) ui::Window::ReleaseCapture();
@@ -172,11 +187,12 @@ void CPageEtiquettes::Relacher(gfx::Point p) {
   if (m_fenetres.GetSelection()) Etiquettes().Select(-1);
   Repeindre();
   // Each release on a complete wrong answer counts as another attempt.
-  TestComplet();
+  if (!finDoubleClic) TestComplet();
 }
 
 void CPageEtiquettes::DoubleClic(gfx::Point p) {
   (void)p;
+  m_bDoubleClic = true;
   if (IsFinished() || !Deplacable()) return;
   const int l = Etiquettes().GetSelected();
   if (!Etiquettes().IndexValide(l)) return;

@@ -25,6 +25,8 @@ class CPageEtiquettes : public CTypeBase {
   const std::vector<int32_t>& GetOrdre() const { return m_ordre; }
   bool GetMarques() const { return m_bMarques; }
   const CPolice& GetPoliceEtiquettes() const { return m_police; }
+  // Hebrew and Arabic fonts: the labels wait and the answer reads from the right edge.
+  static bool EstDroiteAGauche(const CPolice& police);
 
   // The learner's actions, in page coordinates (the mouse handlers call them; so do the tests).
   void Presser(gfx::Point p);
@@ -67,4 +69,5 @@ class CPageEtiquettes : public CTypeBase {
   bool m_bMarques = false;
   bool m_bCurseur = false;
   bool m_bTire = false;
+  bool m_bDoubleClic = false;  // the next release ends a double click
 };

@@ -96,6 +96,7 @@ gfx::Rect CType2::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   m_police = CPolice(TheTablePolices()[13]);
   const gfx::Rect zone = m_zoneEtiquettes.Inflate(-kMarge, 0);
   const gfx::Rect reponse = m_zoneReponse.Inflate(-kMarge, 0);
+  m_etiquettes.SetDroiteAGauche(EstDroiteAGauche(m_police));
   m_etiquettes.Layout(zone, reponse, std::max(1, m_police.GetTaille() / 10), MesurePolice(m_police));
   if (m_etiquettes.IsSolutionShown()) m_etiquettes.PlaceAnswer();
   Repeindre();
@@ -136,17 +137,27 @@ void CType2::OnReco(int code) {
   const int niveau = std::clamp(ThePreferences().GetInt("MAIN", "AcceptLevel", 0), 1, 7);
   const int seuil = std::max(niveau, ThePreferences().GetInt("PRO", "AcceptLevelMini", 0));
   const std::string texte = reco->GetTexteReconnu(seuil);
-  if (texte.empty()) return;
   // The engine names parts by one digit each; parts past the ninth cannot be named.
   const int n = std::min(int(m_parties.size()), 9);
   std::string chiffres;
   for (char c : texte) {
-    if (c < '1' || c > char('0' + n)) return;
+    if (c < '1' || c > char('0' + n)) {
+      chiffres.clear();
+      break;
+    }
     chiffres += char('0' + m_ordre[size_t(c - '1')]);
   }
-  m_etiquettes.SetAnswerDigits(chiffres);
-  Repeindre();
-  TestComplet();
+  if (!chiffres.empty()) {
+    m_etiquettes.SetAnswerDigits(chiffres);
+    Repeindre();
+    TestComplet();
+  }
+  // One take is one answer: the learner may speak again while the sentence is not rebuilt (an
+  // engine error stops here, so a missing microphone does not loop).
+  if (!IsFinished()) {
+    StopListening();
+    ListenForAnswer(nullptr, 0);
+  }
 }
 
 // ---- lifecycle

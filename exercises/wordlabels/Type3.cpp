@@ -164,6 +164,7 @@ gfx::Rect CType3::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
     }
   m_etiquettes.SetGaps(points, taille);
   const gfx::Rect zone = m_zoneEtiquettes.Inflate(-kMarge, 0);
+  m_etiquettes.SetDroiteAGauche(EstDroiteAGauche(m_police));
   m_etiquettes.Layout(zone, m_rectTexte, std::max(1, m_police.GetTaille() / 10), MesurePolice(m_police));
   Repeindre();
   UpdateControls();

@@ -197,6 +197,13 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       Souris(ui::InputEvent::mouseMove, {p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8}, 1);
     Souris(ui::InputEvent::mouseUp, q, 1);
     std::printf("drag %d %d %d %d\n", p.x, p.y, q.x, q.y);
+  } else if (c == "press" || c == "move" || c == "release") {
+    // A drag taken a step at a time, so that a shot can show it under way.
+    if (!Point(mots, 1, p, erreur)) return false;
+    Souris(ui::InputEvent::mouseMove, p, 1);
+    if (c == "press") Souris(ui::InputEvent::mouseDown, p, 1);
+    if (c == "release") Souris(ui::InputEvent::mouseUp, p, 1);
+    std::printf("%s %d %d\n", c.c_str(), p.x, p.y);
   } else if (c == "key") {
     if (mots.size() != 2) {
       erreur = "key takes a name";

@@ -17,7 +17,7 @@ fresh_user_suivi() {
     >>"$VLS_USER_REGISTRY"
 }
 
-# The end events of the run's journal, as "class pourcent etat" lines.
+# The end events of the run's journal, as "class pourcent etat essais" lines.
 fins() {
   local f
   f=$(find "$1/data" -name course.fup | head -1)
@@ -25,7 +25,18 @@ fins() {
   local s
   s=$("$BIN/cfbtool" list "$f" | awk '/Suivi\/[0-9]+\/Suivi /{print $2}' | head -1)
   "$BIN/cfbtool" cat "$f" "$s" >"$1/suivi.bin"
-  "$BIN/evtdump" "$1/suivi.bin" | awk '$3 ~ /^FinExo/ {print $3, $7, $8}'
+  "$BIN/evtdump" "$1/suivi.bin" | awk '$3 ~ /^FinExo/ {print $3, $7, $8, $6}'
+}
+
+# The course's results stream of the run's tracking file ("<course>/Exercices"), decoded.
+resultats() {
+  local f s
+  f=$(find "$1/data" -name course.fup | head -1)
+  [ -n "$f" ] || return
+  s=$("$BIN/cfbtool" list "$f" | awk '$1 == "stream" && $2 ~ /^[^\/]+\/Exercices$/ {print $2}' | head -1)
+  [ -n "$s" ] || return
+  "$BIN/cfbtool" cat "$f" "$s" >"$1/resultats.bin"
+  "$BIN/exolist" --results "$1/resultats.bin"
 }
 
 for set in E10:1024x768:16 L06:640x480:8; do
@@ -49,15 +60,21 @@ for set in E10:1024x768:16 L06:640x480:8; do
     fins "$d" >"$d/fins.txt"
     # Every page ended: sentence order, matching, gap fill right; a word guessed and one failed;
     # a crossword right (E10, typed) or shown (both).
-    for want in "FinExo2 pourcent=100 etat=6" "FinExo3 pourcent=100 etat=6" "FinExo4 pourcent=100 etat=6" \
-      "FinExo4 pourcent=0 etat=5" "FinExo11 pourcent=0 etat=5"; do
+    for want in "FinExo2 pourcent=100 etat=6" "FinExo1 pourcent=100 etat=6" "FinExo3 pourcent=100 etat=6" \
+      "FinExo4 pourcent=100 etat=6" "FinExo4 pourcent=0 etat=5" "FinExo11 pourcent=0 etat=5"; do
       grep -q "^$want" "$d/fins.txt" || fail "$name $mode: no '$want' in the journal"
     done
+    # The sentence order and the matching were marked wrong once before they were right.
+    for t in 2 1; do
+      grep -q "^FinExo$t pourcent=100 etat=6 essais=1" "$d/fins.txt" || fail "$name $mode: type $t not right after one check"
+    done
+    # The crosswords are the parts of the crossword's result entry, kept in the course's results.
+    want="5/5"
+    [ $name = E10 ] && want="6/6 5/5"
+    resultats "$d" | awk '/^type 11:/ {t = 1; next} /^type/ {t = 0} t' | grep -q ": $want\$" ||
+      fail "$name $mode: the crosswords are not kept in the results ($want)"
     if [ $name = E10 ]; then
-      grep -q "^FinExo1 pourcent=100 etat=6" "$d/fins.txt" || fail "$name $mode: matching not right"
       grep -q "^FinExo11 pourcent=100 etat=6" "$d/fins.txt" || fail "$name $mode: crossword not typed right"
-    else
-      grep -q "^FinExo1 pourcent=0 etat=5" "$d/fins.txt" || fail "$name $mode: matching solution not shown"
     fi
   done
   if [ $have_x = yes ]; then
@@ -68,5 +85,55 @@ for set in E10:1024x768:16 L06:640x480:8; do
     done
   fi
 done
+# The sentence order answered by voice (MAIN/RecoEnable on) on E10 in a window: takes that espeak-ng
+# speaks in another voice than the course's, 16 kHz mono without dither. A wrong order is marked and
+# counted, the learner speaks again, and the right order ends the exercise as right with the spoken
+# level's double score.
+voix=yes
+for p in espeak-ng sox; do command -v $p >/dev/null || { echo "SKIP: $p missing: no spoken answers"; voix=no; }; done
+if [ $have_x = yes ] && [ $voix = yes ]; then
+  d=$OUT/E10-voice
+  fresh_user_suivi E10-voice
+  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  mkdir -p "$d/takes"
+  take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
+  take order-wrong "With a little milk, a coffee, please."
+  take order-right "A coffee with a little milk, please."
+  sed "s|@OUT@|$d|g; s|@TAKES@|$d/takes|g" "$SCRIPTS/jeux-voix.txt" >"$d/script.txt"
+  export VLS_DISPLAY=1024x768x16
+  start_x 1024x768 yes
+  timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
+  rc=$?
+  stop_x
+  [ $rc -eq 0 ] || fail "E10 voice exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  fins "$d" >"$d/fins.txt"
+  "$BIN/evtdump" "$d/suivi.bin" >"$d/events.txt" 2>&1
+  # Two spoken answers (the wrong one, then the right one), one check, the end right.
+  [ "$(grep -c ' Exo2 ' "$d/events.txt")" -ge 2 ] || fail "E10 voice: fewer than two answers in the journal"
+  grep -q "^FinExo2 pourcent=100 etat=6" "$d/fins.txt" || fail "E10 voice: the spoken order did not end right"
+  grep -q ' DebutExo2 .*reco=1' "$d/events.txt" || fail "E10 voice: the page was not answered by voice"
+  # The results kept: exercise 1 of type 2 at the spoken level's score (twice the raw score).
+  resultats "$d" | awk '/^type 2:/ {t = 1; next} /^type/ {t = 0} t && /^  1:/' | grep -q 'best 2.000' ||
+    fail "E10 voice: the results do not hold the spoken level's score"
+fi
+# The crossword in sound mode, headless on E10 with the sound written to a file: its clue is heard
+# (the file holds more than silence) and the instruction is the sound mode's.
+d=$OUT/E10-sound
+fresh_user_suivi E10-sound
+printf '[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\EXERCISES]\n"CrossWordMode"=dword:00000001\n' \
+  >>"$VLS_USER_REGISTRY"
+sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-son.txt" >"$d/script.txt"
+VLS_HEADLESS=1 VLS_DISPLAY=1024x768x16 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.raw \
+  timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
+rc=$?
+[ $rc -eq 0 ] || fail "E10 sound exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+grep -q '^text \[1290\] .*Listen to the current word' "$d/out.txt" || fail "E10 sound: not the sound mode's instruction"
+python3 - "$d/audio.raw" <<'PY' || fail "E10 sound: no clue was heard"
+import array, sys
+a = array.array("h")
+data = open(sys.argv[1], "rb").read()
+a.frombytes(data[: len(data) // 2 * 2])
+sys.exit(0 if a and max(abs(x) for x in a) > 1000 else 1)
+PY
 [ $failures -eq 0 ] && echo "all exercise-page runs passed"
 exit $((failures > 0))

@@ -357,12 +357,82 @@ TEST_F(MotsCroisesTest, WithoutAGlossaryThePageStaysEmptyAndStoresNothing) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetCote(), 5);
   EXPECT_TRUE(p->GetGrille()->GetMots().empty());
-  // The list keeps no entry for the crossword: no part appended, nothing stored, no crash.
-  EXPECT_EQ(liste.GetResult(0, 11, 1), nullptr);
+  // The list has no crossword exercise: the page makes its entry, whose one part is this crossword.
+  for (int set = 0; set < 2; ++set) {
+    ASSERT_NE(liste.GetResult(set, 11, 1), nullptr);
+    EXPECT_EQ(liste.GetResult(set, 11, 1)->parties.size(), 1u);
+  }
   p->StoreResult();
+  // A crossword without words is not solved by checking it, and its solution is not a success.
   Commande(CTypeBase::kCmdVerifier);
+  EXPECT_FALSE(p->IsFinished());
   Commande(CTypeBase::kCmdSolution);
-  EXPECT_TRUE(p->IsFinished());
+  EXPECT_EQ(p->GetState(), esSolution);
+  Quitter();
+  EXPECT_EQ(liste.GetResult(0, 11, 1)->parties[0].etat, esSolution);
+  EXPECT_EQ(Progres(p), "0");
+  // Without result sets (no course) nothing is made or stored.
+  ecran.reset();
+  liste.Vider();
+  Ouvrir();
+  ecran->AfficherOnglet(11);
+  bureau.desk->ProcessPending();
+  if (CTypeBase* q = ecran->GetPageExercice()) q->StoreResult();
+  EXPECT_TRUE(liste.GetResultats(0).empty());
+}
+
+TEST_F(MotsCroisesTest, TheProgressCountsTheCrosswordsSolvedAndTheResultsStreamKeepsThem) {
+  grilletest::FaireGlossaire(gdir,
+                             {{"cat", "a pet that purrs"}, {"tea", "a hot drink"}, {"ace", "a top card"},
+                              {"eat", "to have a meal"}, {"ate", "had a meal"}, {"sea", "salt water"},
+                              {"tan", "brown skin"}, {"net", "a mesh"}},
+                             GetGlossaire());
+  CType11* p = Grille();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Progres(p), "0");
+  Remplir(p, true);
+  ASSERT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(Progres(p), "1");
+  // A second crossword on the same course, given up: its own part, the count unchanged.
+  ecran.reset();
+  Ouvrir();
+  ecran->AfficherOnglet(11);
+  bureau.desk->ProcessPending();
+  p = dynamic_cast<CType11*>(ecran->GetPageExercice());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Progres(p), "1");
+  Commande(CTypeBase::kCmdSolution);
+  EXPECT_EQ(p->GetState(), esSolution);
+  EXPECT_EQ(Progres(p), "1");
+  Quitter();
+  int reussis = 0, solutions = 0;
+  liste.CompterEtatsExercice(11, 0, reussis, solutions);
+  EXPECT_EQ(reussis, 1);
+  EXPECT_EQ(solutions, 1);
+  ecran.reset();
+  // Written and read into a list built afresh for the course: the crosswords and the rest stay.
+  liste.GetResultats(0)[1].temps.m_span = 0.5;
+  archive::MemoryStream flux;
+  liste.EcrireResultats(flux, 0);
+  Charger();
+  ASSERT_EQ(liste.GetResult(0, 11, 1), nullptr);
+  archive::MemoryStream lu(flux.Data(), "course.fup");
+  liste.LireResultats(lu, 0);
+  ASSERT_NE(liste.GetResult(0, 11, 1), nullptr);
+  ASSERT_EQ(liste.GetResult(0, 11, 1)->parties.size(), 2u);
+  EXPECT_EQ(liste.GetResult(0, 11, 1)->parties[0].etat, esReussi);
+  EXPECT_EQ(liste.GetResult(0, 11, 1)->parties[1].etat, esSolution);
+  EXPECT_DOUBLE_EQ(liste.GetResultats(0)[1].temps.m_span, 0.5);
+  // A stream written before any crossword fits the course as well.
+  Charger();
+  liste.GetResultats(0)[1].temps.m_span = 0.25;
+  archive::MemoryStream sans;
+  liste.EcrireResultats(sans, 0);
+  Charger();
+  archive::MemoryStream lu2(sans.Data(), "course.fup");
+  liste.LireResultats(lu2, 0);
+  EXPECT_EQ(liste.GetResult(0, 11, 1), nullptr);
+  EXPECT_DOUBLE_EQ(liste.GetResultats(0)[1].temps.m_span, 0.25);
 }
 
 TEST_F(MotsCroisesTest, ACrosswordTypedRightSucceedsAndOneSolvedByTheCommandShowsItsSolution) {

@@ -67,6 +67,11 @@ TEST(Etiquettes, MiseEnPage) {
       {"many labels take several rows at the floor",
        std::vector<std::string>(30, "word"), false, CTrackerArray::kTailleMinimale, 4},
       {"right to left", {"abc", "de"}, true, 14, 1},
+      {"right to left shrinks to one row", {"A coffee with a little", "milk, please, and", "some sugar"}, true,
+       7 + 1, 2},
+      {"right to left long word at the floor", {long60}, true, CTrackerArray::kTailleMinimale, 1},
+      {"right to left rows at the floor", std::vector<std::string>(30, "word"), true, CTrackerArray::kTailleMinimale,
+       4},
   };
   for (const Cas& c : cas) {
     CTrackerArray a(false);
@@ -81,6 +86,16 @@ TEST(Etiquettes, MiseEnPage) {
     for (int i = 0; i < a.GetCount(); ++i) {
       const CRectTrackerTest& l = a.GetLabel(i);
       EXPECT_GE(l.m_rect.top, kZone.top) << c.nom;
+      // A row starts at the edge its text starts from; each next label lies further in.
+      const bool debutLigne = i == 0 || a.GetLabel(i - 1).m_rect.top != l.m_rect.top;
+      if (debutLigne && c.droite)
+        EXPECT_EQ(l.m_rect.right, kZone.right) << c.nom << " " << i;
+      else if (debutLigne)
+        EXPECT_EQ(l.m_rect.left, kZone.left) << c.nom << " " << i;
+      else if (c.droite)
+        EXPECT_LT(l.m_rect.right, a.GetLabel(i - 1).m_rect.left) << c.nom << " " << i;
+      else
+        EXPECT_GT(l.m_rect.left, a.GetLabel(i - 1).m_rect.right) << c.nom << " " << i;
       // A word wider than the area is the only thing allowed past its edges.
       if (l.m_nLargeur <= kZone.Width()) {
         EXPECT_GE(l.m_rect.left, kZone.left) << c.nom << " " << i;
@@ -131,6 +146,39 @@ TEST(Etiquettes, GlisserDansLOrdre) {
   EXPECT_EQ(a.GetLabel(0).m_nEtat, CRectTrackerTest::kNormal);
   EXPECT_EQ(a.GetLabel(0).Centre(), (gfx::Point{200, 150}));
   EXPECT_FALSE(a.IsRight(ordre, complet));
+}
+
+TEST(Etiquettes, DeDroiteAGaucheLaReponseSeLitDepuisLaDroite) {
+  CTrackerArray a(false);
+  for (const char* t : {"milk", "a coffee", "with"}) a.AddLabel(t);
+  a.SetPunctuateLast(true);
+  a.SetDroiteAGauche(true);
+  a.Layout(kZone, kReponse, 14, Mesure);
+  const std::vector<int32_t> ordre{1, 2, 0};
+  // The first part dropped anywhere in the row takes the right edge.
+  EXPECT_TRUE(Tirer(a, 1, {20, 320}));
+  EXPECT_EQ(a.GetLabel(1).m_rect.right, kReponse.right);
+  EXPECT_TRUE(a.GetLabel(1).m_bMajuscule);
+  // Left of it comes after it; right of it would come before.
+  EXPECT_TRUE(Tirer(a, 0, {20, 320}));
+  EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{1, 0}));
+  EXPECT_LT(a.GetLabel(0).m_rect.right, a.GetLabel(1).m_rect.left);
+  const gfx::Point entre{(a.GetLabel(0).m_rect.right + a.GetLabel(1).m_rect.left) / 2, 320};
+  EXPECT_TRUE(Tirer(a, 2, entre));
+  EXPECT_EQ(a.GetAnswer(), ordre);
+  bool complet = false;
+  EXPECT_TRUE(a.IsRight(ordre, complet));
+  EXPECT_TRUE(complet);
+  EXPECT_EQ(a.GetLabel(0).GetTexteAffiche(), "milk.");
+  // The solution lays the parts out from the right edge too.
+  CTrackerArray b(false);
+  for (const char* t : {"milk", "a coffee", "with"}) b.AddLabel(t);
+  b.SetDroiteAGauche(true);
+  b.Layout(kZone, kReponse, 14, Mesure);
+  b.ShowSolution(ordre);
+  EXPECT_EQ(b.GetLabel(1).m_rect.right, kReponse.right);
+  EXPECT_LT(b.GetLabel(2).m_rect.right, b.GetLabel(1).m_rect.left);
+  EXPECT_LT(b.GetLabel(0).m_rect.right, b.GetLabel(2).m_rect.left);
 }
 
 TEST(Etiquettes, LacherHorsDesCiblesRameneALaMaison) {
@@ -240,9 +288,13 @@ TEST(Etiquettes, Trous) {
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{-1, 0}));
   EXPECT_EQ(a.GetLabel(0).Centre(), (gfx::Point{300, 380}));
   EXPECT_FALSE(a.GetLabel(0).m_bMajuscule);
-  // Double click: into the first free gap, capitalised there.
+  // Double click: into the first free gap, capitalised there; the whole gap with its underline
+  // is drawn again, not only the word.
+  a.PrendreARepeindre();
   a.ToggleAnswer(2);
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{2, 0}));
+  const std::vector<gfx::Rect> repeints = a.PrendreARepeindre();
+  EXPECT_NE(std::find(repeints.begin(), repeints.end(), gfx::Rect{70, 310, 130, 330}), repeints.end());
   EXPECT_EQ(a.GetLabel(2).GetTexteAffiche(), "Slice");
   a.ToggleAnswer(1);  // no gap free: stays home
   EXPECT_EQ(a.GetAnswer(), (std::vector<int32_t>{2, 0}));

@@ -187,7 +187,29 @@ TEST_F(EtiquettesTest, DoubleClickAppendsTheLabelOrTakesItBack) {
   p->Relacher(d);
   p->DoubleClic(d);
   EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  // Parts 2, 1, 3 double-clicked: complete and wrong, one attempt, although the double click's
+  // own release follows; the next click on the wrong answer is one more.
+  for (int k : {1, 0, 2}) {
+    const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
+    p->Presser(e);
+    p->Relacher(e);
+    p->DoubleClic(e);
+    p->Relacher(e);
+  }
+  EXPECT_EQ(p->GetNbVerifications(), 1);
+  EXPECT_TRUE(p->GetMarques());
+  p->Presser({1, 1});
+  p->Relacher({1, 1});
+  EXPECT_EQ(p->GetNbVerifications(), 2);
+  // Each taken back by a double click and put in again in order.
+  for (int k : {0, 1, 2}) {
+    const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
+    p->Presser(e);
+    p->Relacher(e);
+    p->DoubleClic(e);
+  }
   for (int k = 0; k < 3; ++k) {
+    if (p->IsFinished()) break;
     const gfx::Point e = p->Etiquettes().GetLabel(o[size_t(k)]).Centre();
     p->Presser(e);
     p->Relacher(e);
@@ -224,19 +246,62 @@ TEST_F(EtiquettesTest, ASpokenAnswerNamesThePartsByTheirNumbers) {
   EXPECT_EQ(p->GetNiveau(), 1);
   EXPECT_EQ(p->GetBouton(CTypeBase::kCmdVerifier), nullptr);
   EXPECT_EQ(p->Etiquettes().GetEspacement(), 15);
+  // Each take that leaves the sentence unbuilt is followed by a new one; an engine error is not.
+  auto ecoutes = [&] { return std::count(reco.appels.begin(), reco.appels.end(), "ecouter 0"); };
+  const auto avant = ecoutes();
+  EXPECT_GE(avant, 1);
   // A digit naming no part is dropped without a trace.
   reco.dit = "14";
   p->OnReco(0);
   EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  EXPECT_EQ(ecoutes(), avant + 1);
+  p->OnReco(3);
+  EXPECT_EQ(ecoutes(), avant + 1);
+  reco.dit = "";
+  p->OnReco(0);
+  EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  EXPECT_EQ(ecoutes(), avant + 2);
   reco.dit = "312";
   p->OnReco(0);
   EXPECT_EQ(Textes(p), (std::vector<std::string>{"Three", "one", "two."}));
   EXPECT_EQ(p->GetNbVerifications(), 1);
   EXPECT_EQ(p->GetState(), esCommence);
+  EXPECT_EQ(ecoutes(), avant + 3);
   reco.dit = "123";
   p->OnReco(0);
   EXPECT_EQ(p->GetState(), esReussi);
+  // Right at once: no further take, and the score counts double (the spoken level).
+  EXPECT_EQ(ecoutes(), avant + 3);
+  EXPECT_FLOAT_EQ(p->GetScoreBrut(), 1.0f);
+  EXPECT_FLOAT_EQ(p->ComputeScore(), 2.0f);
   ThePreferences().SetBool("MAIN", "RecoEnable", false);
+}
+
+TEST_F(EtiquettesTest, HebrewLabelsWaitAndAnswerFromTheRightEdge) {
+  // Hebrew course fonts (character set 177).
+  TheTablePolices().InitialiserCours(20);
+  ASSERT_EQ(TheTablePolices()[13].GetLogFont().lfCharSet, 177);
+  CType2* p = Phrase({"one", "two", "three"});
+  ASSERT_NE(p, nullptr);
+  const CTrackerArray& a = p->Etiquettes();
+  EXPECT_TRUE(a.IsDroiteAGauche());
+  EXPECT_EQ(a.GetLabel(0).m_rect.right, a.GetZone().right);
+  EXPECT_LT(a.GetLabel(1).m_rect.right, a.GetLabel(0).m_rect.left);
+  // Each part dropped at the row's left end comes after those placed.
+  const gfx::Rect& z = a.GetZoneReponse();
+  for (size_t k = 0; k < 3; ++k) Glisser(p, p->GetOrdre()[k], {z.left + 2, (z.top + z.bottom) / 2});
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(a.GetLabel(p->GetOrdre()[0]).m_rect.right, z.right);
+  ecran.reset();
+  // The gap fill's labels wait from the right edge too.
+  CType3* t = Heberger<CType3>(3, "{001}\n[Type3]\nTEXT1=_one and _two\nPART1=one\nPART2=two\n");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->Etiquettes().IsDroiteAGauche());
+  const int premier = t->Etiquettes().GetLabel(0).m_rect.right;
+  EXPECT_EQ(premier, t->Etiquettes().GetZone().right);
+  ecran.reset();
+  TheTablePolices().InitialiserCours(14);
+  EXPECT_FALSE(CPageEtiquettes::EstDroiteAGauche(TheTablePolices()[13]));
 }
 
 // ---- sentence ordering: view history
