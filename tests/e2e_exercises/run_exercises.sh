@@ -38,7 +38,7 @@ if [ $have_takes = yes ]; then
     espeak-ng -v en-us+m3 -s 140 -w "$TAKES/$1.raw.wav" "$2" && sox "$TAKES/$1.raw.wav" -r 16000 -c 1 -b 16 -D "$TAKES/$1.wav"
     rm -f "$TAKES/$1.raw.wav"
   }
-  take eat "eat"
+  take drink "drink"
   take cup "a cup"
 else
   echo "SKIP: espeak-ng or sox missing: no spoken takes"
@@ -116,10 +116,10 @@ check_run() {  # check_run DIR SCRIPT RC
   done
   local line
   while IFS= read -r line; do
-    grep -qF -- "$line" "$d/out.txt" || fail "$d: no output line with: $line"
+    LC_ALL=C grep -qF -- "$line" "$d/out.txt" || fail "$d: no output line with: $line"
   done < <(sed -n 's/^# expect: //p' "$SCRIPTS/$script")
   while IFS= read -r line; do
-    grep -qE -- "$line" "$d/events.txt" || fail "$d: no tracking record matching: $line"
+    LC_ALL=C grep -qE -- "$line" "$d/events.txt" || fail "$d: no tracking record matching: $line"
   done < <(sed -n 's/^# event: //p' "$SCRIPTS/$script")
 }
 
