@@ -32,7 +32,7 @@ def tick(look, ticked):
 
 def status(kind):
     # Right at the first check, right after failures, wrong or solution taken, not answered.
-    colour = {"first": RIGHT, "after": SKY, "wrong": "#d1495b", "none": GREY}[kind]
+    colour = {"first": RIGHT, "after": SKY, "wrong": WRONG, "none": GREY}[kind]
     mark = {
         "first": '<path d="M9 17 L14 22 L24 10"/>',
         "after": '<path d="M9 17 L14 22 L24 10"/><circle cx="26" cy="6" r="3"/>',
@@ -44,9 +44,19 @@ def status(kind):
                        f'stroke-linejoin="round">{mark}</g>\n')
 
 
+WRONG = "#d1495b"
+
+
 def verdict(right):
-    # The exercise screen's badges at a third of their size.
-    body = exo.badge("succeeded" if right else "solution")
+    # The exercise screen's badge of success at a third of its size; a wrong answer gets a cross
+    # in the summary's colour of a wrong question (the screen's eye would read as "solution").
+    if right:
+        body = exo.badge("succeeded")
+    else:
+        body = svg(160, 160,
+                   f'  <circle cx="80" cy="80" r="72" fill="{WRONG}"/>\n'
+                   f'  <path d="M52 52 L108 108 M108 52 L52 108" fill="none" stroke="{WHITE}" stroke-width="14" '
+                   f'stroke-linecap="round"/>\n')
     return body.replace('width="160" height="160"', 'width="56" height="56"', 1)
 
 

@@ -2,6 +2,8 @@
 
 #include "content/data/SessionDialogue.h"
 #include "coursedata/course/CourseIndex.h"
+#include "exercises/page/TypeBase.h"
+#include "exercises/videoex/VueVideoEx.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ CSuiviProgramme::CSuiviProgramme(CListeExercice& liste, std::function<CourseInde
         return c ? c->GetIdentifiant() : std::string();
       }) {
   SetSessionDialogue(&session);
+  // The recorder stores each exercise's summary and each video question's texts as the pages say.
+  exercices.SetResume(MakeSuiviExoDePage);
+  exercices.SetQuestionVideo(CVueVideoEx::QuestionPourSuivi);
 }
 
 CSuiviProgramme::~CSuiviProgramme() {

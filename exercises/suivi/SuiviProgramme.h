@@ -1,6 +1,7 @@
 #pragma once
 // The program's tracking in one object for the application: the three result keepers, the
-// exercise list as the recorder sees it, the recorder, and the saved dialogue session as the
+// exercise list as the recorder sees it (with the pages' summaries and the video questions' texts
+// as the exercise pages and the video exercise give them), the recorder, and the saved dialogue session as the
 // statistics screen sees it. Made once at start-up (the recorder installs itself as the screens'
 // event recorder), destroyed at exit (the recorder commits and lets the file go).
 #include <functional>

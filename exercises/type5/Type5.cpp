@@ -195,6 +195,18 @@ gfx::Rect CType5::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   if (m_pChamp) m_pChamp->MoveWindow(m_rectChamp);
   UpdateButtons();
   UpdateControls();
+  RepeindreTouches();
+  return r;
+}
+
+void CType5::RepeindreTouches() {
+  for (auto& t : m_touches) t->Invalidate();
+}
+
+ui::LRESULT CType5::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
+  const ui::LRESULT r = CTypeBase::WindowProc(msg, w, l);
+  // The page's redraw goes over its letter keys: they paint themselves again after it.
+  if (msg == WM_RAFRAICHIR) RepeindreTouches();
   return r;
 }
 

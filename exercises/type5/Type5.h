@@ -82,6 +82,7 @@ class CType5 : public CTypeBase {
  protected:
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
   void OnTimer(ui::UINT id) override;
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
 
  private:
   void LayoutKeys(const gfx::Rect& zone);
@@ -92,6 +93,7 @@ class CType5 : public CTypeBase {
   void ShowNumber(int i);
   void HideMark();
   void UpdateButtons();
+  void RepeindreTouches();
   bool SonFini(int i) const;
 
   std::vector<std::unique_ptr<CUneDictee>> m_dictees;

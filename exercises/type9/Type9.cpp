@@ -204,7 +204,11 @@ void CType9::LoadPicture() {
     MessageInfoComplement(kTexteImageIllisible, chemin.empty() ? nom : chemin, msgbox::MB_ICONSTOP);
     return;
   }
-  if (config.GetProfondeurCouleur() <= 8) AppliquerPaletteSprite(s.get());
+  // Only a picture with a colour table brings its colours; a true-colour one is drawn through the
+  // screen's palette (an empty table would blacken the screen's own colours).
+  const gfx::Img* img = s->GetImage();
+  if (config.GetProfondeurCouleur() <= 8 && img && img->GetBitsPerPixel() <= 8 && img->GetNumOfColors() > 0)
+    AppliquerPaletteSprite(s.get());
   CSprite* sprite = s.release();
   AjouterSprite(sprite);
   const gfx::Rect r = sprite->GetRect(false);

@@ -47,6 +47,10 @@ int Place(int numero, int colonne, int phrase) {
 }
 
 uint8_t Octet(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// A summary row clicked: its question opens once the click is over, because opening it reloads
+// the screen and so destroys the row's windows, one of which is still handling the click.
+constexpr ui::UINT WM_OUVRIR_QUESTION = ui::WM_USER + 61;
 }  // namespace
 
 CVueVideoEx::CVueVideoEx() : CVueSprite(kEcranQuestions) {}
@@ -508,17 +512,28 @@ void CVueVideoEx::OnLButtonDown(ui::UINT flags, gfx::Point p) {
   if (m_bSynthese) {
     for (size_t a = 1; a < m_lignesSynthese.size(); ++a)
       if (m_lignesSynthese[a].Contains(p)) {
-        OuvrirQuestion(int(a));
+        PostMessage(WM_OUVRIR_QUESTION, ui::WPARAM(a), 0);
         return;
       }
   }
   CVueSprite::OnLButtonDown(flags, p);
 }
 
+bool CVueVideoEx::EstFenetre(const CFenTexte* f) const {
+  // Compared, not followed: a window of a screen that was reloaded since the click is gone.
+  for (const ui::Window* c : Children())
+    if (c == f) return true;
+  return false;
+}
+
 ui::LRESULT CVueVideoEx::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
+  if (msg == WM_OUVRIR_QUESTION) {
+    if (m_bSynthese && w >= 1 && w <= m_nQuestions) OuvrirQuestion(int(w));
+    return 0;
+  }
   if (msg == WM_FENTEXTE_CLIC) {
     auto* f = reinterpret_cast<CFenTexte*>(static_cast<uintptr_t>(w));
-    if (f) {
+    if (f && EstFenetre(f)) {
       const ui::UINT id = f->GetDlgCtrlID();
       if (m_bSynthese) {
         if (const int a = QuestionDeLaLigne(id); a > 0 && GetFenTexte(id) == f) OuvrirQuestion(a);

@@ -17,6 +17,8 @@
 #include "screens/fonts/Police.h"
 #include "screens/vue/VueSprite.h"
 
+class CFenTexte;
+
 namespace Suivi {
 struct QuestionVideo;
 }
@@ -77,6 +79,7 @@ class CVueVideoEx : public CVueSprite {
 
  private:
   void ChargerEcran(const char* nom);
+  bool EstFenetre(const CFenTexte* f) const;
   void MontrerQuestion();
   void PlacerReponses();
   void AfficherQuestion();

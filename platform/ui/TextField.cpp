@@ -50,6 +50,25 @@ std::u16string CodePointToUtf16(uint32_t ch) {
   return {char16_t(0xD800 + (ch >> 10)), char16_t(0xDC00 + (ch & 0x3FF))};
 }
 
+// The characters of a UTF-8 text that the code page holds, converted; the others left out, as
+// typing refuses them, rather than put in as question marks. Line ends and tabs stay.
+std::string Representable(unsigned cp, const std::string& utf8) {
+  const std::u16string u = base::Utf8ToUtf16(utf8);
+  std::string r;
+  for (size_t i = 0; i < u.size();) {
+    const size_t n = (u[i] >= 0xD800 && u[i] < 0xDC00 && i + 1 < u.size()) ? 2 : 1;
+    const std::u16string one = u.substr(i, n);
+    i += n;
+    const char16_t c = one[0];
+    if (c < 0x20 && c != '\r' && c != '\n' && c != '\t') continue;
+    if (c == 0x7F) continue;
+    const std::string b = base::FromUtf16(cp, one);
+    if (b.empty() || (b == "?" && c != u'?')) continue;
+    r += b;
+  }
+  return r;
+}
+
 std::string CrLfToLf(std::string s) {
   std::string r;
   r.reserve(s.size());
@@ -353,7 +372,9 @@ void TextField::Paste() {
   if (readOnly_ || !Desktop::Current()) return;
   const std::string utf8 = Desktop::Current()->GetClipboardText();
   if (utf8.empty()) return;
-  Insert(base::FromUtf8(codePage_, utf8), true);
+  const std::string cp = Representable(codePage_, utf8);
+  if (cp.empty()) return;
+  Insert(cp, true);
 }
 
 // ------------------------------------------------------------------ layout

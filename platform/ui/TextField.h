@@ -11,7 +11,7 @@
 //   1361) and a CR LF pair are never split by the caret, a deletion, the selection or the mark.
 //   `CharIndexFromPos` and `PosFromCharIndex` convert to and from character indices.
 // - Input: typed characters come as WM_CHAR (from SDL's text input, so dead keys and input
-//   methods work); those the code page cannot hold are refused. While an input method composes,
+//   methods work); those the code page cannot hold are refused, and left out of pasted text. While an input method composes,
 //   its text is shown at the caret, underlined, in place of the selection, without being part of
 //   the text; the committed text then replaces the selection. Keys: arrows, Home, End, Page Up and
 //   Down (with Shift to select, Control for words and for the whole text), Backspace, Delete,

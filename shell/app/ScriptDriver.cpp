@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/asr/ScriptedTakes.h"
@@ -12,6 +14,7 @@
 #include "platform/base/Path.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/TextField.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
@@ -27,6 +30,73 @@ const std::map<std::string, int>& Touches() {
       {"PageUp", ui::VK_PRIOR},  {"PageDown", ui::VK_NEXT}, {"Space", ui::VK_SPACE}};
   return t;
 }
+
+// The visible text window under `w` whose whole text is `texte`, front to back.
+const CFenTexte* FenetreDeTexte(const ui::Window& w, const std::string& texte) {
+  const auto& enfants = w.Children();
+  for (auto it = enfants.rbegin(); it != enfants.rend(); ++it) {
+    const ui::Window* c = *it;
+    if (!c->IsWindowVisible()) continue;
+    if (auto* f = dynamic_cast<const CFenTexte*>(c); f && f->GetTexteComplet() == texte) return f;
+    if (const CFenTexte* t = FenetreDeTexte(*c, texte)) return t;
+  }
+  return nullptr;
+}
+
+// The text field with the focus under `w`, else its first visible one.
+const ui::TextField* Champ(const ui::Window& w) {
+  const ui::TextField* premier = nullptr;
+  std::function<const ui::TextField*(const ui::Window&)> chercher = [&](const ui::Window& p) -> const ui::TextField* {
+    for (const ui::Window* c : p.Children()) {
+      if (!c->IsWindowVisible()) continue;
+      if (auto* f = dynamic_cast<const ui::TextField*>(c)) {
+        if (ui::Window::GetFocus() == f) return f;
+        if (!premier) premier = f;
+      }
+      if (const ui::TextField* t = chercher(*c)) return t;
+    }
+    return nullptr;
+  };
+  const ui::TextField* focus = chercher(w);
+  return focus ? focus : premier;
+}
+
+}  // namespace
+
+std::vector<ui::InputEvent> FrappeTouche(const std::string& nom) {
+  std::vector<ui::InputEvent> frappe;
+  ui::InputEvent e;
+  std::string texte;
+  auto it = Touches().find(nom);
+  if (it != Touches().end()) {
+    e.vk = it->second;
+    // The space bar types its blank as every printable key types its character.
+    if (e.vk == ui::VK_SPACE) texte = " ";
+  } else if (nom.size() == 1) {
+    const unsigned char ch = static_cast<unsigned char>(nom[0]);
+    e.vk = std::isalnum(ch) ? std::toupper(ch) : 0;
+    texte = nom;
+  } else {
+    return frappe;
+  }
+  if (e.vk) {
+    e.kind = ui::InputEvent::keyDown;
+    frappe.push_back(e);
+  }
+  if (!texte.empty()) {
+    ui::InputEvent t;
+    t.kind = ui::InputEvent::text;
+    t.utf8 = texte;
+    frappe.push_back(t);
+  }
+  if (e.vk) {
+    e.kind = ui::InputEvent::keyUp;
+    frappe.push_back(e);
+  }
+  return frappe;
+}
+
+namespace {
 
 bool Entier(const std::string& s, int& v) {
   char* fin = nullptr;
@@ -189,6 +259,21 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       Souris(ui::InputEvent::mouseUp, p, b);
     }
     std::printf("%s %d %d\n", c.c_str(), p.x, p.y);
+  } else if (c == "clicktext") {
+    const size_t debut = ligne.find_first_not_of(" \t", 9);
+    const std::string cherche = debut == std::string::npos ? std::string() : ligne.substr(debut);
+    CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
+    const CFenTexte* f = v && !cherche.empty() ? FenetreDeTexte(*v, cherche) : nullptr;
+    if (!f) {
+      erreur = "no text window shows that text";
+      return false;
+    }
+    const gfx::Rect r = f->GetWindowRect();
+    p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    Souris(ui::InputEvent::mouseMove, p, 1);
+    Souris(ui::InputEvent::mouseDown, p, 1);
+    Souris(ui::InputEvent::mouseUp, p, 1);
+    std::printf("clicktext %d %d %s\n", p.x, p.y, cherche.c_str());
   } else if (c == "drag") {
     if (!Point(mots, 1, p, erreur) || !Point(mots, 3, q, erreur)) return false;
     Souris(ui::InputEvent::mouseMove, p, 1);
@@ -209,35 +294,12 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       erreur = "key takes a name";
       return false;
     }
-    ui::InputEvent e;
-    auto it = Touches().find(mots[1]);
-    if (it != Touches().end()) {
-      e.vk = it->second;
-    } else if (mots[1].size() == 1) {
-      const unsigned char ch = static_cast<unsigned char>(mots[1][0]);
-      e.vk = std::isalnum(ch) ? std::toupper(ch) : 0;
-      ui::InputEvent t;
-      t.kind = ui::InputEvent::text;
-      t.utf8 = mots[1];
-      if (e.vk) {
-        e.kind = ui::InputEvent::keyDown;
-        m_desktop.InjectInput(e);
-      }
-      m_desktop.InjectInput(t);
-      if (e.vk) {
-        e.kind = ui::InputEvent::keyUp;
-        m_desktop.InjectInput(e);
-      }
-      std::printf("key %s\n", mots[1].c_str());
-      return true;
-    } else {
+    const std::vector<ui::InputEvent> frappe = FrappeTouche(mots[1]);
+    if (frappe.empty()) {
       erreur = "unknown key";
       return false;
     }
-    e.kind = ui::InputEvent::keyDown;
-    m_desktop.InjectInput(e);
-    e.kind = ui::InputEvent::keyUp;
-    m_desktop.InjectInput(e);
+    for (const ui::InputEvent& e : frappe) m_desktop.InjectInput(e);
     std::printf("key %s\n", mots[1].c_str());
   } else if (c == "type") {
     const size_t debut = ligne.find_first_not_of(" \t", 4);
@@ -282,6 +344,20 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
     else if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr)
       Textes(*v, id, sortie);
     std::printf("text%s\n", sortie.c_str());
+  } else if (c == "field") {
+    if (mots.size() != 1) {
+      erreur = "field takes nothing";
+      return false;
+    }
+    CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
+    const ui::TextField* f = v ? Champ(*v) : nullptr;
+    if (!f) {
+      erreur = "no text field on the screen";
+      return false;
+    }
+    const std::optional<size_t> marque = f->GetMark();
+    std::printf("field caret=%zu mark=%s %s\n", f->GetCaret(), marque ? std::to_string(*marque).c_str() : "none",
+                f->GetTextUtf8().c_str());
   } else if (c == "quit") {
     m_bQuitte = true;
     if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);

@@ -3,7 +3,8 @@
 // each carried out when the program is idle (nothing sent or posted, nothing to paint), also
 // inside modal dialogs, since it runs from the loop's idle hook:
 //   idle | wait MS | command ID | click X Y | rclick X Y | dblclick X Y | drag X1 Y1 X2 Y2 |
-//   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | text [ID] | quit
+//   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | text [ID] | field |
+//   clicktext TEXT | quit
 // Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
 // prints one line on standard output; one that cannot be carried out prints "error ..." and the
 // run ends with a non-zero status. Blank lines and lines starting with '#' are skipped.
@@ -14,6 +15,11 @@
 #include "platform/ui/Desktop.h"
 
 class CKestumelApp;
+
+// The input a real keyboard gives for the key `nom` of a script's "key" line, in order: key down,
+// the text the key types (a printable key's character, the space bar's blank), key up. Empty for
+// an unknown name.
+std::vector<ui::InputEvent> FrappeTouche(const std::string& nom);
 
 class CScriptDriver {
  public:

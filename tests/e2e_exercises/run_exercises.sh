@@ -3,6 +3,13 @@
 # Xvfb (no window manager), on E10 and L06: each script's commands must all be carried out, the
 # program must end with status 0, and the tracking events the script's "# events:" line names
 # must be in the learner's tracking file (read with evtdump). Shots are left in OUT_DIR.
+# A script's header lines may also say:
+#   # x-only                 run in a window only (the script waits for sounds or takes)
+#   # takes                  it says the learner's takes (@TAKES@/NAME.wav, spoken by espeak-ng)
+#   # setting SECTION KEY N  a dword setting of the learner's profile
+#   # expect: TEXT           a line of the program's output that holds TEXT
+#   # event: REGEX           a line of the tracking records (events, exercise summaries, video
+#                            questions, as evtdump prints them) that matches REGEX
 #   run_exercises.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
@@ -20,8 +27,25 @@ awk '/^\{002\}/ { on = 1; print "{001}"; next } on' "$ex/Type5.enf" >"$ex/Type5.
 awk '/^\[/ { t = $0 } (t == "[Type5]" || t == "[Type7]") && /^Nb=/ { print "Nb=1"; next } { print }' "$ex/EXERCICE.INI" \
   >"$ex/EXERCICE.INI.new" && mv "$ex/EXERCICE.INI.new" "$ex/EXERCICE.INI"
 
-fresh_user() {
-  local u=$1
+# The learner's takes: espeak-ng (another voice than the course's), then 16 kHz mono without
+# dither, as a microphone gives them to the engine.
+TAKES=$OUT/takes
+have_takes=yes
+command -v espeak-ng >/dev/null && command -v sox >/dev/null || have_takes=no
+if [ $have_takes = yes ]; then
+  mkdir -p "$TAKES"
+  take() {
+    espeak-ng -v en-us+m3 -s 140 -w "$TAKES/$1.raw.wav" "$2" && sox "$TAKES/$1.raw.wav" -r 16000 -c 1 -b 16 -D "$TAKES/$1.wav"
+    rm -f "$TAKES/$1.raw.wav"
+  }
+  take drink "drink"
+  take cup "a cup"
+else
+  echo "SKIP: espeak-ng or sox missing: no spoken takes"
+fi
+
+fresh_user() {  # fresh_user DIR SCRIPT
+  local u=$1 script=$2
   rm -rf "$u"
   mkdir -p "$u"
   export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
@@ -30,6 +54,11 @@ fresh_user() {
   # Detailed tracking, so that the day's log keeps every event.
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' \
     >>"$VLS_USER_REGISTRY"
+  local section key value
+  while read -r section key value; do
+    printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\%s]\n"%s"=dword:%08x\n' "$section" "$key" "$value" \
+      >>"$VLS_USER_REGISTRY"
+  done < <(sed -n 's/^# setting //p' "$SCRIPTS/$script")
 }
 
 # A script's shots at 640 x 480 take the 06 places: "@06 click X Y" lines replace the plain ones.
@@ -38,7 +67,7 @@ make_script() {  # make_script SCRIPT OUT SET
   awk -v res="$res" -v out="$2" '
     /^@06 / { if (res == "06") { sub(/^@06 /, ""); print } ; next }
     /^@10 / { if (res == "10") { sub(/^@10 /, ""); print } ; next }
-    { print }' "$SCRIPTS/$1" | sed "s|@OUT@|$2|g; s|@SCRIPTS@|$SCRIPTS|g" >"$2/script.txt"
+    { print }' "$SCRIPTS/$1" | sed "s|@OUT@|$2|g; s|@SCRIPTS@|$SCRIPTS|g; s|@TAKES@|$TAKES|g" >"$2/script.txt"
   echo "$2/script.txt"
 }
 
@@ -64,38 +93,55 @@ command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null || have_x=no
 
 check_run() {  # check_run DIR SCRIPT RC
   local d=$1 script=$2 rc=$3
-  [ "$rc" -eq 0 ] || fail "$d: exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ "$rc" -eq 0 ] || fail "$d: exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   grep -q '^error' "$d/out.txt" && fail "$d: $(grep '^error' "$d/out.txt" | head -3)"
   local want
   want=$(sed -n 's/^# events: //p' "$SCRIPTS/$script")
   : >"$d/events.txt"
-  # The day's event logs of every tracking file: the streams ".../Suivi/<day>/Suivi".
+  # Every tracking file: the day's event logs (".../Suivi/<day>/Suivi"), the exercise summaries
+  # (".../Suivi/ExerciceNN") and the video questions (".../Suivi/Video").
   local f flux
   while IFS= read -r f; do
     while IFS= read -r flux; do
-      "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null && "$BIN/evtdump" "$d/flux.bin" >>"$d/events.txt" 2>&1
-    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Suivi\/[^/]+\/Suivi$/ { print $2 }')
+      "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null || continue
+      case $flux in
+        */Suivi/Video) "$BIN/evtdump" --video "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
+        */Suivi/Exercice[0-9][0-9]) "$BIN/evtdump" --exercices $((10#${flux##*Exercice})) "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
+        */Suivi/*/Suivi) "$BIN/evtdump" "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
+      esac
+    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Suivi\/([^/]+\/Suivi|Video|Exercice[0-9][0-9])$/ { print $2 }')
   done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
   for e in $want; do
     grep -qw "$e" "$d/events.txt" || fail "$d: no $e event recorded"
   done
+  local line
+  while IFS= read -r line; do
+    LC_ALL=C grep -qF -- "$line" "$d/out.txt" || fail "$d: no output line with: $line"
+  done < <(sed -n 's/^# expect: //p' "$SCRIPTS/$script")
+  while IFS= read -r line; do
+    LC_ALL=C grep -qE -- "$line" "$d/events.txt" || fail "$d: no tracking record matching: $line"
+  done < <(sed -n 's/^# event: //p' "$SCRIPTS/$script")
 }
 
 for script in $(cd "$SCRIPTS" && ls *.txt); do
+  if grep -q '^# takes' "$SCRIPTS/$script" && [ $have_takes = no ]; then
+    echo "SKIP: $script (no takes)"
+    continue
+  fi
   for set in E10:1024x768:16 L06:640x480:8; do
     IFS=: read -r name size depth <<<"$set"
     export VLS_DEPTH=$depth VLS_DISPLAY=${size}x$depth
     # Scripts that wait for sounds to end run in a window only: the headless twin's time is its own.
     if ! grep -q '^# x-only' "$SCRIPTS/$script"; then
       d=$OUT/${script%.txt}-$name-headless
-      fresh_user "$d"
+      fresh_user "$d" "$script"
       s=$(make_script "$script" "$d" "$name")
       VLS_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
       check_run "$d" "$script" $?
     fi
     if [ $have_x = yes ]; then
       d=$OUT/${script%.txt}-$name-x
-      fresh_user "$d"
+      fresh_user "$d" "$script"
       s=$(make_script "$script" "$d" "$name")
       start_x "$size"
       ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"

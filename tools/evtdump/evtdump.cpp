@@ -1,5 +1,6 @@
 // evtdump: prints a stream of tracking event records, one line per record (offset, code, class,
-// time, members), or with --exercices TYPE a stream of exercise summary records.
+// time, members), with --exercices TYPE a stream of exercise summary records, or with --video the
+// stream of the video exercise's questions.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/base/File.h"
 #include "tracking/events/Evenements.h"
 #include "tracking/events/SuiviExo.h"
+#include "tracking/file/Enregistrements.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: evtdump [--version N] FILE\n"
                "       evtdump [--version N] --exercices TYPE FILE\n"
+               "       evtdump --video FILE\n"
                "N is the tracking file's version (1 unless told; 0 for files of the first form).\n");
   return 2;
 }
@@ -91,10 +94,24 @@ int DumpExercices(archive::MemoryStream& m, int version, int type) {
   return 0;
 }
 
+int DumpQuestionsVideo(archive::MemoryStream& m) {
+  while (m.GetPosition() < m.GetLength()) {
+    uint64_t at = m.GetPosition();
+    archive::Archive ar(m, archive::Archive::load);
+    Suivi::QuestionVideo q;
+    q.Lire(ar);
+    ar.Close();
+    std::printf("%llu question %d justes=%d texte=%s reponses=%s\n", (unsigned long long)at, q.numero, q.justes,
+                Evt::String(q.question).Decrire().c_str(), Liste(q.reponses).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int version = 1, type = 0;
+  bool video = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) {
@@ -102,15 +119,18 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--exercices") == 0 && i + 1 < argc) {
       type = std::atoi(argv[++i]);
       if (!CreerSuiviExo(type)) return Usage();
+    } else if (std::strcmp(argv[i], "--video") == 0) {
+      video = true;
     } else if (argv[i][0] == '-' || path) {
       return Usage();
     } else {
       path = argv[i];
     }
   }
-  if (!path || version < 0) return Usage();
+  if (!path || version < 0 || (video && type)) return Usage();
   try {
     archive::MemoryStream m(base::ReadFile(path), path);
+    if (video) return DumpQuestionsVideo(m);
     return type ? DumpExercices(m, version, type) : DumpEvenements(m, version);
   } catch (const archive::ArchiveException& e) {
     std::fprintf(stderr, "evtdump: %s: malformed record (%s)\n", path,

@@ -2,9 +2,13 @@
 // summary's columns and cut texts, the totals) and the screen on the headless desktop.
 #include "exercises/videoex/VueVideoEx.h"
 
+#include <filesystem>
 #include <numeric>
 
+#include "exercises/suivi/SuiviProgramme.h"
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/tracking/recorder/SuiviFixture.h"
+#include "tracking/file/Enregistrements.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
 
@@ -212,6 +216,30 @@ TEST_F(VideoExTest, OneWrongTickThenOneRightTheSummaryAndTheResults) {
   vue.reset();
 }
 
+TEST_F(VideoExTest, TheMouseOnASummaryRowOpensItsQuestion) {
+  Fichier(kQuestions);
+  CVueVideoEx* v = Ouvrir();
+  Commande(CVueVideoEx::kCmdSynthese);
+  ASSERT_TRUE(v->IsSynthese());
+  // On the row's text (whose window goes with the summary while it handles the click), then on
+  // its number.
+  struct Cas {
+    int fenetre, question;
+  } cas[] = {{CVueVideoEx::kModeleTexteSynthese + 1, 2}, {CVueVideoEx::kModeleNumero, 1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fenetre);
+    if (!v->IsSynthese()) Commande(CVueVideoEx::kCmdSynthese);
+    CFenTexte* f = v->GetFenTexte(ui::UINT(c.fenetre));
+    ASSERT_NE(f, nullptr);
+    bureau.clock.Advance(3000);  // no double click
+    const gfx::Rect r = f->GetWindowRect();
+    bureau.head->Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    bureau.desk->ProcessPending();
+    EXPECT_FALSE(v->IsSynthese());
+    EXPECT_EQ(v->GetCourante(), c.question);
+  }
+}
+
 TEST_F(VideoExTest, TimeRunningOutShowsEverySolutionAndTheSummary) {
   Fichier(kQuestions);
   CVueVideoEx* v = Ouvrir();
@@ -251,6 +279,65 @@ TEST_F(VideoExTest, ARestoredScreenKeepsItsQuestions) {
   EXPECT_EQ(copie.GetCourante(), 2);
   EXPECT_TRUE(copie.GetQuestionEx(1).ACoche());
   EXPECT_EQ(copie.GetQuestionEx(2).texte, "Where are they?");
+}
+
+// A page whose summary says who made it.
+class PageResumee : public CTypeBase {
+ public:
+  std::unique_ptr<SuiviExo> MakeSuiviExo() override {
+    auto s = std::make_unique<SuiviExo5>();
+    s->parties = {"made by the page"};
+    return s;
+  }
+};
+
+TEST_F(VideoExTest, TheProgramsTrackingStoresTheQuestionsShownAndThePagesSummaries) {
+  Fichier(kQuestions);
+  const std::string base = dir.Dir("suivi");
+  {
+    CSuiviProgramme programme(liste, [] { return static_cast<CourseIndex*>(nullptr); },
+                              [] { return static_cast<const CGlossaire*>(nullptr); });
+    PageResumee page;
+    std::unique_ptr<SuiviExo> resume = programme.exercices.MakeSuiviExo(&page);
+    auto* r5 = dynamic_cast<SuiviExo5*>(resume.get());
+    ASSERT_NE(r5, nullptr) << "the page's own summary";
+    EXPECT_EQ(r5->parties, std::vector<std::string>{"made by the page"});
+    EXPECT_EQ(programme.exercices.MakeSuiviExo(nullptr), nullptr);
+
+    programme.suivi.SetDossierBase(base);
+    ASSERT_TRUE(programme.suivi.Ouvrir(0, "", false));
+    programme.suivi.OuvrirCours("ANG10001", "Title");
+    CVueVideoEx* v = Ouvrir();
+    ASSERT_EQ(v->GetNbQuestions(), 2);
+    Commande(CVueVideoEx::kBouton0 + Bouton(1));
+    Commande(CVueVideoEx::kCmdVerifier);
+    Commande(CVueVideoEx::kCmdSuivante);
+    Commande(CVueVideoEx::kCmdPrecedente);  // a question shown again is stored once
+    v->Arreter();
+    v->Desactiver();
+    vue->DestroyWindow();
+    vue.reset();
+    programme.suivi.FermerCours();
+  }
+  std::string fup;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(base))
+    if (e.path().extension() == ".fup") fup = e.path().string();
+  ASSERT_FALSE(fup.empty());
+  suivitest::Disque disque(fup);
+  std::optional<std::string> octets = disque.Flux("ANG10001/Suivi/Video");
+  ASSERT_TRUE(octets.has_value());
+  archive::MemoryStream flux(base::Bytes(octets->begin(), octets->end()), "Video");
+  std::vector<Suivi::QuestionVideo> lues;
+  while (flux.GetPosition() < flux.GetLength()) {
+    archive::Archive ar(flux, archive::Archive::load);
+    Suivi::QuestionVideo q;
+    q.Lire(ar);
+    ar.Close();
+    lues.push_back(q);
+  }
+  ASSERT_EQ(lues.size(), 2u);
+  EXPECT_EQ(lues[0], (Suivi::QuestionVideo{1, "What does the woman order?", 1, {"A coffee", "A tea", "A cake"}}));
+  EXPECT_EQ(lues[1], (Suivi::QuestionVideo{2, "Where are they?", 2, {"In a cafe", "In the town", "On a train"}}));
 }
 
 }  // namespace

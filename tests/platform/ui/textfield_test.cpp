@@ -264,6 +264,69 @@ TEST_F(TextFieldTest, ClipboardCopiesCutsAndPastesAsTheDesktopsText) {
   EXPECT_EQ(head->GetClipboardText(), "bc");
 }
 
+TEST_F(TextFieldTest, DoubleByteTextGoesThroughTheClipboardWhole) {
+  field.SetCodePage(932);
+  const std::string text = Sjis("日本語abc");  // characters at 0, 2, 4, then 6, 7, 8
+  // A selection asked for inside a character takes the whole character.
+  Set(text, 3, 7);
+  EXPECT_EQ(field.GetSelText(), Sjis("本語a"));
+  head->Key('C', MK_CONTROL);
+  Run();
+  EXPECT_EQ(head->GetClipboardText(), "\xE6\x9C\xAC\xE8\xAA\x9E" "a");  // 本語a in UTF-8
+  head->Key('X', MK_CONTROL);
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("日bc"));
+  EXPECT_EQ(field.GetCaret(), 2u);
+  // Pasted back after the last character, then selected with Shift+Home and pasted over.
+  head->Key(ui::VK_END);
+  head->Key('V', MK_CONTROL);
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("日bc本語a"));
+  EXPECT_EQ(field.GetCaret(), 9u);
+  head->Key(ui::VK_HOME, MK_SHIFT);
+  Run();
+  EXPECT_EQ(field.GetSel(), std::make_pair(size_t(0), size_t(9)));
+  head->SetClipboardText("\xE3\x81\x8B\xE3\x81\xAA");  // かな
+  head->Key('V', MK_CONTROL);
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("かな"));
+  // Characters the code page cannot hold are left out of a paste, as typing refuses them.
+  head->SetClipboardText("x\xC3\xA9y\xE2\x82\xACz?");  // xéy€z? : neither é nor € is in 932
+  head->Key('V', MK_CONTROL);
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("かな") + "xyz?");
+  parent.codes.clear();
+  head->SetClipboardText("\xC3\xA9");
+  head->Key('V', MK_CONTROL);
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("かな") + "xyz?");
+  EXPECT_TRUE(parent.codes.empty()) << "nothing pasted, nothing changed";
+}
+
+TEST_F(TextFieldTest, TheSpaceBarTypesOneBlankThroughTextInput) {
+  // A real keyboard gives the key and then its text; only the text types.
+  Set("ab", 1, 1);
+  head->KeyDown(ui::VK_SPACE);
+  head->Text(" ");
+  head->KeyUp(ui::VK_SPACE);
+  Run();
+  EXPECT_EQ(field.GetText(), "a b");
+  EXPECT_EQ(field.GetCaret(), 2u);
+  // The key alone (an input method that keeps it) types nothing.
+  head->Key(ui::VK_SPACE);
+  Run();
+  EXPECT_EQ(field.GetText(), "a b");
+  // While a composition runs, its blank belongs to the input method: committed text only.
+  field.SetCodePage(932);
+  Set("", 0, 0);
+  head->Compose("\xE3\x81\x8B");  // か
+  head->Key(ui::VK_SPACE);           // conversion
+  head->Compose("\xE8\x9A\x8A");  // 蚊
+  head->Text("\xE8\x9A\x8A");
+  Run();
+  EXPECT_EQ(field.GetText(), Sjis("蚊"));
+}
+
 TEST_F(TextFieldTest, PasteBeyondTheLimitIsCutAtACharacterBoundary) {
   struct Cas {
     const char* what;

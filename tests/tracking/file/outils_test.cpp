@@ -1,5 +1,5 @@
 // A day of tracking written by the project's writers, read back by the inspection tools: the
-// tree with cfbtool, the day's event log and an exercise stream with evtdump. Another process
+// tree with cfbtool, the day's event log, an exercise stream and the video questions with evtdump. Another process
 // holding the file (cfbtool hold) makes the opening a sharing violation.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/base/Clock.h"
 #include "platform/base/FileException.h"
@@ -46,7 +47,7 @@ TEST_F(Outils, DayOfTrackingReadsWithTheTools) {
     cours.OuvrirOuCreerSousStockage(racine, "ANG10001", true, true);
     suivi.OuvrirOuCreerSousStockage(cours, Suivi::kSuivi, true, true);
     journee.OuvrirOuCreerSousStockage(suivi, jour, true, true);
-    CStream log, exo;
+    CStream log, exo, video;
     log.OuvrirOuCreer(journee, Suivi::kSuivi);
     log.SeekToEnd();
     Evt::DebutCours debut;
@@ -62,8 +63,11 @@ TEST_F(Outils, DayOfTrackingReadsWithTheTools) {
     s4.titre = "Dictation";
     s4.texte = "The cat.";
     Suivi::AjouterExercice(exo, 2, s4, 1);
+    video.OuvrirOuCreer(suivi, Suivi::kVideo);
+    Suivi::Ajouter(video, Suivi::QuestionVideo{3, "Where are they?", 2, {"In a caf\xE9", "In town", "On a train"}});
     log.Close();
     exo.Close();
+    video.Close();
     Suivi::EcrireTitre(cours, "First steps");
     Suivi::Valider(racine);
   }
@@ -95,6 +99,18 @@ TEST_F(Outils, DayOfTrackingReadsWithTheTools) {
   Lancer(Outil("cfbtool") + " cat " + chemin + " ANG10001/Suivi/Exercice04 > " + exos, &code);
   EXPECT_EQ(Lancer(Outil("evtdump") + " --exercices 4 " + exos, &code),
             "0 exercise 2 titre=\"Dictation\" texte=\"The cat.\"\n");
+
+  const std::string questions = d / "video";
+  Lancer(Outil("cfbtool") + " cat " + chemin + " ANG10001/Suivi/" + Suivi::kVideo + " > " + questions, &code);
+  EXPECT_EQ(code, 0);
+  const std::string dump = Lancer(Outil("evtdump") + " --video " + questions, &code);
+  EXPECT_EQ(code, 0) << dump;
+  EXPECT_EQ(dump, "0 question 3 justes=2 texte=\"Where are they?\" reponses=[" +
+                      Evt::String("In a caf\xE9").Decrire() + " \"In town\" \"On a train\"]\n");
+  // A record cut short is a malformed stream, not a crash.
+  std::filesystem::resize_file(questions, 10);
+  Lancer(Outil("evtdump") + " --video " + questions, &code);
+  EXPECT_EQ(code, 1);
 }
 
 TEST_F(Outils, FileHeldByAnotherProcessIsASharingViolation) {
