@@ -74,8 +74,9 @@ class CListeExercice {
   // Questions 1 to 98 may list exercises; at most 127 characters of a list are read.
   static constexpr int kNbQuestions = 98;
   static constexpr size_t kLongueurListe = 127;
-  // An exercise index may not announce more exercises than an exercise file can number.
-  static constexpr int kNbExercicesMax = 999;
+  // An exercise index may not announce more exercises of a type than a place and the tracking
+  // events can number (one byte): the ones past it are never offered.
+  static constexpr int kNbExercicesMax = 255;
   static constexpr float kPointsType = 900 * 0.0375f;   // 33.75
   static constexpr float kPointsVideo = 900 * 0.08f;    // 72
 
