@@ -367,7 +367,7 @@ TEST_P(VueTest, TheScreenDrawsItsSkin) {
   EXPECT_TRUE(proche(at(24 + 400 + 15, 128 + 476 + 28), gfx::RGB(0xff, 0xff, 0xff))) << "the panel left of the buttons";
   EXPECT_TRUE(Contient(shot, {24 + 800, 128 + 476, 24 + 856, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "the check button";
   EXPECT_FALSE(Contient(shot, {24 + 400, 128 + 476, 24 + 456, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "no button";
-  EXPECT_FALSE(Contient(shot, {530, 706, 750, 750}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
+  EXPECT_FALSE(Contient(shot, {744, 84, 880, 124}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
 }
 
 TEST_P(VueTest, ASucceededPageShowsItsPictureAndTheClockItsPlate) {
@@ -378,7 +378,7 @@ TEST_P(VueTest, ASucceededPageShowsItsPictureAndTheClockItsPlate) {
   ASSERT_NE(Page(), nullptr);
   const gfx::Color ink = gfx::RGB(0x1b, 0x49, 0x65), right = gfx::RGB(0x2a, 0x9d, 0x8f);
   bureau.desk->UpdateWindows();
-  EXPECT_TRUE(Contient(bureau.desk->Snapshot(), {530, 706, 750, 750}, ink)) << "the clock's plate";
+  EXPECT_TRUE(Contient(bureau.desk->Snapshot(), {744, 84, 880, 124}, ink)) << "the clock's plate";
   EXPECT_FALSE(Contient(bureau.desk->Snapshot(), {24 + 408, 128 + 180, 24 + 568, 128 + 340}, right));
   Page()->Repondre("a1");
   Commande(CTypeBase::kCmdVerifier);
