@@ -47,7 +47,8 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
     if (const ResultatsType* rt = Type(0, t)) {
       for (size_t i = 0; i < rt->exercices.size(); ++i) {
         const ResultatExercice& e = rt->exercices[i];
-        if (e.ContientQuestion(q) && !e.EstReussi() && Qualifie(t, int(i), e, reco)) return SetCourant(t, int(i), place);
+        if (e.ContientQuestion(q) && !e.EstReussi() && Qualifie(t, int(i), e, reco))
+          return SetCourant(t, int(i), place);
       }
     }
   }

@@ -149,7 +149,8 @@ TEST_F(Choix, ExercisesThatCannotBeReadArePassedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto& rt = Set0(2);
-    for (size_t i = 0; i < c.etats2.size(); ++i) rt.exercices[i].parties.assign(1, EtatPartie{c.etats2[i], c.etats2[i]});
+    for (size_t i = 0; i < c.etats2.size(); ++i)
+      rt.exercices[i].parties.assign(1, EtatPartie{c.etats2[i], c.etats2[i]});
     rt.courant = c.courant2;
     Etats(5, {1, 1}, 0);
     for (auto [t, n] : c.illisibles) liste_.MarquerIllisible(t, n);

@@ -219,8 +219,10 @@ TEST_F(PageTest, StoredScoresAreWeightedAndTheBestIsKept) {
       // Timing 2: factor 1.5, and the time left doubles it.
       {"right, timed with time left", {{"a1", true, 3.0f, 3.0f, esReussi, esReussi}}},
       {"wrong: the solution scores 0", {{"x", false, 0.0f, 0.0f, esSolution, esSolution}}},
-      {"right, then wrong", {{"a1", true, 3.0f, 3.0f, esReussi, esReussi}, {"x", false, 0.0f, 3.0f, esSolution, esReussi}}},
-      {"wrong, then right untimed", {{"x", true, 0.0f, 0.0f, esSolution, esSolution}, {"a1", false, 1.0f, 1.0f, esReussi, esReussi}}},
+      {"right, then wrong",
+       {{"a1", true, 3.0f, 3.0f, esReussi, esReussi}, {"x", false, 0.0f, 3.0f, esSolution, esReussi}}},
+      {"wrong, then right untimed",
+       {{"x", true, 0.0f, 0.0f, esSolution, esSolution}, {"a1", false, 1.0f, 1.0f, esReussi, esReussi}}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.quoi);
