@@ -16,8 +16,10 @@ SUN, RIGHT, GREY = "#ffd166", "#2a9d8f", "#9aa5b1"
 FONT = "DejaVu Sans, Liberation Sans, sans-serif"
 
 
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+def svg(w, h, body, size=None):
+    # `size`: the square the picture is drawn into, when it is not its own units.
+    dw, dh = (size, size) if size else (w, h)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{dw}" height="{dh}" viewBox="0 0 {w} {h}">\n'
             f'{body}</svg>\n')
 
 
@@ -68,16 +70,17 @@ ICONS = {
 }
 
 
-def button(icon, look):
+def button(icon, look, size=56):
     fill, outline, ink, shift = LOOKS[look]
     body = ICONS[icon]
+    # Drawn on the 56-unit square; the screen's own commands in the tab row take 48 pixels.
     return svg(56, 56,
                f'  <g transform="translate({shift} {shift})">\n'
                f'    <rect x="2" y="2" width="52" height="52" rx="12" fill="{fill}" stroke="{outline}" '
                f'stroke-width="2"/>\n'
                f'    <g transform="translate(12 12)" stroke="{ink}" fill="{ink}" stroke-width="3" '
                f'stroke-linecap="round" stroke-linejoin="round">{body}</g>\n'
-               f'  </g>\n')
+               f'  </g>\n', size)
 
 
 def badge(kind):
@@ -93,8 +96,8 @@ def badge(kind):
 
 
 def clock():
-    # The clock's captions are white: it stands on an ink plate.
-    return svg(240, 56, f'  <rect x="1" y="1" width="238" height="54" rx="10" fill="{INK}"/>\n')
+    # The clock's captions are white: it stands on an ink plate, in the tab row beside the tabs.
+    return svg(152, 44, f'  <rect x="1" y="1" width="150" height="42" rx="10" fill="{INK}"/>\n')
 
 
 def nothing():
@@ -111,6 +114,9 @@ def main(folder):
     for icon in ICONS:
         for look in "nphds":
             pictures[f"{icon}{look}"] = button(icon, look)
+    for icon in ("next", "mic", "micoff"):
+        for look in "nphd":
+            pictures[f"{icon}48{look}"] = button(icon, look, 48)
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import jeux
     pictures.update(jeux.pictures())

@@ -14,7 +14,8 @@ std::string CListeExercice::GetFichierExercice(int type) const {
   return m_strDossier + buf;
 }
 
-bool CListeExercice::Qualifie(int type, const ResultatExercice& e, bool reco) const {
+bool CListeExercice::Qualifie(int type, int index, const ResultatExercice& e, bool reco) const {
+  if (EstIllisible(type, index + 1)) return false;
   return !(reco && GetReco(type)) || e.reco;
 }
 
@@ -46,7 +47,8 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
     if (const ResultatsType* rt = Type(0, t)) {
       for (size_t i = 0; i < rt->exercices.size(); ++i) {
         const ResultatExercice& e = rt->exercices[i];
-        if (e.ContientQuestion(q) && !e.EstReussi() && Qualifie(t, e, reco)) return SetCourant(t, int(i), place);
+        if (e.ContientQuestion(q) && !e.EstReussi() && Qualifie(t, int(i), e, reco))
+          return SetCourant(t, int(i), place);
       }
     }
   }
@@ -59,13 +61,13 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
       const int n = int(rt->exercices.size());
       const int c = rt->courant >= 0 && rt->courant < n ? rt->courant : 0;
       const ResultatExercice& cur = rt->exercices[size_t(c)];
-      if (cur.CompterEtat(esCommence) > 0 && Qualifie(t, cur, reco)) return SetCourant(t, c, place);
+      if (cur.CompterEtat(esCommence) > 0 && Qualifie(t, c, cur, reco)) return SetCourant(t, c, place);
       // Onwards from the current one, wrapping; for any type the current one comes last.
       int steps = a != 0 ? n - 1 : n;
       for (int s = 1; s <= steps; ++s) {
         int i = (c + s) % n;
         const ResultatExercice& e = rt->exercices[size_t(i)];
-        if (e.CompterEtat(k) > 0 && Qualifie(t, e, reco)) return SetCourant(t, i, place);
+        if (e.CompterEtat(k) > 0 && Qualifie(t, i, e, reco)) return SetCourant(t, i, place);
       }
     }
   }
@@ -74,7 +76,7 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
     const ResultatsType* rt = Type(0, a);
     if (rt && rt->courant >= 0 && size_t(rt->courant) < rt->exercices.size()) {
       const ResultatExercice& e = rt->exercices[size_t(rt->courant)];
-      if (!e.EstReussi() && Qualifie(a, e, reco)) return SetCourant(a, rt->courant, place);
+      if (!e.EstReussi() && Qualifie(a, rt->courant, e, reco)) return SetCourant(a, rt->courant, place);
     }
   }
 
@@ -91,19 +93,26 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
   }
 
   // For any type, the first enabled type with real exercises (the placeholders of types without
-  // exercises have no parts).
+  // exercises have no parts), one that can be read where there is one.
   int t = a;
   if (a == 0) {
     t = 11;
+    int illisible = 0;
     for (int u = 1; u <= 10 && t == 11; ++u) {
       const ResultatsType* rt = Type(0, u);
       if (!EstActif(u) || !rt) continue;
-      for (auto& e : rt->exercices)
-        if (!e.parties.empty()) t = u;
+      for (size_t i = 0; i < rt->exercices.size() && t == 11; ++i) {
+        if (rt->exercices[i].parties.empty()) continue;
+        if (!EstIllisible(u, int(i) + 1))
+          t = u;
+        else if (illisible == 0)
+          illisible = u;
+      }
     }
+    if (t == 11 && illisible != 0) t = illisible;
   }
   base::Srand(uint32_t(base::clock().WallTime()));
   int index = 0;
-  if (const ResultatsType* rt = Type(0, t)) index = Tirer(*rt, reco && GetReco(t));
+  if (const ResultatsType* rt = Type(0, t)) index = Tirer(t, *rt, reco && GetReco(t));
   return SetCourant(t, index, place);
 }

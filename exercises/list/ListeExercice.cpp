@@ -56,6 +56,7 @@ void CListeExercice::Vider() {
   m_strDossier.clear();
   // A course without exercises must not inherit the previous course's flag.
   m_bAExercices = false;
+  m_illisibles.clear();
   for (auto& s : m_resultats) s.clear();
   for (int s = 0; s < 2; ++s) {
     ZeroVideo(s);
@@ -117,18 +118,29 @@ void CListeExercice::ConstruireSet(std::vector<ResultatsType>& set, const base::
       }
     }
     if (!uneReco) reco = false;
-    rt.courant = Tirer(rt, reco);
+    rt.courant = Tirer(t, rt, reco);
   }
 }
 
 // The current exercise drawn at random; with recognition, up to 1001 draws stopping at the first
-// exercise with recognition data (the last draw stands otherwise).
-int CListeExercice::Tirer(const ResultatsType& rt, bool reco) {
+// exercise with recognition data (the last draw stands otherwise). A draw that cannot be read
+// gives way to the next readable exercise.
+int CListeExercice::Tirer(int type, const ResultatsType& rt, bool reco) const {
   int n = int(rt.exercices.size());
   if (n == 0) return 0;
   int i = base::Rand() % n;
   for (int k = 1; reco && k < 1001 && !rt.exercices[size_t(i)].reco; ++k) i = base::Rand() % n;
+  for (int s = 0; s < n; ++s)
+    if (!EstIllisible(type, (i + s) % n + 1)) return (i + s) % n;
   return i;
+}
+
+void CListeExercice::MarquerIllisible(int type, int numero) {
+  if (type >= 1 && type <= kNbTypes && numero >= 0) m_illisibles.insert({type, numero});
+}
+
+bool CListeExercice::EstIllisible(int type, int numero) const {
+  return m_illisibles.count({type, 0}) > 0 || m_illisibles.count({type, numero}) > 0;
 }
 
 void CListeExercice::ChargerListes(const std::string& cheminIni) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,9 @@ class CListeExercice {
   // Questions 1 to 98 may list exercises; at most 127 characters of a list are read.
   static constexpr int kNbQuestions = 98;
   static constexpr size_t kLongueurListe = 127;
-  // An exercise index may not announce more exercises than an exercise file can number.
-  static constexpr int kNbExercicesMax = 999;
+  // An exercise index may not announce more exercises of a type than a place and the tracking
+  // events can number (one byte): the ones past it are never offered.
+  static constexpr int kNbExercicesMax = 255;
   static constexpr float kPointsType = 900 * 0.0375f;   // 33.75
   static constexpr float kPointsVideo = 900 * 0.08f;    // 72
 
@@ -117,6 +119,11 @@ class CListeExercice {
   void NoterTempsExercice(const Evt::Base& ev);
   static std::unique_ptr<SuiviExo> CreerSuiviExo(int type) { return ::CreerSuiviExo(type); }
 
+  // Exercises whose block could not be read while this course is open (`numero` 0: the type's
+  // whole file): the choice passes over them from now on. Loading or emptying the list forgets them.
+  void MarquerIllisible(int type, int numero);
+  bool EstIllisible(int type, int numero) const;
+
   // The result entry of exercise `numero` (1-based) of a type in a set; none when out of range.
   ResultatExercice* GetResult(int set, int type, int numero);
   std::vector<ResultatsType>& GetResultats(int set) { return m_resultats[size_t(set & 1)]; }
@@ -142,8 +149,10 @@ class CListeExercice {
   void ConstruireSet(std::vector<ResultatsType>& set, const base::IniFile& ini);
   void ReinitialiserSet(int set);
   void ZeroVideo(int set);
-  bool Qualifie(int type, const ResultatExercice& e, bool reco) const;
-  static int Tirer(const ResultatsType& rt, bool reco);
+  bool Qualifie(int type, int index, const ResultatExercice& e, bool reco) const;
+  // A random exercise of the type; with `reco`, one with recognition data where the draws find
+  // one. Exercises that cannot be read are passed over while a readable one is left.
+  int Tirer(int type, const ResultatsType& rt, bool reco) const;
   int QuestionsVideo() const { return m_compteurVideo ? m_compteurVideo() : 0; }
   const ResultatsType* Type(int set, int type) const;
 
@@ -157,4 +166,5 @@ class CListeExercice {
   std::array<COleDateTimeSpan, 2> m_tempsVideo{};
   std::function<bool()> m_reconnaissance;
   std::function<int()> m_compteurVideo;
+  std::set<std::pair<int, int>> m_illisibles;  // (type, number), number 0 for the whole type
 };

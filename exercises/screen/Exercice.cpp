@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/data/Glossaire.h"
+#include "coursedata/enf/ENFReader.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
 #include "exercises/page/RecoExercice.h"
@@ -64,28 +65,67 @@ int CExercice::CreerPageType(int c) {
   }
 }
 
-int CExercice::CreerPage(int a) {
-  int q = 0;
-  if (m_pContexte && (m_pContexte->IsQuestion() || m_pContexte->IsMessage() || m_pContexte->IsLocution() ||
-                      m_pContexte->IsQuestionGenerale()))
-    q = m_pContexte->GetQuestion();
-  auto* place = new CContexteExercice(q);
-  delete m_pContexte;
-  m_pContexte = place;
+int CExercice::ChoisirType(int a, CContexteExercice& place) {
   CListeExercice* liste = GetListeExercice();
   if (!liste) return 0;
-  int c = liste->ChoisirExercice(a, *place);
+  int c = liste->ChoisirExercice(a, place);
   if (a != 0 && c != a) return 0;
   if (a == 0 && !APage(c)) {
     // The list chose a type whose page has not come yet: the first type with a page and parts.
     c = 0;
     for (int t = 1; t <= CListeExercice::kNbTypes && c == 0; ++t) {
       if (!APage(t) || liste->CompterResultats(0, t, nullptr, false, 1) == 0) continue;
-      if (liste->ChoisirExercice(t, *place) == t) c = t;
+      if (liste->ChoisirExercice(t, place) == t) c = t;
     }
   }
-  if (c == 0 || !APage(c)) return 0;
-  return CreerPageType(c);
+  return c != 0 && APage(c) ? c : 0;
+}
+
+namespace {
+
+// The exercise the list made current for a type (1-based); 0 for none.
+int NumeroCourant(const CListeExercice& liste, int type) {
+  const auto& set = liste.GetResultats(0);
+  if (type < 1 || size_t(type) > set.size()) return 0;
+  const ResultatsType& rt = set[size_t(type - 1)];
+  return rt.courant >= 0 && size_t(rt.courant) < rt.exercices.size() ? rt.courant + 1 : 0;
+}
+
+bool FichierLisible(const std::string& fichier) {
+  try {
+    CENFReader lecteur(fichier);
+    return true;
+  } catch (const base::FileException&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int CExercice::CreerPage(int a) {
+  int q = 0;
+  if (m_pContexte && (m_pContexte->IsQuestion() || m_pContexte->IsMessage() || m_pContexte->IsLocution() ||
+                      m_pContexte->IsQuestionGenerale()))
+    q = m_pContexte->GetQuestion();
+  CListeExercice* liste = GetListeExercice();
+  // An exercise that cannot be read has been told by its page (its message names the file): the
+  // list passes over it and chooses again, until a page is made or nothing readable is left. Each
+  // failure rules out one more exercise (or a whole file), so this ends.
+  for (;;) {
+    auto* place = new CContexteExercice(q);
+    delete m_pContexte;
+    m_pContexte = place;
+    const int c = ChoisirType(a, *place);
+    if (c == 0) return 0;
+    const int numero = liste ? NumeroCourant(*liste, c) : 0;
+    if (!liste || c == 11 || numero == 0) return CreerPageType(c);
+    if (liste->EstIllisible(c, numero)) return 0;
+    try {
+      return CreerPageType(c);
+    } catch (const CUserException&) {
+      liste->MarquerIllisible(c, FichierLisible(place->GetTexteExercice()) ? numero : 0);
+    }
+  }
 }
 
 void CExercice::SetContexte(CContexte* contexte) {
@@ -145,10 +185,11 @@ int CExercice::OnCreate() {
     CContexte* garde = m_pContexte;
     auto* place = new CContexteExercice;
     m_pContexte = place;
-    int c = 0;
-    if (liste) c = reload == 1 ? liste->SetCourant(n, std::max(numero - 1, 0), *place) : liste->ChoisirExercice(n, *place);
     try {
-      if (c == n) CVueAOnglet::CreerPage(n);
+      if (reload != 1)
+        CreerPage(n);  // a new choice, passing over exercises that cannot be read
+      else if (liste && liste->SetCourant(n, std::max(numero - 1, 0), *place) == n)
+        CVueAOnglet::CreerPage(n);
     } catch (const CUserException&) {
       OterPage(n);
     }
@@ -300,6 +341,8 @@ void CExercice::AutreExercice() {
   AfficherOnglet(n);
   m_bOccupe = false;
   EnableAutre(m_bAutreVoulu);
+  // Nothing of this type could be read any more: the main window takes the learner back.
+  if (!GetPageExercice()) PosterCommande(kCmdRetour);
 }
 
 void CExercice::OnMicro() {

@@ -8,9 +8,10 @@
 // Page classes come from a process-wide table that the program fills at start-up with
 // CExercice::SetClassePage (each type page's library registers its class). A type without a page
 // class has its tab disabled and hidden, and is never chosen: the screen asks the list for another
-// type that has one. A page whose exercise cannot be read is not shown: a tab switch then fails
-// and the screen keeps its tab; when no first page can be made the screen posts command 3784
-// (back) to the main window.
+// type that has one. A page whose exercise cannot be read is not shown (the page's message names
+// the file): the list passes over that exercise from then on and the screen asks it for the next
+// one. Only when nothing readable is left does a tab switch fail (the screen keeps its tab), and
+// when no first page can be made the screen posts command 3784 (back) to the main window.
 #include "exercises/page/EcranExercice.h"
 #include "exercises/page/TypeBase.h"
 #include "screens/elements/ElementChrono.h"
@@ -69,6 +70,8 @@ class CExercice : public CVueAOnglet, public IEcranExercice {
   // The page of type c for the kept place, removed again when its exercise cannot be read
   // (CUserException passed on).
   int CreerPageType(int c);
+  // The list's choice for tab a (0: any type) written into the place; a type with a page, or 0.
+  int ChoisirType(int a, CContexteExercice& place);
   void OterPage(int n);
   void AppliquerOnglets();
 

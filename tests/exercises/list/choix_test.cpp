@@ -132,6 +132,78 @@ TEST_F(Choix, RecognitionQualification) {
   }
 }
 
+TEST_F(Choix, ExercisesThatCannotBeReadArePassedOver) {
+  struct Case {
+    const char* what;
+    int a;
+    std::vector<int> etats2;
+    int courant2;
+    std::vector<std::pair<int, int>> illisibles;  // (type, number), number 0: the whole file
+    P attendu;
+  } cases[] = {
+      {"the next one in the same state", 2, {1, 1, 1, 1}, 0, {{2, 2}}, {2, 2}},
+      {"a begun current one", 2, {1, 3, 1, 1}, 1, {{2, 2}}, {2, 2}},
+      {"the current one when alone", 2, {6, 1, 6, 5}, 1, {{2, 2}}, {2, 3}},
+      {"any type: the next type when the whole file cannot be read", 0, {1, 1, 1, 1}, 0, {{2, 0}}, {5, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& rt = Set0(2);
+    for (size_t i = 0; i < c.etats2.size(); ++i)
+      rt.exercices[i].parties.assign(1, EtatPartie{c.etats2[i], c.etats2[i]});
+    rt.courant = c.courant2;
+    Etats(5, {1, 1}, 0);
+    for (auto [t, n] : c.illisibles) liste_.MarquerIllisible(t, n);
+    EXPECT_EQ(Choisir(c.a), c.attendu);
+    EXPECT_TRUE(liste_.EstIllisible(c.illisibles[0].first, c.illisibles[0].second));
+    liste_.Vider();
+    Charger({{"EXERCICE.INI", "[Type2]\nNb=4\n[Type5]\nNb=2\n[Type7]\nNb=3\n[Type9]\nNb=3\nQ4=2 3\n"}});
+    EXPECT_FALSE(liste_.EstIllisible(2, 2)) << "a course loaded again is read again";
+  }
+}
+
+TEST_F(Choix, StartingOverDrawsOnlyExercisesThatCanBeRead) {
+  liste_.MarquerIllisible(7, 1);
+  liste_.MarquerIllisible(7, 3);
+  for (int i = 0; i < 20; ++i) {
+    Etats(7, {6, 6, 6}, i % 3);
+    clock_.Advance(1000);  // each draw seeded anew
+    EXPECT_EQ(Choisir(7), P(7, 1));
+  }
+  // Nothing of the type can be read: the draw still answers one of its exercises (the screen
+  // then stops asking).
+  liste_.MarquerIllisible(7, 0);
+  Etats(7, {6, 6, 6}, 0);
+  const P p = Choisir(7);
+  EXPECT_EQ(p.first, 7);
+  EXPECT_TRUE(liste_.EstIllisible(7, p.second + 1));
+  // A question's exercise that cannot be read gives way to its next one.
+  Etats(9, {1, 1, 1}, 0);
+  CContexteExercice vide;
+  liste_.SetCourant(9, 0, vide);
+  liste_.MarquerIllisible(9, 2);
+  CContexteExercice place(4);
+  place.SetType(CContexte::typeQuestion);
+  EXPECT_EQ(Choisir(0, place), P(9, 2));
+}
+
+// The screen offers types 2, 5, 7 and 9 only: the list never chooses the other page types by
+// itself, whatever the course holds of them.
+TEST_F(Choix, TypesTheScreenDoesNotOfferAreNeverChosenByThemselves) {
+  Charger({{"EXERCICE.INI", "[Type1]\nNb=3\n[Type2]\nNb=1\n[Type3]\nNb=2\n[Type4]\nNb=2\n[Type11]\nNb=1\n"},
+           {"Type1.enf", Enf(1, 3)},
+           {"Type2.enf", Enf(2, 1)},
+           {"Type3.enf", Enf(3, 2)},
+           {"Type4.enf", Enf(4, 2)}});
+  for (int t : {1, 3, 4, 11}) EXPECT_EQ(liste_.CompterResultats(0, t, nullptr, false, 0), 0) << t;
+  for (int round = 0; round < 6; ++round) {
+    const P p = Choisir(0);
+    EXPECT_EQ(p.first, 2) << round;
+    // Finished every time, so that each round searches all states and then starts over.
+    Etats(2, {round % 2 ? 6 : 5}, 0);
+  }
+}
+
 TEST_F(Choix, CrosswordAndSetCourant) {
   CContexteExercice place(3);
   EXPECT_EQ(liste_.ChoisirExercice(11, place), 11);

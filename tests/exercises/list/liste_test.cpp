@@ -79,6 +79,10 @@ TEST_F(Liste, MissingIndexGivesPlaceholdersOnly) {
 TEST_F(Liste, HostileExerciseCountIsBounded) {
   Charger({{"EXERCICE.INI", "[Type2]\nNb=2147483647\n"}});
   EXPECT_EQ(Set0(2).exercices.size(), size_t(CListeExercice::kNbExercicesMax));
+  // The last one keeps its number in the place the page receives.
+  CContexteExercice place;
+  ASSERT_EQ(liste_.SetCourant(2, CListeExercice::kNbExercicesMax - 1, place), 2);
+  EXPECT_EQ(place.GetNumeroExercice(), CListeExercice::kNbExercicesMax);
 }
 
 TEST_F(Liste, CountsWithPlaceColumnAndStates) {

@@ -182,6 +182,94 @@ TEST_F(EcranTest, ADamagedExerciseFileGivesItsMessageAndTheWayBack) {
   ecran->OnControle(&ecran->GetChrono(), 0);
 }
 
+// An exercise that cannot be read is told (its file named) and passed over: the next exercise
+// shows, of the same type where one is left, else of another type.
+TEST_F(EcranTest, AnExerciseThatCannotBeReadGivesWayToTheNextOne) {
+  struct Cas {
+    const char* quoi;
+    std::vector<std::string> deux;  // type 2's answers ("-": the block is cut from the file)
+    bool fichierDeux;               // type 2's file is there
+    std::vector<std::string> sept;  // type 7's answers, none: no type 7
+    int type, numero;               // the page shown
+    size_t messages;                // messages naming the file
+  };
+  const Cas cas[] = {
+      {"a block cut from the file", {"a1", "-", "a3"}, true, {}, 2, 3, 1},
+      {"two blocks cut", {"a1", "-", "-"}, true, {}, 2, 1, 2},
+      {"no file of the type: one message, the next type", {"a1", "a2", "a3"}, false, {"b1"}, 7, 1, 1},
+      {"every block of the type cut", {"-", "-"}, true, {"b1", "b2"}, 7, 2, 2},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    index.clear();
+    std::vector<std::string> deux = c.deux;
+    for (auto& r : deux)
+      if (r == "-") r = "x";
+    Exercices(2, deux);
+    if (!c.sept.empty()) Exercices(7, c.sept);
+    // The cut blocks leave the file; the index still announces them.
+    std::string enf;
+    for (size_t i = 0; i < c.deux.size(); ++i) {
+      if (c.deux[i] == "-") continue;
+      char s[16];
+      std::snprintf(s, sizeof s, "{%03d}\n", int(i + 1));
+      enf += std::string(s) + "[Type2]\nRECO=0\nANSWER=" + c.deux[i] + "\n";
+    }
+    const std::string fichier = dir / "course/EXERCICE/Type2.enf";
+    testsupport::Write(fichier, enf);
+    if (!c.fichierDeux) std::filesystem::remove(fichier);
+    Charger();
+    // From exercise 1 on, the search starts at exercise 2.
+    CContexteExercice depart;
+    ASSERT_EQ(liste.SetCourant(2, 0, depart), 2);
+    if (!c.sept.empty()) {
+      CExercice::SetClassePage(7, VLS_RUNTIME_CLASS(CTypeEssai7));
+      ASSERT_EQ(liste.SetCourant(7, 0, depart), 7);
+    }
+    messages.clear();
+    cadre.commandes.clear();
+    Ouvrir();
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page()->GetType(), c.type);
+    EXPECT_EQ(Page()->GetNumber(), c.numero);
+    EXPECT_EQ(ecran->GetOngletCourant(), c.type - 1);
+    EXPECT_EQ(messages.size(), c.messages);
+    // The file's message (its text names the file; this test has no language library).
+    for (const MessageMontre& m : messages) EXPECT_EQ(m.numero, 4748u);
+    bureau.desk->ProcessPending();
+    EXPECT_EQ(std::count(cadre.commandes.begin(), cadre.commandes.end(), CExercice::kCmdRetour), 0);
+    Quitter();
+    ecran.reset();
+    CExercice::SetClassePage(7, nullptr);
+  }
+}
+
+TEST_F(EcranTest, AnotherExercisePassesOverOneThatCannotBeRead) {
+  index.clear();
+  Exercices(2, {"a1", "a2", "a3"});
+  testsupport::Write(dir / "course/EXERCICE/Type2.enf",
+                     "{001}\n[Type2]\nRECO=0\nANSWER=a1\n{003}\n[Type2]\nRECO=0\nANSWER=a3\n");
+  Charger();
+  CContexteExercice depart;
+  ASSERT_EQ(liste.SetCourant(2, 2, depart), 2);
+  Ouvrir();
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(Page()->GetNumber(), 1) << "on from exercise 3, wrapping";
+  EXPECT_TRUE(messages.empty());
+  Commande(CExercice::kCmdAutre);
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(Page()->GetNumber(), 3) << "exercise 2 passed over";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(liste.EstIllisible(2, 2));
+  // The list keeps passing over it: a second time gives no message.
+  Commande(CExercice::kCmdAutre);
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_EQ(Page()->GetNumber(), 1);
+  EXPECT_EQ(messages.size(), 1u);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(std::count(cadre.commandes.begin(), cadre.commandes.end(), CExercice::kCmdRetour), 0);
+}
+
 TEST_F(EcranTest, ABlockWithoutItsDataIsNotShownAndTheTabIsKept) {
   ThePreferences().SetBool("MAIN", "TimingEnable", true);
   index.clear();
@@ -279,7 +367,7 @@ TEST_P(VueTest, TheScreenDrawsItsSkin) {
   EXPECT_TRUE(proche(at(24 + 400 + 15, 128 + 476 + 28), gfx::RGB(0xff, 0xff, 0xff))) << "the panel left of the buttons";
   EXPECT_TRUE(Contient(shot, {24 + 800, 128 + 476, 24 + 856, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "the check button";
   EXPECT_FALSE(Contient(shot, {24 + 400, 128 + 476, 24 + 456, 128 + 532}, gfx::RGB(0x1b, 0x49, 0x65))) << "no button";
-  EXPECT_FALSE(Contient(shot, {530, 706, 750, 750}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
+  EXPECT_FALSE(Contient(shot, {744, 84, 880, 124}, gfx::RGB(0x1b, 0x49, 0x65))) << "no clock without a time limit";
 }
 
 TEST_P(VueTest, ASucceededPageShowsItsPictureAndTheClockItsPlate) {
@@ -290,7 +378,7 @@ TEST_P(VueTest, ASucceededPageShowsItsPictureAndTheClockItsPlate) {
   ASSERT_NE(Page(), nullptr);
   const gfx::Color ink = gfx::RGB(0x1b, 0x49, 0x65), right = gfx::RGB(0x2a, 0x9d, 0x8f);
   bureau.desk->UpdateWindows();
-  EXPECT_TRUE(Contient(bureau.desk->Snapshot(), {530, 706, 750, 750}, ink)) << "the clock's plate";
+  EXPECT_TRUE(Contient(bureau.desk->Snapshot(), {744, 84, 880, 124}, ink)) << "the clock's plate";
   EXPECT_FALSE(Contient(bureau.desk->Snapshot(), {24 + 408, 128 + 180, 24 + 568, 128 + 340}, right));
   Page()->Repondre("a1");
   Commande(CTypeBase::kCmdVerifier);

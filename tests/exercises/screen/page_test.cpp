@@ -152,6 +152,106 @@ TEST_F(PageTest, TheClockRunningOutEndsTheExercise) {
   EXPECT_EQ(Resultat(0, 1).parties[0].etat, esSolution);
 }
 
+// The clock's time-out as the screen receives it: whatever the page holds then is ended with the
+// solution; a finished page is left as it is.
+TEST_F(PageTest, TimeOutEndsWithTheSolution) {
+  enum Avant { kRien, kFaux, kJusteNonVerifie, kReussi, kSolution };
+  struct Cas {
+    const char* quoi;
+    Avant avant;
+    int etat;
+    const char* son;
+    int verifications;
+  };
+  const Cas cas[] = {
+      {"not begun", kRien, esSolution, "BAD1.WAV", 0},
+      {"begun, wrong", kFaux, esSolution, "BAD1.WAV", 0},
+      {"a right answer not yet checked", kJusteNonVerifie, esReussi, "GOOD1.WAV", 0},
+      {"already succeeded", kReussi, esReussi, "", 1},
+      {"solution already shown", kSolution, esSolution, "", 0},
+  };
+  ThePreferences().SetBool("MAIN", "TimingEnable", true);
+  ThePreferences().SetInt("MAIN", "Timing", 2);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    Cours({"a1"});
+    Ouvrir();
+    CTypeEssai* p = Page();
+    ASSERT_NE(p, nullptr);
+    if (c.avant == kFaux) p->Repondre("x");
+    if (c.avant == kJusteNonVerifie || c.avant == kReussi) p->Repondre("a1");
+    if (c.avant == kReussi) Commande(CTypeBase::kCmdVerifier);
+    if (c.avant == kSolution) Commande(CTypeBase::kCmdSolution);
+    CSoundPlayer::Global().Arreter();
+    const size_t evenements = journal.lignes.size();
+    ecran->OnControle(&ecran->GetChrono(), 0);
+    bureau.desk->ProcessPending();
+    EXPECT_EQ(p->GetState(), c.etat);
+    EXPECT_EQ(Joue(), c.son);
+    EXPECT_EQ(p->GetNbVerifications(), c.verifications);
+    EXPECT_EQ(ecran->GetChrono().GetProprietaire(), nullptr) << "the page's run of the clock ended";
+    const bool finAvant = c.avant == kReussi || c.avant == kSolution;
+    // An exercise ended by the time-out records its end once; one ended before records nothing more.
+    EXPECT_EQ(journal.lignes.size() > evenements, !finAvant);
+    if (!finAvant) EXPECT_EQ(journal.lignes.back().etat, c.etat);
+    Quitter();
+    EXPECT_EQ(Resultat(0, 1).parties[0].etat, c.etat);
+    ecran.reset();
+    CSoundPlayer::Global().Arreter();
+  }
+}
+
+// The score stored with a result is the weighted one; the best score and the best state are kept
+// over later, worse results of the same exercise.
+TEST_F(PageTest, StoredScoresAreWeightedAndTheBestIsKept) {
+  struct Passage {
+    const char* reponse;  // checked, then the solution when still unfinished
+    bool timing;
+    float dernier, meilleur;
+    int etat, meilleurEtat;
+  };
+  struct Cas {
+    const char* quoi;
+    std::vector<Passage> passages;  // visits of the one exercise, in order
+  };
+  const Cas cas[] = {
+      {"right, untimed", {{"a1", false, 1.0f, 1.0f, esReussi, esReussi}}},
+      // Timing 2: factor 1.5, and the time left doubles it.
+      {"right, timed with time left", {{"a1", true, 3.0f, 3.0f, esReussi, esReussi}}},
+      {"wrong: the solution scores 0", {{"x", false, 0.0f, 0.0f, esSolution, esSolution}}},
+      {"right, then wrong",
+       {{"a1", true, 3.0f, 3.0f, esReussi, esReussi}, {"x", false, 0.0f, 3.0f, esSolution, esReussi}}},
+      {"wrong, then right untimed",
+       {{"x", true, 0.0f, 0.0f, esSolution, esSolution}, {"a1", false, 1.0f, 1.0f, esReussi, esReussi}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    Cours({"a1"});
+    for (const Passage& v : c.passages) {
+      ThePreferences().SetBool("MAIN", "TimingEnable", v.timing);
+      ThePreferences().SetInt("MAIN", "Timing", 2);
+      Ouvrir();
+      CTypeEssai* p = Page();
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetState(), esMontre) << "a finished exercise comes again as a new page";
+      p->Repondre(v.reponse);
+      Commande(CTypeBase::kCmdVerifier);
+      if (!p->IsFinished()) Commande(CTypeBase::kCmdSolution);
+      Quitter();
+      ecran.reset();
+      for (int set = 0; set < 2; ++set) {
+        SCOPED_TRACE(set);
+        const ResultatExercice& r = Resultat(set, 1);
+        EXPECT_NEAR(r.dernierScore, v.dernier, 1e-4);
+        EXPECT_NEAR(r.meilleurScore, v.meilleur, 1e-4);
+        EXPECT_EQ(r.parties[0].etat, v.etat);
+        EXPECT_EQ(r.parties[0].meilleur, v.meilleurEtat);
+      }
+    }
+    CSoundPlayer::Global().Arreter();
+  }
+}
+
 TEST_F(PageTest, ResultsAreStoredInBothSetsOnlyWhereTheyExist) {
   CTypeEssai* p = Premiere({"a1", "a2"});
   ASSERT_NE(p, nullptr);
