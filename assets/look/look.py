@@ -276,13 +276,18 @@ def bar_cell(ic, state, w, sx, separator, label=None):
     return svg(w, BAR_H, body, WHITE)
 
 
+# The interface languages: the suffix of their translation button's pictures and its mark.
+BAR_LANGUAGES = [("", "EN"), ("fr", "FR")]
+
+
 def screen_barre(outdir):
     for name, ic, _x, w, sx, sep in BAR_CELLS:
         if name == "traduction":
-            # The translation button lives in the interface language's sub-storage, with its "on"
-            # look as the second image set.
-            for s in range(8):
-                write(os.path.join(outdir, f"{name}{s}.svg"), bar_cell(ic, s, w, sx, sep, "EN"))
+            # The translation button lives in each interface language's sub-storage, with its "on"
+            # look as the second image set and the language's mark on it.
+            for suffix, mark in BAR_LANGUAGES:
+                for s in range(8):
+                    write(os.path.join(outdir, f"{name}{suffix}{s}.svg"), bar_cell(ic, s, w, sx, sep, mark))
         else:
             for s in range(4):
                 write(os.path.join(outdir, f"{name}{s}.svg"), bar_cell(ic, s, w, sx, sep))
