@@ -3,9 +3,11 @@
 # window under Xvfb with openbox and in the headless twin. A learner with DialogQCMEnable opens the
 # dialogue: the first question proposes the false-answer count + 1 answers; a take of a false one
 # turns it red (percent 0), a take of the right one scores and leads on; the tool bar's dialogue
-# button on the dialogue opens the slide show, whose thumbnail of question 3 opens that question;
-# back twice through the history. The proposals are drawn with VLS_SEED fixed, so the takes are
-# known; the tracking journal (evtdump) must hold the events with their percents.
+# button on the dialogue opens the slide show, back from it gives the dialogue as it was; a
+# thumbnail opens its question in place of the dialogue kept in the history, so back then leads
+# home. The proposals are drawn with VLS_SEED fixed, so the takes are known (and a redraw would
+# give the same proposals: the draw kept for a return is the unit tests' to prove); the tracking
+# journal (evtdump) must hold the events with their percents.
 #   run_compre.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
