@@ -6,7 +6,7 @@
 # button on the dialogue opens the slide show, back from it gives the dialogue as it was; a
 # thumbnail opens its question in place of the dialogue kept in the history, so back then leads
 # home. The proposals are drawn with VLS_SEED fixed, so the takes are known (and a redraw would
-# give the same proposals: the draw kept for a return is the unit tests' to prove); the tracking
+# give the same proposals, so this shows the screen coming back, not the draw being kept); the tracking
 # journal (evtdump) must hold the events with their percents.
 #   run_compre.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
