@@ -4,9 +4,9 @@
 
 #include "coursedata/course/CourseIndex.h"
 #include "platform/base/Bytes.h"
-#include "platform/base/Clock.h"
 #include "platform/base/File.h"
 #include "platform/base/Random.h"
+#include "platform/base/Seed.h"
 
 std::vector<CCompreInfo> LireQcm(const std::string& chemin, int nbQuestions) {
   std::vector<CCompreInfo> r(size_t(std::max(nbQuestions, 0)) + 1);
@@ -44,7 +44,7 @@ std::vector<uint16_t> TirerPropositions(const CourseIndex& cours, const std::vec
   }
   if (correctes.empty()) return out;
 
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(base::SeedNow());
   std::vector<int> candidats;
   for (int i = 0; i < 6 && rec.v[7 + i] != 0; ++i) {
     int l = cours.GetIndexLocution(rec.v[13 + i], rec.v[7 + i], 1);

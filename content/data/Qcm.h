@@ -24,8 +24,8 @@ std::vector<uint8_t> EncoderQcm(const std::vector<CCompreInfo>& records);
 int NombreFaux(int reglage, bool testReco);
 
 // Proposals for question q: course-wide locution numbers of the first locution of each proposed
-// reply, in display order. The generator is seeded with the clock's wall time first. Entries that
-// name no locution are passed over; a question without a usable correct reply gets none.
+// reply, in display order. The generator is seeded first (base::SeedNow). Entries that name no
+// locution are passed over; a question without a usable correct reply gets none.
 // `positionCorrecte` receives the 0-based place of the correct proposal (-1 when none).
 std::vector<uint16_t> TirerPropositions(const CourseIndex& cours, const std::vector<CCompreInfo>& records, int q,
                                         int nbFaux, int* positionCorrecte = nullptr);

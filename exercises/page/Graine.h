@@ -3,12 +3,7 @@
 // environment names one (VLS_SEED, for scripted runs that must lay the same page out every time),
 // that number.
 #include <cstdint>
-#include <cstdlib>
 
-#include "platform/base/Clock.h"
+#include "platform/base/Seed.h"
 
-inline uint32_t GraineExercice() {
-  if (const char* s = std::getenv("VLS_SEED"))
-    if (*s) return uint32_t(std::strtoul(s, nullptr, 10));
-  return uint32_t(base::clock().WallTime());
-}
+inline uint32_t GraineExercice() { return base::SeedNow(); }

@@ -1,6 +1,10 @@
 #include "platform/base/Random.h"
 
+#include <cstdlib>
 #include <mutex>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Seed.h"
 
 namespace base {
 
@@ -18,6 +22,11 @@ int Rand() {
 void Srand(uint32_t seed) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_state = seed;
+}
+
+uint32_t SeedNow() {
+  if (const char* s = std::getenv("VLS_SEED"); s && *s) return uint32_t(std::strtoul(s, nullptr, 10));
+  return uint32_t(clock().WallTime());
 }
 
 }  // namespace base

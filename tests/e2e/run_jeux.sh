@@ -47,15 +47,8 @@ for set in E10:1024x768:16 L06:640x480:8; do
     d=$OUT/$name-$mode
     fresh_user_suivi "$name-$mode"
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
-    if [ $mode = headless ]; then
-      VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
-      rc=$?
-    else
-      start_x "$size" yes
-      timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
-      rc=$?
-      stop_x
-    fi
+    run_mode $mode "$size" "$d/script.txt" "$d"
+    rc=$?
     [ $rc -eq 0 ] || fail "$name $mode exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
     fins "$d" >"$d/fins.txt"
     # Every page ended: sentence order, matching, gap fill right; a word guessed and one failed;

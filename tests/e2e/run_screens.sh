@@ -11,66 +11,6 @@ BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 command -v Xvfb >/dev/null && command -v convert >/dev/null || { echo "SKIP: Xvfb or ImageMagick missing"; exit 0; }
 
-# One value of the profile's settings (set_reg KEY NAME dword|string VALUE).
-set_reg() {
-  local cle="[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\$1]" v
-  if [ "$3" = dword ]; then v=$(printf 'dword:%08x' "$4"); else v="\"$4\""; fi
-  python3 - "$VLS_USER_REGISTRY" "$cle" "\"$2\"=$v" <<'PY'
-import sys
-chemin, cle, ligne = sys.argv[1:]
-lignes = open(chemin, encoding="latin-1").read().split("\n")
-if cle not in lignes:
-    lignes += ["", cle]
-i = lignes.index(cle) + 1
-nom = ligne.split("=")[0] + "="
-j = i
-while j < len(lignes) and not lignes[j].startswith("["):
-    if lignes[j].startswith(nom):
-        del lignes[j]
-    else:
-        j += 1
-lignes.insert(i, ligne)
-open(chemin, "w", encoding="latin-1").write("\n".join(lignes))
-PY
-}
-
-# The script for a display set: places written for 1024 x 768 are scaled to 640 x 480, unless the
-# line gives its own after "@640" (a place whose layout does not scale: text rows of the 06 fonts).
-set_script() {  # set_script TEMPLATE DIR WIDTH
-  awk -v w="$3" -v out="$2" '{
-    gsub("@OUT@", out)
-    at = 0
-    for (i = 2; i <= NF; ++i) if ($i == "@640") at = i
-    if (at && w == 640) {
-      line = $1
-      for (i = at + 1; i <= NF; ++i) line = line " " $i
-      $0 = line
-    } else if (at) {
-      NF = at - 1
-    } else if (w == 640 && ($1 == "click" || $1 == "rclick" || $1 == "dblclick" || $1 == "drag"))
-      for (i = 2; i <= NF; ++i) $i = int($i * 5 / 8 + 0.5)
-    print }' "$SCRIPTS/$1" > "$2/$1"
-  echo "$2/$1"
-}
-
-# A pixel of a shot, at a place of the 1024 x 768 sets: "R G B".
-pixel() {  # pixel FILE X Y WIDTH
-  local x=$2 y=$3
-  [ "$4" = 640 ] && x=$(($2 * 5 / 8)) y=$(($3 * 5 / 8))
-  convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
-# True when the pixel is within 24 of the colour in each channel (16-bit and palette sets).
-near() {  # near "R G B" RRGGBB
-  local r g b
-  read -r r g b <<<"$1"
-  local R=$((16#${2:0:2})) G=$((16#${2:2:2})) B=$((16#${2:4:2}))
-  [ $((r > R ? r - R : R - r)) -le 24 ] && [ $((g > G ? g - G : G - g)) -le 24 ] && [ $((b > B ? b - B : B - b)) -le 24 ]
-}
-expect_colour() {  # expect_colour WHAT FILE X Y WIDTH RRGGBB
-  local p
-  p=$(pixel "$2" "$3" "$4" "$5")
-  near "$p" "$6" || fail "$1: ($3, $4) of $(basename "$2") is ($p), not #$6"
-}
 # The Nth "text" line of a run's output (from 1).
 texte() { grep -a '^text' "$1/out.txt" | sed -n "$2p"; }
 

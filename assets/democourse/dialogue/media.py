@@ -4,7 +4,7 @@
   media.py list DESCRIPTION            the files it makes, one a line (relative to the course folder)
   media.py sounds DESCRIPTION COURSE   speaks every question, locution and message with espeak-ng:
                                        QUESTION/<q>.WAV, LOCU/<q><r><k>.WAV, REPONSE/<q><r>.WAV
-  media.py pictures COURSE             draws the pictures of questions 1 to 3 (question 4 has none)
+  media.py pictures COURSE             draws the pictures of the four questions
                                        as IMAGE/<q>_512.png and IMAGE/<q>_320.png with rsvg-convert
 
 The computer speaks with one voice, the learner's model sentences with another.
@@ -89,7 +89,16 @@ def card():
                f'  <circle cx="340" cy="305" r="35" fill="{SUN}" stroke="{INK}" stroke-width="6"/>\n')
 
 
-PICTURES = {1: cafe, 2: cake, 3: card}
+def door():
+    # The café's door with its awning, left open for the way out.
+    return svg(f'  <rect x="0" y="300" width="512" height="84" fill="{MIST}"/>\n'
+               f'  <path d="M136 70 H376 L396 120 H116 Z" fill="{WRONG}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <rect x="176" y="120" width="160" height="200" fill="{INK}"/>\n'
+               f'  <path d="M176 120 L256 140 V340 L176 320 Z" fill="{RIGHT}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <circle cx="240" cy="240" r="9" fill="{SUN}"/>\n')
+
+
+PICTURES = {1: cafe, 2: cake, 3: card, 4: door}
 
 
 def pictures_list():

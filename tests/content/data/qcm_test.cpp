@@ -161,3 +161,44 @@ TEST(QcmTool, RefusesBadLinesAndDumpsWhatItWrote) {
   EXPECT_EQ(RunTool("mkqcm", "--dump " + Q((t.p / "out.lst").string()) + " >/dev/null"), 0);
   EXPECT_EQ(RunTool("mkqcm", "--dump " + Q((t.p / "none.lst").string()) + " >/dev/null"), 1);
 }
+
+// The demo course's answer list, from its readable sources: every question has right replies of its
+// own and enough false answers, taken from replies of other questions that exist, for the largest
+// false-answer count; so every draw shows that count + 1 proposals with one right answer.
+TEST(DemoCourse, TheAnswerListFitsTheCourse) {
+  const std::string src = std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/";
+  CourseIndex c;
+  const base::Bytes b = mkcourse::Encode(mkcourse::LireDescription(base::ReadFileText(src + "course.txt"), "course.txt"));
+  ASSERT_NE(c.ChargerDonnees(b.data(), b.size()), 0u);
+  TempDir t;
+  ASSERT_EQ(RunTool("mkqcm", Q(src + "compre/qcm.txt") + " " + Q((t.p / "QcmAnswe.lst").string())), 0);
+  const int nq = c.GetNbQuestions();
+  ASSERT_GT(nq, 0);
+  EXPECT_EQ(fs::file_size(t.p / "QcmAnswe.lst"), size_t(nq + 1) * CCompreInfo::kTaille);
+  const std::vector<CCompreInfo> r = LireQcm((t.p / "QcmAnswe.lst").string(), nq);
+  for (int q = 1; q <= nq; ++q) {
+    SCOPED_TRACE("question " + std::to_string(q));
+    int justes = 0, faux = 0;
+    for (int i = 1; i <= 6 && r[size_t(q)].v[i] != 0; ++i, ++justes)
+      EXPECT_LE(r[size_t(q)].v[i], c.GetNbReponses(q));
+    for (int i = 7; i <= 12 && r[size_t(q)].v[i] != 0; ++i, ++faux) {
+      const int qq = r[size_t(q)].v[i + 6];
+      EXPECT_NE(qq, q);
+      ASSERT_TRUE(qq >= 1 && qq <= nq) << qq;
+      EXPECT_LE(r[size_t(q)].v[i], c.GetNbReponses(qq));
+    }
+    EXPECT_EQ(justes, c.GetNbReponses(q)) << "every reply of the course answers its question";
+    EXPECT_GE(faux, 4);
+    for (int seed = 0; seed < 40; ++seed) {
+      ClockAt at(1700000000 + seed);
+      for (int n = 1; n <= 4; ++n) {
+        int pos = -1;
+        const std::vector<uint16_t> p = TirerPropositions(c, r, q, n, &pos);
+        ASSERT_EQ(int(p.size()), n + 1) << "seed " << seed << " false " << n;
+        int pq = 0;
+        ASSERT_TRUE(pos >= 0 && c.GetPositionLocution(p[size_t(pos)], &pq));
+        EXPECT_EQ(pq, q);
+      }
+    }
+  }
+}

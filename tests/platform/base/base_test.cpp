@@ -13,6 +13,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
 #include "platform/base/Random.h"
+#include "platform/base/Seed.h"
 #include "platform/base/Wildcard.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,19 @@ TEST(Random, RepeatsTheRunTimeSequence) {
     ASSERT_GE(v, 0);
     ASSERT_LE(v, kRandMax);
   }
+}
+
+TEST(Random, SeedOfNowIsTheWallTimeUnlessTheEnvironmentNamesOne) {
+  ManualClock c(0, 1234567);
+  SetClock(&c);
+  ::unsetenv("VLS_SEED");
+  EXPECT_EQ(SeedNow(), 1234567u);
+  ::setenv("VLS_SEED", "", 1);
+  EXPECT_EQ(SeedNow(), 1234567u) << "an empty value names none";
+  ::setenv("VLS_SEED", "7", 1);
+  EXPECT_EQ(SeedNow(), 7u);
+  ::unsetenv("VLS_SEED");
+  SetClock(nullptr);
 }
 
 TEST(Clock, ManualClockWakesSleepersWhenAdvanced) {
