@@ -85,6 +85,17 @@ open(chemin, "w", encoding="latin-1").write("\n".join(lignes))
 PY
 }
 
+# A stream of the learner's tracking file (the course.fup under DIR/data) whose path matches the
+# awk regular expression, copied to OUTFILE; false when there is none.
+tracking_stream() {  # tracking_stream DIR REGEX OUTFILE
+  local f s
+  f=$(find "$1/data" -name course.fup | head -1)
+  [ -n "$f" ] || return 1
+  s=$("$BIN/cfbtool" list "$f" | awk -v re="$2" '$1 == "stream" && $2 ~ re {print $2}' | head -1)
+  [ -n "$s" ] || return 1
+  "$BIN/cfbtool" cat "$f" "$s" >"$3"
+}
+
 # The script for a display set: places written for 1024 x 768 are scaled to 640 x 480, unless the
 # line gives its own after "@640" (a place whose layout does not scale: text rows of the 06 fonts).
 set_script() {  # set_script TEMPLATE DIR WIDTH

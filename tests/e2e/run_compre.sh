@@ -55,12 +55,7 @@ compter() {  # compter FILE X Y W H WIDTH RRGGBB
 }
 # The journal of the learner's day, through evtdump.
 journal() {
-  local f s
-  f=$(find "$1/data" -name course.fup | head -1)
-  [ -n "$f" ] || return
-  s=$("$BIN/cfbtool" list "$f" | awk '$1 == "stream" && $2 ~ /Suivi\/[0-9]+\/Suivi$/ {print $2}' | head -1)
-  [ -n "$s" ] || return
-  "$BIN/cfbtool" cat "$f" "$s" >"$1/journal.bin" && "$BIN/evtdump" "$1/journal.bin"
+  tracking_stream "$1" 'Suivi/[0-9]+/Suivi$' "$1/journal.bin" && "$BIN/evtdump" "$1/journal.bin"
 }
 
 for set in E10:1024x768:16:3 L06:640x480:8:4; do

@@ -19,24 +19,13 @@ fresh_user_suivi() {
 
 # The end events of the run's journal, as "class pourcent etat essais" lines.
 fins() {
-  local f
-  f=$(find "$1/data" -name course.fup | head -1)
-  [ -n "$f" ] || return
-  local s
-  s=$("$BIN/cfbtool" list "$f" | awk '/Suivi\/[0-9]+\/Suivi /{print $2}' | head -1)
-  "$BIN/cfbtool" cat "$f" "$s" >"$1/suivi.bin"
+  tracking_stream "$1" 'Suivi/[0-9]+/Suivi$' "$1/suivi.bin" || return
   "$BIN/evtdump" "$1/suivi.bin" | awk '$3 ~ /^FinExo/ {print $3, $7, $8, $6}'
 }
 
 # The course's results stream of the run's tracking file ("<course>/Exercices"), decoded.
 resultats() {
-  local f s
-  f=$(find "$1/data" -name course.fup | head -1)
-  [ -n "$f" ] || return
-  s=$("$BIN/cfbtool" list "$f" | awk '$1 == "stream" && $2 ~ /^[^\/]+\/Exercices$/ {print $2}' | head -1)
-  [ -n "$s" ] || return
-  "$BIN/cfbtool" cat "$f" "$s" >"$1/resultats.bin"
-  "$BIN/exolist" --results "$1/resultats.bin"
+  tracking_stream "$1" '^[^/]+/Exercices$' "$1/resultats.bin" && "$BIN/exolist" --results "$1/resultats.bin"
 }
 
 for set in E10:1024x768:16 L06:640x480:8; do
