@@ -389,20 +389,29 @@ SCREENS = {"acc": screen_acc, "barre": screen_barre, "titre": screen_titre, "cre
            "menu": screen_menu}
 
 
+def screens_main(screens, argv):
+    """The commands of every picture script: "names SCREEN" prints the names of the pictures SCREEN
+    writes, one a line; "SCREEN OUTDIR" writes them. None when argv is neither."""
+    if len(argv) == 3 and argv[1] == "names" and argv[2] in screens:
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            screens[argv[2]](d)
+            print("\n".join(sorted(os.listdir(d))))
+        return 0
+    if len(argv) == 3 and argv[1] in screens:
+        os.makedirs(argv[2], exist_ok=True)
+        screens[argv[1]](argv[2])
+        return 0
+    return None
+
+
 def main(argv):
     if len(argv) >= 2 and argv[1] == "icons":
         print("\n".join(sorted(ICONS)))
         return 0
-    if len(argv) == 3 and argv[1] == "names" and argv[2] in SCREENS:
-        import tempfile
-        with tempfile.TemporaryDirectory() as d:
-            SCREENS[argv[2]](d)
-            print("\n".join(sorted(os.listdir(d))))
-        return 0
-    if len(argv) == 3 and argv[1] in SCREENS:
-        os.makedirs(argv[2], exist_ok=True)
-        SCREENS[argv[1]](argv[2])
-        return 0
+    done = screens_main(SCREENS, argv)
+    if done is not None:
+        return done
     if len(argv) in (6, 7) and argv[1] == "button" and (argv[2] in STYLES or argv[2] == "toggle"):
         os.makedirs(argv[4], exist_ok=True)
         style = "square" if argv[2] == "toggle" else argv[2]

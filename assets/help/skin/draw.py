@@ -7,7 +7,6 @@
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "look"))
 import look  # noqa: E402
@@ -58,15 +57,9 @@ SCREENS = {"aide": screen_aide, "aidetx": screen_aidetx}
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "names" and argv[2] in SCREENS:
-        with tempfile.TemporaryDirectory() as d:
-            SCREENS[argv[2]](d)
-            print("\n".join(sorted(os.listdir(d))))
-        return 0
-    if len(argv) == 3 and argv[1] in SCREENS:
-        os.makedirs(argv[2], exist_ok=True)
-        SCREENS[argv[1]](argv[2])
-        return 0
+    done = look.screens_main(SCREENS, argv)
+    if done is not None:
+        return done
     sys.stderr.write(__doc__)
     return 2
 

@@ -1,31 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/File.h"
 #include "tests/exercises/list/CoursFixture.h"
+#include "tests/support/Outil.h"
 
 namespace {
 
-struct Sortie {
-  int code = -1;
-  std::string texte;
-};
+using Sortie = SortieOutil;
 
-Sortie Exolist(const std::string& args) {
-  const char* bin = std::getenv("VLS_BIN_DIR");
-  Sortie s;
-  FILE* p = popen((std::string(bin ? bin : ".") + "/exolist " + args + " 2>&1").c_str(), "r");
-  if (!p) return s;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.texte.append(buf, n);
-  int st = pclose(p);
-  s.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return s;
-}
+Sortie Exolist(const std::string& args) { return LancerOutil("exolist", args); }
 
 using ExolistTool = CoursFixture;
 

@@ -23,6 +23,7 @@
 #include "speech/signal/CSignal.h"
 #include "speech/signal/TS.h"
 #include "speech/signal/WaveFile.h"
+#include "tests/support/Outil.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -102,17 +103,8 @@ struct ToolRun {
 
 // Runs a tool of the build in `dir`, its standard output captured.
 ToolRun Tool(const std::string& dir, const std::string& args) {
-  const char* bin = std::getenv("VLS_BIN_DIR");
-  ToolRun r;
-  const std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "'/" + args;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  const SortieOutil s = LancerCommande("cd '" + dir + "' && '" + DossierOutils() + "'/" + args);
+  return {s.code, s.texte};
 }
 
 std::string RefDir() {

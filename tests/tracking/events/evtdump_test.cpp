@@ -8,30 +8,16 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/File.h"
+#include "tests/support/Outil.h"
 #include "tests/tracking/events/EventBytes.h"
 #include "tracking/events/Evenements.h"
 #include "tracking/events/SuiviExo.h"
 
 namespace {
 
-struct Sortie {
-  int code;
-  std::string texte;
-};
+using Sortie = SortieOutil;
 
-Sortie Lancer(const std::string& args) {
-  const char* bin = std::getenv("VLS_BIN_DIR");
-  std::string cmd = std::string(bin ? bin : ".") + "/evtdump " + args + " 2>&1";
-  Sortie s{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return s;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.texte.append(buf, n);
-  int st = pclose(p);
-  s.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return s;
-}
+Sortie Lancer(const std::string& args) { return LancerOutil("evtdump", args); }
 
 class EvtdumpTest : public ::testing::Test {
  protected:
