@@ -5,7 +5,8 @@
 # turns it red (percent 0), a take of the right one scores and leads on; the tool bar's dialogue
 # button on the dialogue opens the slide show, back from it gives the dialogue as it was; a
 # thumbnail opens its question in place of the dialogue kept in the history, so back then leads
-# home. The proposals are drawn with VLS_SEED fixed, so the takes are known (and a redraw would
+# home; the ten questions fill the first strip and two cells of the second, whose thumbnail opens
+# question 9. The proposals are drawn with VLS_SEED fixed, so the takes are known (and a redraw would
 # give the same proposals, so this shows the screen coming back, not the draw being kept); the tracking
 # journal (evtdump) must hold the events with their percents.
 #   run_compre.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
@@ -77,7 +78,7 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     tag="$name $mode"
     [ $rc -eq 0 ] || { fail "$tag exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
     ecrans=$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')
-    [ "$ecrans" = "screen Dial screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen Acc " ] ||
+    [ "$ecrans" = "screen Dial screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen Acc " ] ||
       fail "$tag: screens $ecrans"
 
     # Question 1: the false-answer count + 1 proposals, "Yes, by card." and the right
@@ -100,8 +101,9 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     [ "$(propositions "$d" 3)" = $((faux + 1)) ] || fail "$tag: question 2 shows $(propositions "$d" 3) proposals"
     [ "$(fenetres "$d" 4)" = "$(fenetres "$d" 3)" ] || fail "$tag: back in the history question 2 shows other texts"
     fenetres "$d" 5 | grep -q "four pounds fifty" || fail "$tag: the thumbnail did not open question 3"
+    fenetres "$d" 6 | grep -q "third stop" || fail "$tag: the second strip's thumbnail did not open question 9"
 
-    # The slide show: the pictures of the four questions in their cells, the green frame round
+    # The slide show: the pictures of the first four questions in their cells, the green frame round
     # question 2's thumbnail (the place the dialogue was at).
     for c in "1 1b4965" "2 ffd166" "3 5fa8d3" "4 2a9d8f"; do
       read -r k coul <<<"$c"
@@ -111,6 +113,24 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     done
     [ "$(compter "$d/slides.png" 160 104 110 112 "$width" 00ff00)" -ge 60 ] ||
       fail "$tag: no green frame round question 2's thumbnail"
+    # The second strip below: questions 9 and 10, its other six cells empty; no third strip. From
+    # question 3 the frame has moved to its thumbnail.
+    for c in "1 d1495b" "2 2a9d8f"; do
+      read -r k coul <<<"$c"
+      x=$((64 + 6 + (k - 1) * 103))
+      [ "$(compter "$d/slides.png" "$x" 248 90 112 "$width" "$coul")" -ge 40 ] ||
+        fail "$tag: the second strip's thumbnail $k does not show its picture (#$coul)"
+    done
+    for coul in d1495b 2a9d8f ffd166 5fa8d3; do
+      [ "$(compter "$d/slides.png" 276 248 600 112 "$width" "$coul")" -lt 10 ] ||
+        fail "$tag: a picture (#$coul) in the second strip's empty cells"
+      [ "$(compter "$d/slides.png" 64 392 848 112 "$width" "$coul")" -lt 10 ] ||
+        fail "$tag: a third strip (#$coul) for ten questions"
+    done
+    [ "$(compter "$d/slides2.png" 263 104 110 112 "$width" 00ff00)" -ge 60 ] ||
+      fail "$tag: no green frame round question 3's thumbnail"
+    [ "$(compter "$d/slides2.png" 160 104 100 112 "$width" 00ff00)" -lt 10 ] ||
+      fail "$tag: question 2's thumbnail still framed"
 
     # The journal: the proposals shown, the false answer with percent 0, the right one scoring.
     journal "$d" >"$d/events.txt" 2>&1

@@ -4,7 +4,7 @@
   media.py list DESCRIPTION            the files it makes, one a line (relative to the course folder)
   media.py sounds DESCRIPTION COURSE   speaks every question, locution and message with espeak-ng:
                                        QUESTION/<q>.WAV, LOCU/<q><r><k>.WAV, REPONSE/<q><r>.WAV
-  media.py pictures COURSE             draws the pictures of the four questions
+  media.py pictures COURSE             draws the pictures of the ten questions
                                        as IMAGE/<q>_512.png and IMAGE/<q>_320.png with rsvg-convert
 
 The computer speaks with one voice, the learner's model sentences with another.
@@ -98,7 +98,63 @@ def door():
                f'  <circle cx="240" cy="240" r="9" fill="{SUN}"/>\n')
 
 
-PICTURES = {1: cafe, 2: cake, 3: card, 4: door}
+def street_map():
+    # A map of the streets with the way to the station marked.
+    return svg(f'  <rect x="40" y="30" width="432" height="324" rx="12" fill="{MIST}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <rect x="90" y="70" width="130" height="90" fill="{WHITE}"/><rect x="260" y="70" width="160" height="90" fill="{WHITE}"/>\n'
+               f'  <rect x="90" y="210" width="130" height="100" fill="{WHITE}"/><rect x="260" y="210" width="160" height="100" fill="{WHITE}"/>\n'
+               f'  <path d="M150 185 H240 V120" fill="none" stroke="{WRONG}" stroke-width="10" stroke-dasharray="16 10"/>\n'
+               f'  <circle cx="240" cy="110" r="18" fill="{WRONG}" stroke="{INK}" stroke-width="4"/>\n')
+
+
+def bridge():
+    # The river and its bridge, a church tower behind.
+    return svg(f'  <rect x="0" y="250" width="512" height="134" fill="{SKY}"/>\n'
+               f'  <rect x="390" y="80" width="56" height="150" fill="{MIST}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <path d="M390 80 L418 30 L446 80 Z" fill="{INK}"/>\n'
+               f'  <path d="M0 220 H512 V310 H450 Q390 230 330 310 H290 Q256 250 222 310 H182 Q122 230 62 310 H0 Z" '
+               f'fill="{INK}"/>\n')
+
+
+def bus():
+    # The number twelve bus.
+    return svg(f'  <rect x="60" y="110" width="392" height="170" rx="24" fill="{SUN}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <rect x="90" y="140" width="70" height="60" rx="6" fill="{WHITE}"/><rect x="180" y="140" width="70" height="60" rx="6" fill="{WHITE}"/>\n'
+               f'  <rect x="270" y="140" width="70" height="60" rx="6" fill="{WHITE}"/><rect x="360" y="140" width="60" height="110" rx="6" fill="{MIST}"/>\n'
+               f'  <circle cx="140" cy="285" r="30" fill="{INK}"/><circle cx="372" cy="285" r="30" fill="{INK}"/>\n'
+               f'  <text x="120" y="250" font-family="sans-serif" font-weight="bold" font-size="40" fill="{INK}">12</text>\n')
+
+
+def station():
+    # The station building with its clock.
+    return svg(f'  <rect x="0" y="310" width="512" height="74" fill="{MIST}"/>\n'
+               f'  <path d="M70 140 L256 60 L442 140 Z" fill="{INK}"/>\n'
+               f'  <rect x="90" y="140" width="332" height="170" fill="{SKY}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <rect x="216" y="210" width="80" height="100" fill="{INK}"/>\n'
+               f'  <circle cx="256" cy="115" r="28" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+               f'  <path d="M256 115 V97 M256 115 H270" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>\n')
+
+
+def bus_stop():
+    # The bus stop's sign across the street.
+    return svg(f'  <rect x="0" y="320" width="512" height="64" fill="{MIST}"/>\n'
+               f'  <rect x="246" y="150" width="20" height="175" fill="{INK}"/>\n'
+               f'  <rect x="166" y="50" width="180" height="120" rx="16" fill="{WRONG}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <text x="256" y="128" text-anchor="middle" font-family="sans-serif" font-weight="bold" font-size="54" '
+               f'fill="{WHITE}">BUS</text>\n')
+
+
+def train():
+    # The train waiting at the platform.
+    return svg(f'  <rect x="0" y="300" width="512" height="84" fill="{INK}"/>\n'
+               f'  <path d="M30 120 H420 Q490 120 490 200 V290 H30 Z" fill="{RIGHT}" stroke="{INK}" stroke-width="6"/>\n'
+               f'  <rect x="60" y="150" width="80" height="60" rx="6" fill="{WHITE}"/><rect x="170" y="150" width="80" height="60" rx="6" fill="{WHITE}"/>\n'
+               f'  <rect x="280" y="150" width="80" height="60" rx="6" fill="{WHITE}"/>\n'
+               f'  <circle cx="460" cy="260" r="12" fill="{SUN}"/>\n')
+
+
+PICTURES = {1: cafe, 2: cake, 3: card, 4: door, 5: street_map, 6: bridge, 7: bus, 8: station, 9: bus_stop,
+            10: train}
 
 
 def pictures_list():

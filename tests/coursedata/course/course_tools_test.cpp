@@ -162,8 +162,9 @@ TEST(DemoCourse, DescriptionMakesAValidCourse) {
   ASSERT_TRUE(Load(c, mkcourse::Encode(im)));
   c.SetChemin("/demo/ANG10001/cours.zq");
   EXPECT_EQ(c.GetIdentifiant(), "ANG10001");
-  EXPECT_GE(c.GetNbQuestions(), 3);
-  EXPECT_LE(c.GetNbQuestions(), 4);
+  // More than one strip of the slide show's eight thumbnails.
+  EXPECT_GE(c.GetNbQuestions(), 9);
+  EXPECT_LE(c.GetNbQuestions(), 16);
   for (int q = 1; q <= c.GetNbQuestions(); ++q) {
     EXPECT_GE(c.GetNbReponses(q), 1) << q;
     for (int n = 1; n <= c.GetNbReponses(q); ++n) {
