@@ -1,7 +1,7 @@
-// The spoken dialogue screen on the headless desktop: a small course with sounds and a picture,
-// the screen's own skin, the recognition front on the scripted engine, sounds on the virtual
-// device, time on a manual clock. The takes are fed one by one; the events, the saved session and
-// the recordings are checked as the learner's files.
+// The spoken dialogue screen and its comprehension form on the headless desktop: a small course
+// with sounds and a picture, the screen's own skin, the recognition front on the scripted engine,
+// sounds on the virtual device, time on a manual clock. The takes are fed one by one; the events,
+// the saved session and the recordings are checked as the learner's files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "content/compre/DialogueCompre.h"
+#include "content/data/Qcm.h"
 #include "content/data/SessionDialogue.h"
 #include "content/dialogue/Dialogue.h"
 #include "content/dialogue/DispositionDialogue.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
+#include "platform/archive/Archive.h"
 #include "platform/asr/ScriptedEngine.h"
 #include "platform/audio/VirtualDevice.h"
 #include "platform/base/File.h"
@@ -35,6 +38,7 @@
 #include "speech/sound/MinuterieSon.h"
 #include "tests/support/BureauTest.h"
 #include "tests/support/FenetreCommandes.h"
+#include "tests/support/Outil.h"
 #include "tests/support/TempDir.h"
 #include "tests/content/video/VideoFixture.h"
 #include "tools/mkcourse/CourseDescription.h"
@@ -303,11 +307,14 @@ class DialogueTest : public ::testing::Test {
     taille_ = taille;
   }
   // Makes, activates, places and starts the screen as the main window does.
-  void Ouvrir(CContexte* contexte = nullptr, const std::string& jeu = "E10") {
-    ecran = std::make_unique<CDialogue>();
+  // A screen given is the one to open (one read back from the history gets no context, as the main
+  // window does).
+  void Ouvrir(CContexte* contexte = nullptr, const std::string& jeu = "E10", std::unique_ptr<CDialogue> e = {},
+              bool restaure = false) {
+    ecran = e ? std::move(e) : std::make_unique<CDialogue>();
     ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + "Dial.ECE");
     ASSERT_TRUE(ecran->Create(&bureau.desk->Root(), {0, 0, taille_.cx, taille_.cy}));
-    ecran->SetContexte(contexte);
+    if (!restaure) ecran->SetContexte(contexte);
     ASSERT_TRUE(ecran->Activer());
     ecran->Placer(&dib, 0, 0, taille_.cx, taille_.cy, 0, 0);
     ecran->Demarrer();
@@ -916,6 +923,140 @@ TEST_F(DialogueTest, AQuestionVideoPlaysInThePictureAreaWithoutReplayButtons) {
   EXPECT_EQ(ecran->GetCadre().left, droite - 6 - 48 - ecran->GetLargeurTexte() - 4);
   EXPECT_TRUE(JusquEcoute(8000));
   Fermer();
+}
+
+// ---------------------------------------------------------------------------- comprehension form
+
+// The small course's answer list: each question's own replies and false answers from the others'
+// (question 1: locutions 1 to 3; question 2: 4 and 5; question 3: 6).
+class CompreTest : public DialogueTest {
+ protected:
+  void SetUp() override {
+    DialogueTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::ofstream(t.p / "qcm.txt") << "questions 3\n"
+                                       "question 1 correct 1 2 false 2:1 2:2 3:1\n"
+                                       "question 2 correct 1 2 false 1:1 1:2 3:1\n"
+                                       "question 3 correct 1 false 1:1 1:2 2:1 2:2\n";
+    const SortieOutil o = LancerOutil("mkqcm", (t.p / "qcm.txt").string() + " " + (cours / CDialogueCompre::kFichier).string());
+    ASSERT_EQ(o.code, 0) << o.texte;
+    ThePreferences().SetInt("EXERCISES", "DialogNbFalse", 2);
+  }
+  void TearDown() override {
+    unsetenv("VLS_SEED");
+    DialogueTest::TearDown();
+  }
+  CDialogueCompre* Compre() { return static_cast<CDialogueCompre*>(ecran.get()); }
+  void OuvrirCompre() { Ouvrir(nullptr, "E10", std::make_unique<CDialogueCompre>()); }
+  // The draw the screen would make now for a question, with the seed of VLS_SEED.
+  std::vector<uint16_t> Tirage(int q) {
+    return TirerPropositions(index, LireQcm((cours / CDialogueCompre::kFichier).string(), 3), q, 2);
+  }
+  // The position (from 1) of a proposal of question `q` in the list shown, 0 when none is.
+  int PositionDe(int q, bool sienne) {
+    const auto& p = Compre()->GetPropositions();
+    for (size_t i = 0; i < p.size(); ++i) {
+      int pq = 0;
+      if (index.GetPositionLocution(p[i], &pq) && (pq == q) == sienne) return int(i) + 1;
+    }
+    return 0;
+  }
+};
+
+TEST_F(CompreTest, AFalseProposalTurnsRedWithPercent0AndTheRightOneScores) {
+  setenv("VLS_SEED", "5", 1);
+  Bureau();
+  OuvrirCompre();
+  ASSERT_TRUE(JusquEcoute());
+  ASSERT_EQ(Compre()->GetPropositions().size(), 3u);
+  EXPECT_EQ(Compre()->GetPropositions(), Tirage(1));
+  const int faux = PositionDe(1, false), juste = Compre()->PositionJuste();
+  ASSERT_NE(faux, 0);
+  ASSERT_LE(juste, 3);
+  // The engine is given the proposals to choose from.
+  EXPECT_NE(std::find_if(moteur->Log().begin(), moteur->Log().end(),
+                         [](const std::string& l) { return l.rfind("SetAnswerList ", 0) == 0; }),
+            moteur->Log().end());
+  Prise(int16_t(faux), 6);
+  EXPECT_EQ(Compre()->GetMarquee(), Compre()->GetPropositions()[size_t(faux - 1)]);
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  ASSERT_TRUE(JusquEcoute());
+  // The right one: the answer is taken, with the percent of its score for two false answers.
+  Prise(int16_t(juste), 6);
+  EXPECT_EQ(Compre()->GetMarquee(), 0);
+  const auto reponses = suivi.DeType(kReponse);
+  ASSERT_EQ(reponses.size(), 2u);
+  EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{faux, 1, 0}));
+  EXPECT_EQ(reponses[1].valeurs, (std::vector<int>{juste, 1, compre::PourcentageReco(6, 2)}));
+  // The question event lists each proposal's locutions.
+  const auto questions = suivi.DeType(kQuestion);
+  ASSERT_FALSE(questions.empty());
+  EXPECT_EQ(questions[0].valeurs.size(), 4u);
+}
+
+TEST_F(CompreTest, AnAnswerThatNamesNoProposalIsARefusal) {
+  setenv("VLS_SEED", "5", 1);
+  Bureau();
+  OuvrirCompre();
+  for (int16_t heard : {int16_t(0), int16_t(4), int16_t(-1), int16_t(99)}) {
+    SCOPED_TRACE(heard);
+    ASSERT_TRUE(JusquEcoute());
+    Prise(heard, 7);
+    EXPECT_EQ(Compre()->GetMarquee(), 0);
+    EXPECT_EQ(ecran->GetReponse(), 0);
+    EXPECT_EQ(ecran->GetQuestion(), 1);
+  }
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+  EXPECT_TRUE(JusquEcoute());
+}
+
+TEST_F(CompreTest, TheHistoryGivesBackTheProposalsDrawn) {
+  setenv("VLS_SEED", "5", 1);
+  const std::vector<uint16_t> premier = Tirage(1);
+  // A seed whose draw differs, so that only a kept draw can give the first one back.
+  int autre = 6;
+  for (; autre < 200; ++autre) {
+    setenv("VLS_SEED", std::to_string(autre).c_str(), 1);
+    if (Tirage(1) != premier) break;
+  }
+  ASSERT_LT(autre, 200);
+  setenv("VLS_SEED", "5", 1);
+  Bureau();
+  OuvrirCompre();
+  ASSERT_TRUE(JusquEcoute());
+  ASSERT_EQ(Compre()->GetPropositions(), premier);
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    ar.WriteObject(ecran.get());
+    ar.Close();
+  }
+  Fermer();
+  setenv("VLS_SEED", std::to_string(autre).c_str(), 1);
+  const std::vector<uint16_t> second = Tirage(1);
+  archive::MemoryStream lu(flux.Data(), "undo");
+  archive::Archive ar(lu, archive::Archive::load);
+  std::unique_ptr<archive::Object> o(ar.ReadObject(VLS_RUNTIME_CLASS(CVueBase)));
+  auto* d = dynamic_cast<CDialogueCompre*>(o.get());
+  ASSERT_NE(d, nullptr);
+  o.release();
+  Ouvrir(nullptr, "E10", std::unique_ptr<CDialogue>(d), true);
+  ASSERT_TRUE(JusquEcoute());
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_EQ(Compre()->GetPropositions(), premier);
+  // A screen opened anew draws again.
+  Fermer();
+  OuvrirCompre();
+  ASSERT_TRUE(JusquEcoute());
+  EXPECT_EQ(Compre()->GetPropositions(), second);
+}
+
+TEST_F(CompreTest, WithoutItsAnswerListTheScreenLeaves) {
+  fs::remove(cours / CDialogueCompre::kFichier);
+  Bureau();
+  OuvrirCompre();
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 1);
+  EXPECT_TRUE(Compre()->GetPropositions().empty());
 }
 
 }  // namespace
