@@ -1051,6 +1051,42 @@ TEST_F(CompreTest, TheHistoryGivesBackTheProposalsDrawn) {
   EXPECT_EQ(Compre()->GetPropositions(), second);
 }
 
+TEST_F(CompreTest, InClickModeAClickedFalseAnswerCountsAsAFailedAttempt) {
+  setenv("VLS_SEED", "5", 1);
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  OuvrirCompre();
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  // The window that shows the first locution of the proposal at a position (from 1).
+  auto fenetre = [&](int position) -> CFenTexte* {
+    int q = 0, r = 0;
+    if (!index.GetPositionLocution(Compre()->GetPropositions()[size_t(position - 1)], &q, &r)) return nullptr;
+    for (CFenTexte* f : ecran->GetFenetresLocution())
+      if (f->GetTexteComplet().rfind(index.GetTexteLocutionReponse(q, r, 1), 0) == 0) return f;
+    return nullptr;
+  };
+  auto cliquer = [&](CFenTexte* f) {
+    const gfx::Rect r = f->GetRectInParent();
+    bureau.head->Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    bureau.desk->ProcessPending();
+  };
+  const int faux = PositionDe(1, false), juste = Compre()->PositionJuste();
+  ASSERT_NE(fenetre(faux), nullptr);
+  ASSERT_NE(fenetre(juste), nullptr);
+  cliquer(fenetre(faux));
+  EXPECT_EQ(Compre()->GetMarquee(), Compre()->GetPropositions()[size_t(faux - 1)]);
+  EXPECT_EQ(ecran->GetReponse(), 0);
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  cliquer(fenetre(juste));
+  EXPECT_EQ(Compre()->GetMarquee(), 0);
+  EXPECT_NE(ecran->GetReponse(), 0);
+  const auto reponses = suivi.DeType(kReponse);
+  ASSERT_GE(reponses.size(), 2u);
+  EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{faux, 1, 0}));
+  EXPECT_EQ(reponses[1].valeurs, (std::vector<int>{juste, 1, compre::PourcentageClic(2)}));
+}
+
 TEST_F(CompreTest, WithoutItsAnswerListTheScreenLeaves) {
   fs::remove(cours / CDialogueCompre::kFichier);
   Bureau();
