@@ -31,10 +31,11 @@ take card "Yes, by card."
 take water "Just a glass of water, please."
 
 # The screen's own text windows of the Nth "text" line (from 1), one a line without their ids; the
-# title bar's and the recording panel's (20xx) are left out.
+# title bar's and the recording panel's (20xx) are left out, and with a third argument also the
+# message window (1051), whose last message may still show while the next question starts.
 fenetres() {
   grep -a '^text' "$1/out.txt" | sed -n "$2p" | sed 's/^text//; s/ \[\([0-9]*\)\] /\n\1\t/g' |
-    awk -F '\t' '$1 !~ /^20/ && $2 != "" { print $2 }'
+    awk -F '\t' -v sans="${3:-}" '$1 !~ /^20/ && !(sans != "" && $1 == 1051) && $2 != "" { print $2 }'
 }
 # The first locutions of the demo course's replies: what a proposal window begins with.
 PREMIERES=("A coffee, please." "Just a glass of water, please." "Nothing for me, thank you." "Yes, please."
@@ -99,7 +100,7 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     # question 3 opened from the slide show.
     fenetres "$d" 3 | grep -q "something to eat" || fail "$tag: the right answer did not lead to question 2"
     [ "$(propositions "$d" 3)" = $((faux + 1)) ] || fail "$tag: question 2 shows $(propositions "$d" 3) proposals"
-    [ "$(fenetres "$d" 4)" = "$(fenetres "$d" 3)" ] || fail "$tag: back in the history question 2 shows other texts"
+    [ "$(fenetres "$d" 4 sans)" = "$(fenetres "$d" 3 sans)" ] || fail "$tag: back in the history question 2 shows other texts"
     fenetres "$d" 5 | grep -q "four pounds fifty" || fail "$tag: the thumbnail did not open question 3"
     fenetres "$d" 6 | grep -q "third stop" || fail "$tag: the second strip's thumbnail did not open question 9"
 
