@@ -10,7 +10,15 @@ VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
 namespace ecrantest {
 namespace {
 
-using PageTest = EcranFixture;
+class PageTest : public EcranFixture {
+ protected:
+  // A course of one exercise whose answer is "a1", on its page.
+  CTypeEssai* PageNeuve() {
+    Cours({"a1"});
+    Ouvrir();
+    return Page();
+  }
+};
 
 TEST_F(PageTest, CheckAndSolution) {
   enum Action { kVerifier, kSolution };
@@ -33,9 +41,7 @@ TEST_F(PageTest, CheckAndSolution) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.quoi);
-    Cours({"a1"});
-    Ouvrir();
-    CTypeEssai* p = Page();
+    CTypeEssai* p = PageNeuve();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetState(), esMontre);
     for (size_t i = 0; i < c.pas.size(); ++i) {
@@ -174,9 +180,7 @@ TEST_F(PageTest, TimeOutEndsWithTheSolution) {
   ThePreferences().SetInt("MAIN", "Timing", 2);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.quoi);
-    Cours({"a1"});
-    Ouvrir();
-    CTypeEssai* p = Page();
+    CTypeEssai* p = PageNeuve();
     ASSERT_NE(p, nullptr);
     if (c.avant == kFaux) p->Repondre("x");
     if (c.avant == kJusteNonVerifie || c.avant == kReussi) p->Repondre("a1");
