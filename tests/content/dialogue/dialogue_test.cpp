@@ -20,6 +20,7 @@
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/archive/Archive.h"
 #include "platform/asr/ScriptedEngine.h"
 #include "platform/audio/VirtualDevice.h"
@@ -31,7 +32,9 @@
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "screens/vue/Sprite.h"
 #include "screens/widgets/BaseMenu.h"
+#include "speech/reco/PaveReco.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
@@ -514,6 +517,30 @@ TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav"));
 }
 
+TEST_F(DialogueTest, ClickModeTakesAClickOnAShownReplyWhileTheQuestionPlays) {
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  Ouvrir();
+  // The replies are drawn with the question, whose sound still plays.
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ASSERT_FALSE(ecran->GetFenetresLocution().empty());
+  ASSERT_TRUE(ecran->GetSonQuestion() && ecran->GetSonQuestion()->IsJoue());
+  const gfx::Rect r = ecran->GetFenetresLocution()[1]->GetRectInParent();
+  bureau.head->Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  bureau.desk->ProcessPending();
+  // Taken at once: reply 2 is chosen (the replies' colours follow it), and the question goes on
+  // to its end.
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  EXPECT_TRUE(ecran->GetSonQuestion()->IsJoue());
+  // Then the clicked reply's sentence is spoken, and its second one can be clicked.
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kSonLocution; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00121"), std::string::npos);
+  EXPECT_EQ(ecran->GetPas(), 2);
+}
+
 TEST_F(DialogueTest, ClickModeByTheMouseWalksTheReplyToTheNextQuestion) {
   ThePreferences().SetBool("EXERCISES", "DialogMode", true);
   Bureau();
@@ -618,6 +645,29 @@ TEST_F(DialogueTest, PauseStopsAndResumesWhereTheDialogueWas) {
   for (int i = 0; i < 100 && ecran->GetEtatPause() != CDialogue::kEnMarche; ++i) Attendre(50);
   EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
   EXPECT_TRUE(JusquEcoute());
+}
+
+TEST_F(DialogueTest, ThePauseButtonShowsGoOnWhilePausedAndPauseWhileRunning) {
+  Bureau();
+  Ouvrir();
+  CBoutonDeSprite* b = ecran->GetBouton(CDialogue::kBoutonPause);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->GetSprite(), nullptr);
+  EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuPause);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPause);
+    ASSERT_EQ(ecran->GetEtatPause(), CDialogue::kPauseEleve);
+    EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuReprendre);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_TRUE(b->GetSprite()->IsVisible());
+    ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPause);
+    ASSERT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+    EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuPause);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_TRUE(b->GetSprite()->IsVisible());
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DialogueTest, PreviousAndNextFollowTheHistory) {
@@ -980,6 +1030,8 @@ TEST_F(CompreTest, AFalseProposalTurnsRedWithPercent0AndTheRightOneScores) {
   Prise(int16_t(faux), 6);
   EXPECT_EQ(Compre()->GetMarquee(), Compre()->GetPropositions()[size_t(faux - 1)]);
   EXPECT_EQ(ecran->GetQuestion(), 1);
+  // Said in the panel too (its message line keeps it while the next take is listened to).
+  EXPECT_EQ(front->GetPave().GetTexteMessage(), ChargerChaine(CPaveReco::kTexteRejet));
   ASSERT_TRUE(JusquEcoute());
   // The right one: the answer is taken, with the percent of its score for two false answers.
   Prise(int16_t(juste), 6);

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The spoken dialogue as a new learner meets it, in a window under Xvfb with openbox on the four
+# display sets: the settings mkprofile leaves are the factory ones, cancelling the options leaves
+# them as they were (DialogMode too), a right reply said leads to the next question, and every
+# shot of the dialogue shows the whole recording panel, uncovered, in its states (ready, no
+# microphone, speak now, processing, refused).
+#   run_dialogue_panel.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
+set -u
+BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+for p in Xvfb openbox espeak-ng sox convert python3; do
+  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
+done
+. "$(dirname "$0")/lib.sh"
+
+T=$OUT/takes
+mkdir -p "$T"
+take() {
+  espeak-ng -v en-us+m3 -s 140 -w "$T/$1.espeak.wav" "$2" &&
+    sox -D "$T/$1.espeak.wav" -r 16000 -c 1 -b 16 "$T/$1.wav" && rm "$T/$1.espeak.wav"
+}
+take right "Nothing for me, thank you."
+take unrelated "The weather in the mountains is cold and windy tonight."
+
+# A value of the learner's settings file as it stands ("" when absent).
+value() { grep -a "^\"$1\"=" "$VLS_USER_REGISTRY" | tail -1 | cut -d= -f2; }
+# The factory settings a new learner starts from.
+FACTORY="RecoEnable=1 Volume=8 VoiceSpeed=7 AcceptLevel=4 ToneEnable=1 IntroEnable=1 Timing=20 DialogMode=0
+  DialogQCMEnable=0 DialogNbFalse=1 ImageWordNbActif=3 CrossWordDim=10 SubTitleEnable=1 Hangman=1 Noise=4000
+  AcceptLevelMini=1"
+factory() {  # factory WHEN
+  local kv k v
+  for kv in $FACTORY; do
+    k=${kv%=*} v=${kv#*=}
+    [ "$(value "$k")" = "$(printf 'dword:%08x' "$v")" ] || fail "$1: $k is '$(value "$k")', not $v"
+  done
+}
+
+# The panel's rectangle in the 1024 x 768 sets (144, 492)-(528, 692): its own pixels at places the
+# texts never reach: the step line's two joins, the frame's right and bottom edges, and the white
+# right of the text rows, beside the reply column.
+panel_uncovered() {  # panel_uncovered SHOT WIDTH
+  expect_colour "panel join 1" "$1" 176 562 "$2" cae9ff
+  expect_colour "panel join 2" "$1" 176 624 "$2" cae9ff
+  expect_colour "panel right edge" "$1" 527 592 "$2" cae9ff
+  expect_colour "panel bottom edge" "$1" 336 691 "$2" cae9ff
+  expect_colour "panel right of the rows" "$1" 516 520 "$2" ffffff
+  expect_colour "panel right of the rows" "$1" 516 660 "$2" ffffff
+}
+
+for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
+  name=${set%%:*} display=${set#*:}
+  size=${display%x*} width=${display%%x*}
+  d=$OUT/$name
+  fresh_user "$name"
+  factory "$name, as mkprofile leaves it"
+  s=$(set_script dialogue-panel.txt "$d" "$width")
+  sed -i "s|@TAKES@|$T|g" "$s"
+  export VLS_DISPLAY=$display
+  run_mode window "$size" "$s" "$d" 300
+  rc=$?
+  unset VLS_DISPLAY
+  [ $rc -eq 0 ] || { fail "$name exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Opt screen Acc screen Dial " ] ||
+    fail "$name: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
+  factory "$name, after the options' cancel and the dialogue"
+  grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]' | grep -q 'Are you paying by card' ||
+    fail "$name: the right reply did not lead to question 3: $(grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]')"
+  # The panel's state in each shot: a message by its text (printed after the shot), else the ink
+  # band of the current step.
+  states=""
+  i=0
+  while IFS= read -r line; do
+    i=$((i + 1))
+    shot=$(printf '%s/p%02d.png' "$d" "$i")
+    [ -f "$shot" ] || { fail "$name: no $(basename "$shot")"; continue; }
+    panel_uncovered "$shot" "$width"
+    st=idle
+    case $line in
+      *"not one of the answers"*) st=refused ;;
+      *"No microphone"*) st=no-microphone ;;
+      *)
+        if near "$(pixel "$shot" 494 528 "$width")" 1b4965; then st=ready
+        elif near "$(pixel "$shot" 494 592 "$width")" 1b4965; then st=speak-now
+        elif near "$(pixel "$shot" 494 656 "$width")" 1b4965; then st=processing
+        fi ;;
+    esac
+    states="$states $st"
+  done < <(grep -a '^text' "$d/out.txt" | grep -a '\[2010\]')
+  echo "$name panel states:$states"
+  for st in ready no-microphone speak-now processing refused; do
+    case " $states " in *" $st "*) ;; *) fail "$name: no shot of the panel in state $st ($states)" ;; esac
+  done
+done
+
+[ $failures -eq 0 ] && echo "dialogue panel runs: all passed" || echo "dialogue panel runs: $failures failures"
+[ $failures -eq 0 ]
