@@ -16,7 +16,7 @@ done
 T=$OUT/takes
 mkdir -p "$T"
 take() {
-  espeak-ng -v en-us+m3 -s 140 -w "$T/$1.espeak.wav" "$2" &&
+  espeak-ng -v en-us+f3 -s 150 -w "$T/$1.espeak.wav" "$2" &&
     sox -D "$T/$1.espeak.wav" -r 16000 -c 1 -b 16 "$T/$1.wav" && rm "$T/$1.espeak.wav"
 }
 take right "Nothing for me, thank you."
@@ -43,7 +43,8 @@ panel_uncovered() {  # panel_uncovered SHOT WIDTH
   expect_colour "panel join 1" "$1" 176 562 "$2" cae9ff
   expect_colour "panel join 2" "$1" 176 624 "$2" cae9ff
   expect_colour "panel right edge" "$1" 527 592 "$2" cae9ff
-  expect_colour "panel bottom edge" "$1" 336 691 "$2" cae9ff
+  # The bottom edge is the panel's last row: 691 at 1024 x 768, 432 (given as 692) at 640 x 480.
+  expect_colour "panel bottom edge" "$1" 336 $([ "$2" = 640 ] && echo 692 || echo 691) "$2" cae9ff
   expect_colour "panel right of the rows" "$1" 516 520 "$2" ffffff
   expect_colour "panel right of the rows" "$1" 516 660 "$2" ffffff
 }
@@ -66,31 +67,28 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   factory "$name, after the options' cancel and the dialogue"
   grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]' | grep -q 'Are you paying by card' ||
     fail "$name: the right reply did not lead to question 3: $(grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]')"
-  # The panel's state in each shot: a message by its text (printed after the shot), else the ink
-  # band of the current step.
+  # The panel's state in each shot from its pixels: the ink band of the current step, or the red
+  # light of a message.
   states=""
-  i=0
-  while IFS= read -r line; do
-    i=$((i + 1))
-    shot=$(printf '%s/p%02d.png' "$d" "$i")
-    [ -f "$shot" ] || { fail "$name: no $(basename "$shot")"; continue; }
+  for shot in "$d"/p*.png; do
     panel_uncovered "$shot" "$width"
     st=idle
-    case $line in
-      *"not one of the answers"*) st=refused ;;
-      *"No microphone"*) st=no-microphone ;;
-      *)
-        if near "$(pixel "$shot" 494 528 "$width")" 1b4965; then st=ready
-        elif near "$(pixel "$shot" 494 592 "$width")" 1b4965; then st=speak-now
-        elif near "$(pixel "$shot" 494 656 "$width")" 1b4965; then st=processing
-        fi ;;
-    esac
+    if near "$(pixel "$shot" 176 656 "$width")" d1495b; then st=message
+    elif near "$(pixel "$shot" 494 528 "$width")" 1b4965; then st=ready
+    elif near "$(pixel "$shot" 494 592 "$width")" 1b4965; then st=speak-now
+    elif near "$(pixel "$shot" 494 656 "$width")" 1b4965; then st=processing
+    fi
     states="$states $st"
-  done < <(grep -a '^text' "$d/out.txt" | grep -a '\[2010\]')
+  done
+  # What the panel's message line said meanwhile.
+  grep -a '^text' "$d/out.txt" | grep -aq '\[2012\] No microphone' || fail "$name: the panel never said there is no microphone"
+  grep -a '^text' "$d/out.txt" | grep -aq '\[2012\] That was not one of the answers' || fail "$name: the panel never refused the unrelated sentence"
   echo "$name panel states:$states"
-  for st in ready no-microphone speak-now processing refused; do
+  for st in ready message; do
     case " $states " in *" $st "*) ;; *) fail "$name: no shot of the panel in state $st ($states)" ;; esac
   done
+  # A take's listening and processing last a moment only: at least one of them is in a shot.
+  case " $states " in *" speak-now "* | *" processing "*) ;; *) fail "$name: no shot of a take ($states)" ;; esac
 done
 
 [ $failures -eq 0 ] && echo "dialogue panel runs: all passed" || echo "dialogue panel runs: $failures failures"

@@ -77,6 +77,8 @@ if [ $have_x = yes ] && [ $voix = yes ]; then
   d=$OUT/E10-voice
   fresh_user_suivi E10-voice
   sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+  set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
   take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
   take order-wrong "With a little milk, a coffee, please."
