@@ -21,16 +21,18 @@ take() {
 }
 take right "Nothing for me, thank you."
 take unrelated "The weather in the mountains is cold and windy tonight."
+sox -n -r 16000 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
 
 # A value of the learner's settings file as it stands ("" when absent).
 value() { grep -a "^\"$1\"=" "$VLS_USER_REGISTRY" | tail -1 | cut -d= -f2; }
 # The factory settings a new learner starts from.
+# (MAIN/Noise, 4000 from the factory, is the measured noise once the program ran.)
 FACTORY="RecoEnable=1 Volume=8 VoiceSpeed=7 AcceptLevel=4 ToneEnable=1 IntroEnable=1 Timing=20 DialogMode=0
-  DialogQCMEnable=0 DialogNbFalse=1 ImageWordNbActif=3 CrossWordDim=10 SubTitleEnable=1 Hangman=1 Noise=4000
+  DialogQCMEnable=0 DialogNbFalse=1 ImageWordNbActif=3 CrossWordDim=10 SubTitleEnable=1 Hangman=1
   AcceptLevelMini=1"
-factory() {  # factory WHEN
+factory() {  # factory WHEN [Noise=4000]
   local kv k v
-  for kv in $FACTORY; do
+  for kv in $FACTORY ${2:-}; do
     k=${kv%=*} v=${kv#*=}
     [ "$(value "$k")" = "$(printf 'dword:%08x' "$v")" ] || fail "$1: $k is '$(value "$k")', not $v"
   done
@@ -54,7 +56,7 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   size=${display%x*} width=${display%%x*}
   d=$OUT/$name
   fresh_user "$name"
-  factory "$name, as mkprofile leaves it"
+  factory "$name, as mkprofile leaves it" Noise=4000
   s=$(set_script dialogue-panel.txt "$d" "$width")
   sed -i "s|@TAKES@|$T|g" "$s"
   export VLS_DISPLAY=$display
@@ -73,7 +75,9 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   for shot in "$d"/p*.png; do
     panel_uncovered "$shot" "$width"
     st=idle
-    if near "$(pixel "$shot" 176 656 "$width")" d1495b; then st=message
+    # The message light's red, or its nearest colour of the 8-bit palette.
+    light=$(pixel "$shot" 166 656 "$width")
+    if near "$light" d1495b || near "$light" aa3355; then st=message
     elif near "$(pixel "$shot" 494 528 "$width")" 1b4965; then st=ready
     elif near "$(pixel "$shot" 494 592 "$width")" 1b4965; then st=speak-now
     elif near "$(pixel "$shot" 494 656 "$width")" 1b4965; then st=processing
