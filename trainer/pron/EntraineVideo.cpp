@@ -19,8 +19,8 @@
 #include "screens/draw/DibDC.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
-#include "speech/pron/EntraineDlg.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/EntraineDlg.h"
+#include "trainer/pron/Services.h"
 #include "speech/reco/RecoAl.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "coursedata/context/Contexte.h"
 #include "content/video/XMFilm.h"
 #include "speech/curves/FenCourbe.h"
-#include "speech/pron/UneSerie.h"
+#include "trainer/pron/UneSerie.h"
 #include "speech/reco/VueAvecReco.h"
 
 class CFenTexte;

@@ -1,4 +1,4 @@
-#include "speech/pron/VueChoixPronon.h"
+#include "trainer/pron/VueChoixPronon.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "screens/fonts/Police.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/Services.h"
 
 VLS_IMPLEMENT_SERIAL(CVueChoixPronon, CVueSprite, 1)
 

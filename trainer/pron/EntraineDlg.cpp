@@ -1,4 +1,4 @@
-#include "speech/pron/EntraineDlg.h"
+#include "trainer/pron/EntraineDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@
 #include "screens/msgbox/Information.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/Services.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "speech/sound/MinuterieSon.h"
