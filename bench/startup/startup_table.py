@@ -66,6 +66,24 @@ def user(root, name, build):
     return env
 
 
+def set_reg(env, key, name, dword):
+    """One dword of the profile, as a school's settings would give it."""
+    path = env["VLS_USER_REGISTRY"]
+    head = f"[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\{key}]"
+    lines = open(path, encoding="latin-1").read().split("\n")
+    if head not in lines:
+        lines += ["", head]
+    i = lines.index(head) + 1
+    j = i
+    while j < len(lines) and not lines[j].startswith("["):
+        if lines[j].lower().startswith(f'"{name.lower()}"='):
+            del lines[j]
+        else:
+            j += 1
+    lines.insert(i, f'"{name}"=dword:{dword:08x}')
+    open(path, "w", encoding="latin-1").write("\n".join(lines))
+
+
 def run_vls(build, env, script_text, root):
     path = os.path.join(root, "script.txt")
     with open(path, "w") as f:
@@ -102,7 +120,11 @@ def main():
             try:
                 env = user(root, name, build)
                 env.update(DISPLAY=x.display, VLS_DISPLAY=f"{w}x{h}x{depth}")
-                floor, start, first_idle = [], [], []
+                quiet = user(root, name + "-nointro", build)
+                quiet.update(DISPLAY=x.display, VLS_DISPLAY=f"{w}x{h}x{depth}")
+                # The wave introduction plays to its end before start-up goes on: timed apart.
+                set_reg(quiet, "MAIN", "IntroEnable", 0)
+                floor, start, first_idle, first_quiet = [], [], [], []
                 for _ in range(args.runs):
                     t0 = time.monotonic()
                     subprocess.run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env=env, check=True)
@@ -110,6 +132,8 @@ def main():
                     wall, lines = run_vls(build, env, "idle\nquit\n", root)
                     start.append(wall)
                     first_idle += [ms for text, ms in lines if text == "started"]
+                    _, lines = run_vls(build, quiet, "idle\nquit\n", root)
+                    first_quiet += [ms for text, ms in lines if text == "started"]
                 script = "idle\n" + "".join(f"command {c}\nidle\ncommand {HOME}\nidle\n" for c, _ in SWITCHES) + "quit\n"
                 to, back = {c: [] for c, _ in SWITCHES}, {c: [] for c, _ in SWITCHES}
                 for _ in range(args.runs):
@@ -126,16 +150,17 @@ def main():
                         elif c in to:
                             to[c].append(ms)
                             current = c
-                rows.append((name, med(floor), med(first_idle), med(start),
+                rows.append((name, med(floor), med(first_idle), med(first_quiet), med(start),
                              [(n, med(to[c]), med(back[c])) for c, n in SWITCHES]))
             finally:
                 x.close()
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    for name, floor, first_idle, start, switches in rows:
+    for name, floor, first_idle, first_quiet, start, switches in rows:
         print(f"== {name} (medians of {args.runs} runs, ms)")
         print(f"  floor program, start to end          {floor:8.0f}")
         print(f"  VLS, process start to idle home      {first_idle:8.0f}   ratio {first_idle / floor:4.2f}")
+        print(f"  the same without the intro sound     {first_quiet:8.0f}   ratio {first_quiet / floor:4.2f}")
         print(f"  VLS, start to end (idle, quit)       {start:8.0f}")
         print(f"  {'switch from home':30s} {'to':>8s} {'back':>8s}")
         for n, t, b in switches:
