@@ -84,6 +84,7 @@ void CVueGlossaire::PreparerPolices() {
   AuMoinsTailleLook(m_policeEntree, kTailleEntree);
   m_policeTraduction = TheTablePolices()[11];
   AuMoinsTailleLook(m_policeTraduction, kTailleTraduction);
+  AuMoinsTailleLook(m_policeLettre, kTailleEntree);
 }
 
 CVueGlossaire::~CVueGlossaire() = default;
@@ -157,7 +158,7 @@ gfx::Rect CVueGlossaire::Placer(CDibDC* dc, int gauche, int haut, int droite, in
   if (CVueGramDico* l = Livre()) l->Invalider(l->GetBandeSousPages());
   gfx::Rect r = CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   Charger(FichierLivre());
-  m_nHauteurEntete = GetLargeurEcranPolices() <= 640 ? 25 : 40;
+  m_nHauteurEntete = LargeurAffichage() <= 640 ? 25 : 40;
   PreparerPolices();
   if (m_nSelection >= 0) {
     const int lettre = GetGlossaire().GetLettre(m_nSelection);
@@ -361,7 +362,7 @@ void CVueGlossaire::DessinerZone(const gfx::Rect* r) {
   m_pDC->SetClip(zone.Offset(m_origine).Offset(m_pDC->GetOrigin()));
   const gfx::Rect e = GetZoneEntrees().Offset(m_origine);
   const int y = e.top + m_nHauteurEntete - 4;
-  const int trait = GetLargeurEcranPolices() >= 1024 ? 2 : 1;
+  const int trait = LargeurAffichage() >= 1024 ? 2 : 1;
   m_pDC->FillSolidRect({e.left, y, e.right, y + trait}, kEncre);
   for (CFenTexte* f : {m_pSurvolEntree, m_pSurvolTraduction}) {
     if (!f) continue;

@@ -317,6 +317,10 @@ TEST_F(LivreTest, DictionaryShowsTheEntryOfTheSelectedWord) {
   EXPECT_EQ(d->GetTexteEntree(), "cake\n  g\xC3\xA2teau\n  un g\xC3\xA2teau");
   EXPECT_EQ(d->GetNombreColonnes(), 1);
   EXPECT_EQ(d->GetFenetreInconnu(), nullptr);
+  // The left page shows the word looked up.
+  ASSERT_NE(d->GetFenetreTete(), nullptr);
+  EXPECT_EQ(d->GetFenetreTete()->GetTexteComplet(), "cake");
+  EXPECT_TRUE(d->GetZoneGauche().Contains(d->GetFenetreTete()->GetRectInParent().TopLeft()));
   // One column: on the right page.
   const gfx::Rect droite = livre->GetRectDroite();
   const gfx::Img img = Image();
@@ -338,6 +342,9 @@ TEST_F(LivreTest, UnknownWordAndLongEntries) {
   ASSERT_NE(d->GetFenetreInconnu(), nullptr);
   EXPECT_EQ(d->GetFenetreInconnu()->GetTexteComplet(), "This word is not in the dictionary.");
   EXPECT_EQ(d->GetNombreColonnes(), 1);
+  ASSERT_NE(d->GetFenetreTete(), nullptr);
+  EXPECT_GE(d->GetFenetreInconnu()->GetRectInParent().top, d->GetFenetreTete()->GetRectInParent().bottom)
+      << "the unknown-word text under the word";
   // 61 lines: three columns, two spreads.
   Commande(2100);
   Commande(1500);
