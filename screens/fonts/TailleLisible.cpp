@@ -17,7 +17,15 @@ int TailleLook(int pixels1024) {
 }
 
 void AuMoinsTailleLook(CPolice& police, int pixels1024) {
-  // A face's cell is about six fifths of its em.
-  const int cellule = TailleLook(pixels1024) * 6 / 5;
-  if (police.GetHauteur() < cellule) police.SetHauteur(cellule);
+  const int voulue = TailleLook(pixels1024);
+  const int cellule = police.GetHauteur();
+  // The em of a font made by its size is its negative height; otherwise about five sixths of the cell.
+  const int lf = police.GetLogFont().lfHeight;
+  const int em = lf < 0 ? -lf : cellule * 5 / 6;
+  if (em <= 0 || cellule <= 0) {
+    police.SetHauteur(voulue * 6 / 5);
+  } else if (em < voulue) {
+    // The face keeps its own proportion of cell to em.
+    police.SetHauteur((cellule * voulue + em - 1) / em);
+  }
 }
