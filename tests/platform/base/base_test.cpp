@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "platform/base/Bytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Collation.h"
 #include "platform/base/File.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
@@ -102,6 +104,20 @@ TEST(CodePage, LeadBytesAndConversion) {
   EXPECT_EQ(FromUtf8(1251, "\xD0\x96"), "\xC6");
   // A lead byte at the very end counts as one character.
   EXPECT_EQ(NextCharPos(932, "\x82", 0), 1u);
+}
+
+TEST(CodePage, ListOrderIgnoresCaseAndPutsAccentedLettersBesideTheirBase) {
+  // Raw bytes would put "Zebra" first and the accented words last.
+  std::vector<std::string> mots{"Zebra", "\xE9t\xE9", "apple", "\xC9" "clair", "eclair", "Eclair", "eagle",
+                                "\xE6on", "adze", "\x8Aoup", "soup", "banana"};
+  std::stable_sort(mots.begin(), mots.end(),
+                   [](const std::string& a, const std::string& b) { return CompareForList(1252, a, b) < 0; });
+  EXPECT_EQ(mots, (std::vector<std::string>{"adze", "\xE6on", "apple", "banana", "eagle", "eclair", "Eclair",
+                                            "\xC9" "clair", "\xE9t\xE9", "soup", "\x8Aoup", "Zebra"}));
+  EXPECT_EQ(CompareForList(1252, "milk", "milk"), 0);
+  // Cyrillic capitals sort with their small letters (code page 1251).
+  EXPECT_LT(CompareForList(1251, "\xE0\xE1", "\xC1\xE0"), 0);
+  EXPECT_LT(CompareForList(1251, "\xC0\xE1", "\xE1\xE0"), 0);
 }
 
 TEST(IniFile, WindowsRules) {
