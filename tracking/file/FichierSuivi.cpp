@@ -52,7 +52,7 @@ std::string CheminFichier(const std::string& dossier) {
   return dossier + (fin == '\\' || fin == '/' ? "" : "\\") + kFichier;
 }
 
-int OuvrirOuCreer(CStorage& racine, const std::string& chemin) {
+int OuvrirOuCreer(CStorage& racine, const std::string& chemin, bool* versionIllisible) {
   const std::string reel = base::ResolvePath(chemin);
   // Anything of that name counts as existing: a damaged file must fail, not be replaced.
   auto existe = [&] {
@@ -84,22 +84,54 @@ int OuvrirOuCreer(CStorage& racine, const std::string& chemin) {
     if (r != 0 && err != EEXIST) throw base::FileException(base::FileException::CauseFromErrno(err), err, chemin);
   }
   racine.OuvrirFichier(chemin, true, true, true);
-  return LireVersion(racine);
+  return LireVersion(racine, versionIllisible);
 }
 
-int LireVersion(const CStorage& racine) {
+bool DossierRefuseEcriture(const std::string& chemin) {
+  const std::filesystem::path dossier = std::filesystem::path(base::ResolvePath(chemin)).parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dossier, ec)) return false;
+  // Asking for the rights is not enough (root may write anywhere, a read-only mount refuses
+  // everyone): a file is made and removed.
+  std::string essai = (dossier / ".vls-essai-XXXXXX").string();
+  const int fd = ::mkostemp(essai.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(essai.c_str());
+    return false;
+  }
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+int OuvrirCopie(CStorage& racine, const std::string& chemin, bool* versionIllisible) {
+  if (versionIllisible) *versionIllisible = false;
+  std::error_code ec;
+  const bool existe = std::filesystem::exists(base::ResolvePath(chemin), ec);
+  racine.OuvrirCopie(chemin, true);
+  if (existe) return LireVersion(racine, versionIllisible);
+  EcrireVersion(racine, kVersionCourante);
+  return kVersionCourante;
+}
+
+int LireVersion(const CStorage& racine, bool* illisible) {
+  if (illisible) *illisible = false;
+  CStream flux;
   try {
-    CStream flux;
     flux.Ouvrir(racine, kVersion, false);
+  } catch (const base::FileException&) {
+    return 0;  // a file of the first form
+  }
+  try {
     Flux f(flux);
     CArchive ar(f, CArchive::load);
     int32_t v = 0;
     ar >> v;
-    ar.Close();
-    return v;
+    ar.Abort();
+    if (v >= 0) return v;  // a later form reads as form 1 does
   } catch (const base::FileException&) {
-    return 0;
   }
+  if (illisible) *illisible = true;
+  return kVersionCourante;
 }
 
 void EcrireVersion(const CStorage& racine, int32_t valeur) {
