@@ -60,38 +60,21 @@ bool CStorage::Echec(cfb::Status s, const std::string& nom, bool lancer) {
   return false;
 }
 
-bool CStorage::PartagerFichier(const std::string& cle) {
-  StorageMap& map = TheStorageMap();
-  cfb::Storage* s = map.ChercherStockage(nullptr, cle);
-  if (!s) return false;
-  m_pStorage = s;
-  map.AjouterUsageStockage(s);
-  return true;
-}
-
-bool CStorage::OuvrirCopie(const std::string& chemin, bool lancer) {
-  Fermer();
-  const std::string cle = CheminReelStockage(chemin);
-  if (PartagerFichier(cle)) return true;
-  cfb::Ref<cfb::Storage> r;
-  std::error_code ec;
-  const cfb::Status st = std::filesystem::exists(cle, ec) ? cfb::OpenCopyInMemory(cle, r) : cfb::CreateInMemory(r);
-  if (cfb::Failed(st)) return Echec(st, chemin, lancer);
-  m_pStorage = r.Detach();
-  TheStorageMap().EnregistrerStockage(m_pStorage, nullptr, cle);
-  return true;
-}
-
 bool CStorage::OuvrirFichier(const std::string& chemin, bool ecriture, bool lancer, bool transaction) {
   Fermer();
+  StorageMap& map = TheStorageMap();
   const std::string cle = CheminReelStockage(chemin);
-  if (PartagerFichier(cle)) return true;
+  if (cfb::Storage* s = map.ChercherStockage(nullptr, cle)) {
+    m_pStorage = s;
+    map.AjouterUsageStockage(s);
+    return true;
+  }
   unsigned mode = ecriture ? kEcriture : unsigned(cfb::priority);
   if (transaction) mode |= cfb::transacted;
   cfb::Ref<cfb::Storage> r;
   if (cfb::Status st = cfb::OpenFile(cle, mode, r); cfb::Failed(st)) return Echec(st, chemin, lancer);
   m_pStorage = r.Detach();
-  TheStorageMap().EnregistrerStockage(m_pStorage, nullptr, cle);
+  map.EnregistrerStockage(m_pStorage, nullptr, cle);
   return true;
 }
 

@@ -30,9 +30,6 @@ class CStorage {
   // The held storage becomes its sub-storage `nom`; holds nothing when that fails.
   bool Descendre(const std::string& nom, bool ecriture = false, bool lancer = false);
   bool OuvrirOuCreerFichier(const std::string& chemin, bool ecriture, bool lancer = false);
-  // The file's content in a writable storage that lives in memory only, empty when no file of that
-  // name exists: what is changed is never written back (a folder that refuses writes).
-  bool OuvrirCopie(const std::string& chemin, bool lancer = false);
   bool OuvrirOuCreerSousStockage(const CStorage& parent, const std::string& nom, bool ecriture, bool lancer = false);
   // True when nothing is held.
   bool Commit(bool lancer = false);
@@ -57,8 +54,6 @@ class CStorage {
  private:
   gfx::Rect LireRectDe(const std::string& nomFlux, bool octetInitial);
   bool Echec(cfb::Status s, const std::string& nom, bool lancer);
-  // Takes the root file registered under `cle` as one more use; false when none is.
-  bool PartagerFichier(const std::string& cle);
 
   cfb::Storage* m_pStorage = nullptr;
 };

@@ -23,7 +23,6 @@ struct Document {
   bool writable = false;
   bool transacted = false;
   bool dirty = false;
-  bool memoryOnly = false;  // a copy of `path` that is never written back
   Node root;
 
   ~Document() {
@@ -106,7 +105,7 @@ unsigned g_codePage = 1252;
 }  // namespace
 
 Status Document::Save() {
-  if (path.empty() || memoryOnly) {
+  if (path.empty()) {  // in memory only
     dirty = false;
     return kOk;
   }
@@ -395,25 +394,6 @@ Status CreateInMemory(Ref<Storage>& out) {
   doc->transacted = true;
   doc->root.type = detail::kRoot;
   doc->root.name = u"Root Entry";
-  Node* root = &doc->root;
-  out = Ref<Storage>::Adopt(new Storage(std::move(doc), root, nullptr, true));
-  return kOk;
-}
-
-Status OpenCopyInMemory(const std::string& path, Ref<Storage>& out) {
-  out.Reset();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return StatusFromErrno(errno);
-  auto doc = std::make_shared<detail::Document>();
-  base::Bytes image;
-  Status s = detail::ReadAll(fd, image);
-  ::close(fd);
-  if (Failed(s)) return s;
-  if (s = detail::Parse(image.data(), image.size(), doc->root); Failed(s)) return s;
-  doc->path = path;
-  doc->memoryOnly = true;
-  doc->writable = true;
-  doc->transacted = true;
   Node* root = &doc->root;
   out = Ref<Storage>::Adopt(new Storage(std::move(doc), root, nullptr, true));
   return kOk;

@@ -140,7 +140,6 @@ class Storage : public Object {
   friend Status OpenFile(const std::string&, unsigned, Ref<Storage>&);
   friend Status CreateFile(const std::string&, unsigned, Ref<Storage>&);
   friend Status CreateInMemory(Ref<Storage>&);
-  friend Status OpenCopyInMemory(const std::string&, Ref<Storage>&);
   Storage(std::shared_ptr<detail::Document> doc, detail::Node* node, Ref<Storage> parent, bool writable);
   ~Storage() override;
   Status Check(const std::u16string& name, unsigned mode) const;
@@ -190,9 +189,6 @@ Status CreateFile(const std::string& path, unsigned mode, Ref<Storage>& out);
 // A writable root that lives in memory only (tests, decoding bytes already read); commits keep
 // the changes in memory.
 Status CreateInMemory(Ref<Storage>& out);
-// The tree of an existing compound file in such a root: the file is read once, takes no lock and
-// is never written (a file in a folder that refuses writes, worked on for one run).
-Status OpenCopyInMemory(const std::string& path, Ref<Storage>& out);
 
 // Element names and paths are kept in an ANSI code page inside the system; this is the one used
 // to convert them (1252 unless set).

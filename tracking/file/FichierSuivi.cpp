@@ -11,6 +11,7 @@
 
 #include "coursedata/config/Preferences.h"
 #include "coursedata/files/FileUtils.h"
+#include "coursedata/storage/StorageMap.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Path.h"
@@ -20,6 +21,32 @@ namespace Suivi {
 namespace {
 
 using Flux = archive::StreamOver<CStream>;
+
+// Copies every storage and stream of `de` into `vers`.
+cfb::Status CopierArbre(cfb::Storage& de, cfb::Storage& vers) {
+  constexpr unsigned lecture = cfb::read | cfb::shareExclusive;
+  constexpr unsigned creation = cfb::create | cfb::shareExclusive | cfb::readWrite;
+  std::vector<cfb::ElementInfo> elements;
+  cfb::Status st = de.EnumElements(elements);
+  for (const auto& e : elements) {
+    if (cfb::Failed(st)) break;
+    if (e.type == cfb::storageElement) {
+      cfb::Ref<cfb::Storage> a, b;
+      if (cfb::Succeeded(st = de.OpenStorage(e.name, lecture, a)) &&
+          cfb::Succeeded(st = vers.CreateStorage(e.name, creation, b)))
+        st = CopierArbre(*a, *b);
+    } else if (e.type == cfb::streamElement) {
+      cfb::Ref<cfb::Stream> a, b;
+      if (cfb::Succeeded(st = de.OpenStream(e.name, lecture, a)) &&
+          cfb::Succeeded(st = vers.CreateStream(e.name, creation, b))) {
+        std::vector<char> octets(size_t(a->Size()));
+        size_t lu = 0;
+        if (cfb::Succeeded(st = a->Read(octets.data(), octets.size(), &lu))) st = b->Write(octets.data(), lu);
+      }
+    }
+  }
+  return st;
+}
 
 }  // namespace
 
@@ -105,9 +132,25 @@ bool DossierRefuseEcriture(const std::string& chemin) {
 
 int OuvrirCopie(CStorage& racine, const std::string& chemin, bool* versionIllisible) {
   if (versionIllisible) *versionIllisible = false;
+  racine.Fermer();
+  const std::string cle = CheminReelStockage(chemin);
   std::error_code ec;
-  const bool existe = std::filesystem::exists(base::ResolvePath(chemin), ec);
-  racine.OuvrirCopie(chemin, true);
+  const bool existe = std::filesystem::exists(cle, ec);
+  StorageMap& map = TheStorageMap();
+  if (map.ChercherStockage(nullptr, cle)) throw cfb::MakeFileException(cfb::kShareViolation, chemin);
+  cfb::Ref<cfb::Storage> copie;
+  cfb::Status st = cfb::CreateInMemory(copie);
+  if (cfb::Succeeded(st) && existe) {
+    cfb::Ref<cfb::Storage> fichier;
+    st = cfb::OpenFile(cle, cfb::read, fichier);
+    if (cfb::Succeeded(st)) st = CopierArbre(*fichier, *copie);
+  }
+  if (cfb::Failed(st)) throw cfb::MakeFileException(st, chemin);
+  // Registered under the file's key, the copy is what opening the file gives.
+  cfb::Storage* s = copie.Detach();
+  map.EnregistrerStockage(s, nullptr, cle);
+  racine.OuvrirFichier(chemin);
+  map.LibererStockage(s);
   if (existe) return LireVersion(racine, versionIllisible);
   EcrireVersion(racine, kVersionCourante);
   return kVersionCourante;

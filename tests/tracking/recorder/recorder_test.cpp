@@ -1,6 +1,8 @@
 // The tracking recorder: the learner's file opened at start-up, courses opened and closed, events
 // handed to their keepers and logged, items stored once, commits that keep the learner's work on
 // disk through crashes, the failure path, and two programs of one learner.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -552,6 +554,39 @@ TEST_F(Enregistreur, SecondProgramOfOneLearnerGoesToLevelZeroWithTheDefaultFile)
   for (int f : {versParent[0], versParent[1], versEnfant[0], versEnfant[1]}) ::close(f);
   EXPECT_EQ(Evenements(Disque(Fichier()).Flux(Journal())),
             (Noms{"DebutCours", "DebutDialogue", "FinDialogue", "FinCours"}));
+}
+
+TEST_F(Enregistreur, HeldFileWithIdentificationAsksTheLearnerAgainAtLevelZero) {
+  {
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(1, "Tracking", true));
+  }
+  // Another program holds Anne's file.
+  const int fd = ::open(Fichier().c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::vector<std::string> noms = {"Anne", "Bob"};
+  auto s = Nouveau();
+  s->SetIdentification([&](const std::string& dossierListe, std::string& nom, std::string& code, std::string& dossierEleve) {
+    nom = noms.front();
+    noms.erase(noms.begin());
+    code = nom + "00\\";
+    dossierEleve = dossierListe + code;
+    return true;
+  });
+  Boites b;
+  EXPECT_TRUE(s->Ouvrir(1, "Tracking", true));
+  EXPECT_TRUE(noms.empty());  // asked twice
+  EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746, 4800}));
+  EXPECT_EQ(s->GetNiveau(), 0);
+  EXPECT_EQ(s->GetNomEleve(), "Bob");
+  EXPECT_TRUE(fs::exists(Fichier("Bob00")));
+  // The same learner again: the file is still held, and at level 0 there is no further try.
+  noms = {"Anne"};
+  b.vus.clear();
+  EXPECT_FALSE(s->Ouvrir(0, "Tracking", true));
+  EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746}));
+  ::close(fd);
 }
 
 // --- learner files damaged at one stream
