@@ -131,7 +131,10 @@ CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
     if (m_bLectureSeule && !m_bLectureSeuleSignalee) {
       m_bLectureSeuleSignalee = true;
       try {
-        MessageInfoComplement(kTexteDossierLectureSeule, m_strDossierSuivi, msgbox::MB_ICONEXCLAMATION);
+        // The folder as the system names it, without the trailing separator.
+        std::string dossier = base::ResolvePath(m_strDossierSuivi);
+        while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
+        MessageInfoComplement(kTexteDossierLectureSeule, dossier, msgbox::MB_ICONEXCLAMATION);
       } catch (...) {
       }
     }
@@ -151,7 +154,7 @@ CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
 }
 
 void CSuiviEleve::SignalerDommage() {
-  const std::string chemin = Suivi::CheminFichier(m_strDossierSuivi);
+  const std::string chemin = base::ResolvePath(Suivi::CheminFichier(m_strDossierSuivi));
   if (!m_fichiersSignales.insert(chemin).second) return;
   try {
     MessageInfoComplement(kTexteFichierAbime, chemin, msgbox::MB_ICONEXCLAMATION);

@@ -13,6 +13,11 @@
 //
 // No operation lets an exception out: a failure of the file runs the recorder's failure path
 // (error code 5, message 4800, tracking off) and the records committed before stay on disk.
+//
+// What cannot be read is never shortened or rewritten: a damaged total stays as it is and out of
+// the results, a record stream holding bytes that make no record gets nothing appended, and the
+// file is named once (4805). A learner folder that refuses writes is worked on in memory, which
+// shows what the file holds, and said once (4806).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -854,7 +854,7 @@ TEST_F(Enregistreur, ReadOnlyFolderIsSaidOnceAndShowsWhatTheFileHolds) {
     if (!s->IsOuvert() || s->GetNiveau() != 2) return 5;
     s.reset();
     if (vus.size() != 1 || vus[0].numero != CSuiviEleve::kTexteDossierLectureSeule) return 6;
-    if (!vus[0].texte.ends_with(d.Chemin() + "Tracking\\Anne00\\")) return 7;  // which folder
+    if (!vus[0].texte.ends_with(" " + d / "Tracking/Anne00")) return 7;  // which folder
     return 0;
   });
   EXPECT_EQ(r, 0);
