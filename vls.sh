@@ -109,8 +109,9 @@ case "$cmd" in
       [ -f "$f" ] && [ -x "$f" ] || continue
       name=$(basename "$f")
       echo "== $name"
-      mkdir -p "$FB/corpus/$name"
-      "$f" -max_total_time="$secs" "$FB/corpus/$name" || failed+=("$name")
+      mkdir -p "$FB/corpus/$name" "$FB/artifacts"
+      # What a failure leaves (the input that shows it) goes beside the corpus, not into the sources.
+      "$f" -max_total_time="$secs" -artifact_prefix="$FB/artifacts/$name-" "$FB/corpus/$name" || failed+=("$name")
     done
     if [ ${#failed[@]} -gt 0 ]; then
       echo "vls.sh: ${#failed[@]} fuzz target(s) failed: ${failed[*]}"
