@@ -242,7 +242,14 @@ for panne in full readonly; do
   fi
   rc=$?
   [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -3 "$u/err.txt")"
-  grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
+  if [ $panne = full ]; then
+    grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
+  else
+    # A folder that refuses writes is said once, in its own words, and the run goes on untroubled.
+    [ "$(cut -f1 "$VLS_MESSAGE_LOG" 2>/dev/null | tr '\n' ' ')" = "4806 " ] ||
+      fail "$panne: messages $(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null), not 4806 once"
+    grep -q "^quit" "$u/out.txt" || fail "$panne: the script did not reach its end"
+  fi
   cmp -s "$fup" "$u/before.fup" || fail "$panne: the learner's tracking file changed"
 done
 

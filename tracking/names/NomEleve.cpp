@@ -118,8 +118,8 @@ void CNomEleve::OnOK() {
     return;
   }
   if (!Eleves::NomValable(m_strNom)) {
-    // A name the list cannot hold as a key: the learner types another.
-    MessageBeep(msgbox::MB_ICONEXCLAMATION);
+    // A name the list cannot hold as a key: the learner is told why and types another.
+    MessageInfo(kTexteNomRefuse, msgbox::MB_ICONEXCLAMATION);
     return;
   }
   if (!ChercherEleve(m_strNom)) {

@@ -6,12 +6,14 @@
 #include <thread>
 #include <unistd.h>
 #include <atomic>
+#include <climits>
 
 #include "platform/base/Bytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Collation.h"
 #include "platform/base/File.h"
+#include "platform/base/Text.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
 #include "platform/base/Random.h"
@@ -224,4 +226,21 @@ TEST(Clock, ManualClockWakesSleepersWhenAdvanced) {
   th.join();
   EXPECT_TRUE(woke);
   EXPECT_EQ(c.NowMs(), 150);
+}
+
+TEST(Text, AtoLReadsTheLeadingNumberAndHoldsAtTheBounds) {
+  struct Cas {
+    const char* texte;
+    long valeur;
+  } cas[] = {
+      {"  42x", 42},
+      {"-17", -17},
+      {"+5", 5},
+      {"", 0},
+      {"abc", 0},
+      {"9223372036854775807", LONG_MAX},
+      {"77777777777777777777777777777777777777", LONG_MAX},  // a settings value damaged or typed
+      {"-77777777777777777777777777777777777777", LONG_MIN},
+  };
+  for (const auto& c : cas) EXPECT_EQ(base::AtoL(c.texte), c.valeur) << c.texte;
 }
