@@ -45,12 +45,19 @@ fi
 timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt" &
 vls=$!
 # The takes' files go with their trainer: each is copied once it is whole.
+# SDL's disk driver starts its file again at each sound: what each sound wrote is kept as it grows.
+mkdir -p "$d/sounds"
+taille=0 son=0
 while kill -0 $vls 2>/dev/null; do
   for f in $(find "$VLS_DATA_DIR" -name 'KVT*.wav' 2>/dev/null); do
     [ -e "$d/kept/$(basename "$f")" ] || cp "$f" "$d/kept/" 2>/dev/null
   done
+  t=$(stat -c %s "$d/audio.raw" 2>/dev/null || echo 0)
+  if [ "$t" -lt "$taille" ]; then son=$((son + 1)); fi
+  if [ "$t" -ne "$taille" ]; then cp "$d/audio.raw" "$d/sounds/$son.raw" 2>/dev/null; taille=$t; fi
   sleep 0.1
 done
+cp "$d/audio.raw" "$d/sounds/$son.raw" 2>/dev/null
 wait $vls
 rc=$?
 [ -n "$wm" ] && kill $wm 2>/dev/null
@@ -61,21 +68,21 @@ wait 2>/dev/null
 # The two takes, in number order; the second is the one played back.
 mapfile -t prises < <(ls "$d/kept" | sort -t- -k2 -n)
 [ "${#prises[@]}" = 2 ] || { echo "FAIL: ${#prises[@]} takes were kept, not 2: ${prises[*]}"; exit 1; }
-python3 - "$d/audio.raw" "$d/kept/${prises[1]}" <<'PY'
-import sys, wave
-raw, take = sys.argv[1], sys.argv[2]
+python3 - "$d/sounds" "$d/kept/${prises[1]}" <<'PY'
+import os, sys, wave
+sounds, take = sys.argv[1], sys.argv[2]
 w = wave.open(take)
 if (w.getnchannels(), w.getsampwidth()) != (1, 2):
     sys.exit("FAIL: the take is not 16-bit mono")
 data = w.readframes(w.getnframes())
-out = open(raw, "rb").read()
+outs = [open(os.path.join(sounds, f), "rb").read() for f in sorted(os.listdir(sounds))]
 # All of the take but a tenth at each end (half a second at least): a playback cut to a range misses it.
 n = len(data) // 2
 part = data[2 * (n // 10):2 * (n - n // 10)]
 if len(part) < 2 * w.getframerate() // 2:
     sys.exit("FAIL: the take is too short (%d samples)" % n)
-at = out.find(part)
-if at < 0 or at % 2:
-    sys.exit("FAIL: the output (%d bytes) does not hold the take's %d samples" % (len(out), n))
+if not any((at := out.find(part)) >= 0 and at % 2 == 0 for out in outs):
+    sys.exit("FAIL: no sound of the output (%s bytes) holds the take's %d samples" % (
+        ", ".join(str(len(o)) for o in outs), n))
 print("the playback holds the whole take (%d samples)" % n)
 PY
