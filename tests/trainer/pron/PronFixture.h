@@ -327,6 +327,16 @@ class PronTest : public ::testing::Test {
   bool JusquaPrises(size_t n) {
     return Jusqua([&] { return pE->GetSeries().size() >= n; });
   }
+  // The trainer on locution 1 of question 1 with one take kept, paused.
+  // The place outlives the call: the trainer may keep it.
+  CContexte placePrise = Locution(1, 1);
+  Entraineur& OuvrirAvecUnePrise() {
+    Entraineur& e = Ouvrir(&placePrise);
+    Prise(6, 150);
+    EXPECT_TRUE(JusquaPrises(1));
+    e.OnPause();
+    return e;
+  }
   // A phonetic film of the course (the film engine's test film: red, green, blue, a second each).
   void PoserFilm(const std::string& nom) {
     fs::create_directories(dossier / "Phonetic");

@@ -252,11 +252,8 @@ TEST_F(PronTest, PlacesThatCannotBeTrainedAreNotOpened) {
 }
 
 TEST_F(PronTest, ATakeOfAnotherItemTakesTheTrainerBackToIt) {
-  CContexte place = Locution(1, 1);
-  Entraineur& e = Ouvrir(&place);
-  Prise(6, 150);
-  ASSERT_TRUE(JusquaPrises(1));
-  e.OnPause();
+  Entraineur& e = OuvrirAvecUnePrise();
+  ASSERT_FALSE(HasFailure());
   e.OnSuivant();
   ASSERT_EQ(e.GetItem(), 2);
   EXPECT_EQ(e.GetSerieCourante(), nullptr);
@@ -269,11 +266,8 @@ TEST_F(PronTest, ATakeOfAnotherItemTakesTheTrainerBackToIt) {
 
 TEST_F(PronTest, ANewItemStartsWithoutTheBandsOfTheOneBefore) {
   // A range chosen in both panes on item 1 must not cut the takes of item 2 short.
-  CContexte place = Locution(1, 1);
-  Entraineur& e = Ouvrir(&place);
-  Prise(6, 150);
-  ASSERT_TRUE(JusquaPrises(1));
-  e.OnPause();
+  Entraineur& e = OuvrirAvecUnePrise();
+  ASSERT_FALSE(HasFailure());
   for (CFenCourbe* pane : {&e.GetCourbeModele(), &e.GetCourbePrise()}) {
     pane->DebutSelection(100, nullptr);
     pane->EtendreSelection(300, nullptr);
