@@ -188,7 +188,8 @@ void CVueVideoEx::RelancerChrono() {
   const uint32_t u = m_chrono.Arreter(&m_evenement, true);
   if (u != 0) m_nUtilise = u;
   m_evenement.Reinitialiser();
-  const int mode = m_nLimite != 0 ? CChrono::kCompteurEtTemps : CChrono::kCompteur;
+  // Untimed questions show no clock: its plate alone would be an empty dark bar.
+  const int mode = m_nLimite != 0 ? CChrono::kCompteurEtTemps : CChrono::kFond;
   m_chrono.Demarrer(&m_evenement, mode, m_nLimite, m_nUtilise, int(m_nCourante) - 1, int(m_nQuestions),
                     m_bEnCours && m_nLimite != 0);
 }

@@ -285,7 +285,7 @@ TEST_F(PenduTest, AWordGuessedWithTwoWrongLettersSucceeds) {
 }
 
 TEST_F(PenduTest, TheSummaryHoldsTheTitleAndTheWord) {
-  CType4* p = Mot("TITLE=\"What you pay with\"\nTEXT=ice-cream\n");
+  CType4* p = Mot("TITLE=What you pay with\nTEXT=ice-cream\n");
   ASSERT_NE(p, nullptr);
   std::unique_ptr<SuiviExo> s = p->MakeSuiviExo();
   auto* r = dynamic_cast<SuiviExo4*>(s.get());
@@ -510,7 +510,7 @@ TEST_F(MotsCroisesTest, TheDefaultGlossaryIsHeardAndTheSolvedWordIsTheCrosswords
   grilletest::FaireGlossaire(gdir,
                              {{"cat", "pet"}, {"tea", "drink"}, {"ace", "card"}, {"eat", "meal"}, {"sea", "water"},
                               {"tan", "skin"}, {"net", "mesh"}, {"ten", "number"}},
-                             GetGlossaire());
+                             GetGlossaire(), "Default");
   ASSERT_EQ(GetGlossaire().GetMode(), 1) << "the default glossary";
   ThePreferences().SetBool("EXERCISES", "CrossWordMode", false);
   CType11* p = Grille();
@@ -525,7 +525,19 @@ TEST_F(MotsCroisesTest, TheDefaultGlossaryIsHeardAndTheSolvedWordIsTheCrosswords
   EXPECT_EQ(c->GetTypeExercice(), 11);
   EXPECT_EQ(c->GetNumeroExercice(), 0xFF);
   EXPECT_LT(c->GetIndexGlossaire(), 0);
-  // After it: the current word's glossary index and text.
+  // A course's own glossary shows definitions; after the solution the place is the current
+  // word's glossary index and text.
+  ecran.reset();
+  GetGlossaire().Vider();
+  grilletest::TempDir cours;
+  grilletest::FaireGlossaire(cours,
+                             {{"cat", "pet"}, {"tea", "drink"}, {"ace", "card"}, {"eat", "meal"}, {"sea", "water"},
+                              {"tan", "skin"}, {"net", "mesh"}, {"ten", "number"}},
+                             GetGlossaire());
+  p = Grille();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->IsModeSon());
+  ASSERT_FALSE(p->GetGrille()->GetMots().empty());
   Commande(CTypeBase::kCmdSolution);
   ASSERT_TRUE(p->GetGrille()->IsSolutionAffichee());
   c.reset(p->GetContexte());

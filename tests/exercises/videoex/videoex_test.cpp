@@ -191,6 +191,8 @@ TEST_F(VideoExTest, ThePlaceIsTheMenusWordElseTheOneGivenAndAnswersShowTheHand) 
   Fichier(kQuestions);
   CVueVideoEx* v = Ouvrir();
   ASSERT_EQ(v->GetNbQuestions(), 2);
+  // Untimed questions show no clock at all.
+  EXPECT_EQ(v->GetChrono().GetMode(), CChrono::kFond);
   // Without a menu, a word or a place given: none.
   EXPECT_EQ(std::unique_ptr<CContexte>(v->GetContexte()), nullptr);
   CContexte donne;
