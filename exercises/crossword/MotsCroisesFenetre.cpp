@@ -117,6 +117,9 @@ void FenMotsCroises::Dessiner(gfx::Canvas& dc) {
       const bool courant = x >= m_rectCourant.left && x < m_rectCourant.right && y >= m_rectCourant.top &&
                            y < m_rectCourant.bottom;
       dc.FillSolidRect(dedans, courant ? kCyan : gfx::PALETTERGB(255, 255, 255));
+      // The cursor's triangle goes under the letter, which it must never hide.
+      if (x == m_nCurseurX && y == m_nCurseurY)
+        Triangle(dc, dedans, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, m_bHorizontalCourant, kBlanc);
       const char lettre = m_nSolutionAffichee ? m_solution(x, y) : m_reponse(x, y);
       if (m_pPolice && lettre != ' ' && lettre != kNoir) {
         const std::string texte(1, lettre);
@@ -124,8 +127,6 @@ void FenMotsCroises::Dessiner(gfx::Canvas& dc) {
         const int ly = dedans.top + (dedans.Height() - m_pPolice->GetHauteur()) / 2;
         m_pPolice->Dessiner(dc, lx, ly, texte, 0, m_couleurs(x, y));
       }
-      if (x == m_nCurseurX && y == m_nCurseurY)
-        Triangle(dc, dedans, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, m_bHorizontalCourant, kBlanc);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "exercises/wordlabels/Type3.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/files/SystemUtils.h"
@@ -21,6 +22,8 @@ VLS_IMPLEMENT_SERIAL(CType3, CTypeBase, 1)
 namespace {
 constexpr unsigned kTexteTitre = 5016;
 constexpr int kMarge = 5;
+// The font the sentences are laid out in to count their words.
+constexpr int kPolicePhrases = 9;
 }  // namespace
 
 std::string CType3::TexteAffiche(const std::string& texte) {
@@ -149,7 +152,10 @@ gfx::Rect CType3::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   if (!m_rectTexte.IsEmpty())
     if (CFenTexte* f = m_fenetres.CreerFenTexte(m_rectTexte, ui::UINT(kTexte), this, 13, 0, 0, 0, 1)) {
       CPolice police(TheTablePolices()[13]);
-      f->SetTexte(TexteAffiche(m_strTexte), &police, 0, false, &m_mots, true);
+      CContexte place;
+      place.SetExercice(3, m_nNumero);
+      place.SetColonnePhrase(0, 1);
+      f->SetTexte(TexteAffiche(m_strTexte), &police, int(place.GetMot32()), false, &m_mots, true);
       f->SetSelectionMots(true);
       gfx::Rect g;
       const int nb = f->GetTexte().GetRectMot(0, g) + 1;
@@ -229,6 +235,21 @@ bool CType3::Desactiver() {
 
 CContexte* CType3::GetContexte() {
   if (m_pContexteMenu) return m_pContexteMenu->Clone();
+  // A word of the text: numbered within its sentence, the sentences cut at line feeds.
+  if (CFenTexte* f = m_fenetres.GetSelection())
+    if (std::unique_ptr<CContexte> mot{f->CreerContexteMot()}; mot && mot->GetMot() > 0) {
+      int avant = 0;
+      const int phrase = PhraseDuMot(f->GetTexteComplet(), mot->GetMot() - 1, TheTablePolices()[kPolicePhrases], &avant);
+      // A sentence number past the 6-bit field would name another sentence.
+      if (phrase >= 1 && phrase <= 63) {
+        auto* c = new CContexte;
+        c->SetExercice(3, m_nNumero);
+        c->SetColonnePhrase(0, phrase);
+        c->SetMot(mot->GetMot() - avant);
+        c->SetTexte(mot->GetTexte());
+        return c;
+      }
+    }
   const int sel = m_etiquettes.GetSelected();
   if (m_etiquettes.IndexValide(sel) && size_t(sel) < m_mots.size()) {
     auto* c = new CContexte;
@@ -238,7 +259,9 @@ CContexte* CType3::GetContexte() {
     c->SetTexte(m_mots[size_t(sel)]);
     return c;
   }
-  return CTypeBase::GetContexte();
+  auto* c = new CContexte;
+  c->SetExercice(3, m_nNumero);
+  return c;
 }
 
 void CType3::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) {

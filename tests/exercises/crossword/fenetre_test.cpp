@@ -155,6 +155,8 @@ TEST_F(FenetreTest, TypedLettersGoAlongTheWordAndStopOnItsLastLetter) {
   Texte("tx");
   EXPECT_EQ(grille->GetReponse()(2, 0), 'X') << "past the last letter the cursor stays";
   EXPECT_EQ(grille->GetCurseur(), (gfx::Point{2, 0}));
+  // The cursor's triangle lies under the letter, which stays whole at the triangle's height.
+  EXPECT_EQ(Pixel(56 + 13, 18), kNoir);
   EXPECT_EQ(grille->GetReponse()(3, 0), 1);
   Texte("1");
   EXPECT_EQ(grille->GetReponse()(2, 0), 'X') << "a refused character is ignored";
