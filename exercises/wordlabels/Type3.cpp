@@ -8,12 +8,13 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/page/DessinPage.h"
-#include "exercises/wordlabels/Common.h"
 #include "exercises/page/Graine.h"
+#include "exercises/wordlabels/Common.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Random.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/MessageTest.h"
+#include "screens/draw/Teintes.h"
 #include "screens/textwin/FenTexte.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -188,9 +189,9 @@ void CType3::DessinerZone(const gfx::Rect* r) {
   if (!m_pDC) return;
   const gfx::Rect zone = r ? *r : GetClientRect();
   CDessinPage dessin(*this, *m_pDC, zone);
-  // An empty gap shows a dotted blue line under it.
+  // An empty gap shows a dotted line in the look's ink under it.
   const std::vector<int32_t>& reponse = m_etiquettes.GetAnswer();
-  const gfx::Color bleu = gfx::PALETTERGB(0, 0, 255);
+  const gfx::Color bleu = teinte::Palette(teinte::kEncre);
   for (size_t k = 0; k < m_trous.size(); ++k) {
     if (k < reponse.size() && reponse[k] >= 0) continue;
     const gfx::Rect g = m_trous[k].Inflate(0, -2);
