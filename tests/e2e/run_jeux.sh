@@ -35,6 +35,9 @@ for set in E10:1024x768:16 L06:640x480:8; do
     [ $mode = window ] && [ $have_x = no ] && continue
     d=$OUT/$name-$mode
     fresh_user_suivi "$name-$mode"
+    # The pages answered by hand: the factory profile has recognition on, which takes the
+    # sentence order by voice.
+    set_reg MAIN RecoEnable dword 0
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
     run_mode $mode "$size" "$d/script.txt" "$d"
     rc=$?
@@ -76,7 +79,7 @@ for p in espeak-ng sox; do command -v $p >/dev/null || { echo "SKIP: $p missing:
 if [ $have_x = yes ] && [ $voix = yes ]; then
   d=$OUT/E10-voice
   fresh_user_suivi E10-voice
-  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  set_reg MAIN RecoEnable dword 1
   # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
   set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
