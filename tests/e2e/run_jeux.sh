@@ -38,6 +38,8 @@ for set in E10:1024x768:16 L06:640x480:8; do
     # The pages answered by hand: the factory profile has recognition on, which takes the
     # sentence order by voice.
     set_reg MAIN RecoEnable dword 0
+    # The crossword's places in the scripts are those of an 8 x 8 grid (the factory side is 10).
+    set_reg EXERCISES CrossWordDim dword 8
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
     run_mode $mode "$size" "$d/script.txt" "$d"
     rc=$?
