@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/compre/DialogueCompre.h"
+#include "content/data/Glossaire.h"
 #include "content/data/Qcm.h"
 #include "content/data/SessionDialogue.h"
 #include "content/dialogue/Dialogue.h"
@@ -670,6 +671,56 @@ TEST_F(DialogueTest, ThePauseButtonShowsGoOnWhilePausedAndPauseWhileRunning) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The developer's "test_reco" flag (set at start-up only) draws the question number and the take's
+// score beside the last window of the reply heard; without it the same screen shows neither.
+TEST_F(DialogueTest, TheRecoTestFlagDrawsTheQuestionNumberAndTheTakesScore) {
+  CPreferences& p = ThePreferences();
+  const std::string profil = p.GetProfil();
+  struct SansDrapeau {
+    std::string profil;
+    ~SansDrapeau() { ThePreferences().Initialiser(profil, false, false, false, false); }
+  } remise{profil};
+  p.Initialiser(profil, false, true, false, false);
+  p.SetInt("MAIN", "AcceptLevel", 4);
+  ASSERT_TRUE(p.IsModeTestReco());
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 6);
+  bureau.desk->ProcessPending();
+  // The take walks the reply's locutions without leaving the question.
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  const gfx::Rect r = ecran->GetRectScoreTest();
+  ASSERT_FALSE(r.IsEmpty());
+  const auto& locutions = ecran->GetFenetresLocution();
+  EXPECT_NE(std::find_if(locutions.begin(), locutions.end(),
+                         [&](CFenTexte* f) { return f->GetRectInParent() == r && f->GetTexteComplet() == "With milk."; }),
+            locutions.end())
+      << "the score goes beside the reply's last locution";
+  const gfx::Img avec = bureau.desk->Framebuffer();
+  p.Initialiser(profil, false, false, false, false);
+  ecran->InvaliderTout();
+  bureau.desk->ProcessPending();
+  const gfx::Img& sans = bureau.desk->Framebuffer();
+  ASSERT_EQ(avec.GetSize(), sans.GetSize());
+  // The pixels the flag changes: the score's in its box, the question number's elsewhere, small.
+  const gfx::Rect boite{r.right - 10, r.top, r.right + 30, r.top + 30};
+  int dansBoite = 0;
+  gfx::Rect autres;
+  for (int y = 0; y < avec.GetHeight(); ++y)
+    for (int x = 0; x < avec.GetWidth(); ++x) {
+      if (avec.GetValue(x, y) == sans.GetValue(x, y)) continue;
+      if (boite.Contains({x, y})) ++dansBoite;
+      else autres = autres.Union({x, y, x + 1, y + 1});
+    }
+  EXPECT_GT(dansBoite, 0) << "no score drawn";
+  EXPECT_FALSE(autres.IsEmpty()) << "no question number drawn";
+  EXPECT_LE(autres.Width(), 30);
+  EXPECT_LE(autres.Height(), 30);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(DialogueTest, PreviousAndNextFollowTheHistory) {
   Bureau();
   Ouvrir();
@@ -865,6 +916,69 @@ TEST_F(DialogueTest, TheExercisesOfThePlaceOnlyAwayFromTheTexts) {
     EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
     ASSERT_TRUE(JusquEcoute());
   }
+}
+
+// A word of a reply offers "hear it in its sentence" only when the course glossary has a sound for
+// it (and the glossary's recording is there).
+TEST_F(DialogueTest, AWordOffersItsSentenceOnlyWhenTheGlossaryHasItsSound) {
+  // word, headword, complement, translations, sentence, sound start and end, places, the word's
+  // start and length in the sentence; "coffee" has no sound (start equals end).
+  const std::string tsv =
+      "tea\ttea\t(noun)\tthe\tTea, please.\t22050\t44100\t\t0\t100\n"
+      "coffee\tcoffee\t(noun)\tcafe\tCoffee.\t44100\t44100\t\t0\t0\n";
+  Ecrire(t.p / "glossaire.tsv", base::Bytes(tsv.begin(), tsv.end()));
+  const SortieOutil outil = LancerOutil("mkglossary", "'" + (t.p / "glossaire.tsv").string() + "' '" + cours.string() + "'");
+  ASSERT_EQ(outil.code, 0) << outil.texte;
+  Ecrire(cours / "Glossary" / "Tout.wav", base::Bytes{'R', 'I', 'F', 'F'});
+  ASSERT_TRUE(GetGlossaire().Charger(cours.string(), "FRA", "ANG", 0));
+  struct SansGlossaire {
+    ~SansGlossaire() {
+      testsupport::TempDir vide;
+      GetGlossaire().Charger(vide.p.string(), "Default", "Default", 0);
+    }
+  } sansGlossaire;
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  auto locution = [&](const std::string& texte) -> CFenTexte* {
+    for (CFenTexte* f : ecran->GetFenetresLocution())
+      if (f->GetTexteComplet() == texte) return f;
+    return nullptr;
+  };
+  // The items of the menu on the first word of a reply's window.
+  auto items = [&](const std::string& texte) {
+    std::vector<unsigned> c;
+    CFenTexte* f = locution(texte);
+    if (!f) return c;
+    f->GetTexte().SetSelection(0, 0);
+    BaseMenu menu;
+    ecran->CompleterMenuContextuel(&menu, f->GetRectInParent().TopLeft(), f);
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) c.push_back(menu.GetMenuItemID(i));
+    unsigned rien = 0;
+    ecran->OnChoixMenuContextuel(rien);
+    EXPECT_TRUE(JusquEcoute());
+    return c;
+  };
+  const std::vector<unsigned> sans{CDialogue::kCmdPrononcerContexte, CDialogue::kCmdLocutionContexte};
+  std::vector<unsigned> avec = sans;
+  avec.push_back(CDialogue::kCmdPrononciation);
+  struct Cas {
+    const char* nom;
+    const char* texte;
+    std::vector<unsigned> attendu;
+  };
+  const Cas cas[] = {
+      {"a word with its sound", "Tea, please.", avec},
+      {"a word without a sound", "Coffee.", sans},
+      {"a word the glossary does not hold", "With milk.", sans},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(items(c.texte), c.attendu);
+  }
+  fs::remove(cours / "Glossary" / "Tout.wav");
+  EXPECT_EQ(items("Tea, please."), sans) << "without the glossary's recording";
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DialogueTest, TheTranslationColumnTakesThePicturesPlace) {
