@@ -1,5 +1,6 @@
 #include "screens/dialogs/Dialogue256.h"
 
+#include "platform/ui/Activation.h"
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
@@ -138,7 +139,7 @@ void CDialogue256::DessinerCadre(gfx::Canvas& dc) const {
     m_pTexture->DessinerCadre(dc, legende, {0, 0}, false);
     m_pTexture->DessinerCadre(dc, {0, legende.bottom, w.right, w.bottom}, {0, 0}, false);
   }
-  DessinerLegende(dc, legende.Inflate(-3, -3), IsActive());
+  DessinerLegende(dc, legende.Inflate(-3, -3), m_nActivation == 1 && IsActive());
   CurseurGlobal().SurSetCursor();
 }
 
@@ -196,6 +197,17 @@ ui::LRESULT CDialogue256::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
     return 0;
   }
   if (msg == ui::WM_SETFOCUS) return 0;
+  if (msg == ui::WM_NCACTIVATE) {
+    // A dialog left beneath another shows its caption inactive, and the next palette change
+    // repaints it (the state reaches 2 at its next erasing).
+    m_nActivation = w ? 1 : 0;
+    if (IsCreated() && IsWindowVisible()) {
+      const gfx::Rect legende = GetBandeLegende();
+      InvalidateRect(&legende, false);
+    }
+    CurseurGlobal().SurSetCursor();
+    return 1;
+  }
   return Dialog::WindowProc(msg, w, l);
 }
 
