@@ -105,13 +105,15 @@ bool CLanceurTuteur::Lancer(const std::string& programme) {
   if (m_bEnCours) return true;
   if (!IsCreated() && !Create(nullptr, {0, 0, 0, 0}, 0, "", false)) return false;
   Joindre();  // a worker that has posted its end
+  // Hidden before the start, so the program never finds the course's window in front of it.
+  Masquer();
   process::Child enfant;
   if (!base::IsAbsolutePath(programme) || !enfant.Start(programme, {})) {
-    // The window stays up: a message drawn inside a hidden window is a box nobody sees.
+    // The window first: a message drawn inside a hidden window is a box nobody sees.
+    Restaurer();
     MessageInfo(kTexteEchec, msgbox::MB_OK, 1);
     return false;
   }
-  Masquer();
   m_bEnCours = true;
   const ui::Hwnd h = GetSafeHwnd();
   m_worker = std::thread([this, h, enfant = std::move(enfant)]() mutable {

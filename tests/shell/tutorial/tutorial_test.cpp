@@ -129,7 +129,7 @@ TEST_F(LanceurTest, MainWindowIsHiddenUntilTheProgramEnds) {
 
 // The message is drawn over the program's window: hidden first, the program would wait on a box
 // nobody sees.
-TEST_F(LanceurTest, ProgramThatCannotStartKeepsTheWindowShownUnderItsMessage) {
+TEST_F(LanceurTest, ProgramThatCannotStartShowsItsMessageOverTheShownWindow) {
   TempDir d;
   testsupport::Write(d / "tutor/fra.exe", "not a program");  // not executable
   principale.ShowWindow(ui::SW_SHOW);
@@ -150,11 +150,15 @@ TEST_F(LanceurTest, ProgramThatCannotStartKeepsTheWindowShownUnderItsMessage) {
     EXPECT_TRUE(head->DisplayShown());
     EXPECT_FALSE(lanceur->IsEnCours());
   }
-  // Nor do the launcher's own hooks run.
+  // With the launcher's own hooks: the window is back before the message.
   std::vector<std::string> vus;
   lanceur->SetHooks({[&] { vus.push_back("hide"); }, [&] { vus.push_back("show"); }});
+  SetRepondeurMessages([&](const MessageMontre&) {
+    vus.push_back("message");
+    return 1;
+  });
   EXPECT_FALSE(lanceur->Lancer(d / "tutor/fra.exe"));
-  EXPECT_TRUE(vus.empty());
+  EXPECT_EQ(vus, (std::vector<std::string>{"hide", "show", "message"}));
 }
 
 TEST_F(LanceurTest, LeavingWhileTheProgramRunsDoesNotWaitForIt) {
