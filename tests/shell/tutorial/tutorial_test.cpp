@@ -150,7 +150,7 @@ TEST_F(LanceurTest, ProgramThatCannotStartShowsItsMessageOverTheShownWindow) {
     EXPECT_TRUE(head->DisplayShown());
     EXPECT_FALSE(lanceur->IsEnCours());
   }
-  // With the launcher's own hooks: the window is back before the message.
+  // With the launcher's own hooks: a file that cannot be run never takes the window away.
   std::vector<std::string> vus;
   lanceur->SetHooks({[&] { vus.push_back("hide"); }, [&] { vus.push_back("show"); }});
   SetRepondeurMessages([&](const MessageMontre&) {
@@ -158,7 +158,7 @@ TEST_F(LanceurTest, ProgramThatCannotStartShowsItsMessageOverTheShownWindow) {
     return 1;
   });
   EXPECT_FALSE(lanceur->Lancer(d / "tutor/fra.exe"));
-  EXPECT_EQ(vus, (std::vector<std::string>{"hide", "show", "message"}));
+  EXPECT_EQ(vus, (std::vector<std::string>{"message"}));
 }
 
 TEST_F(LanceurTest, LeavingWhileTheProgramRunsDoesNotWaitForIt) {
