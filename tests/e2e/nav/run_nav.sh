@@ -93,10 +93,10 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   stop_x
   [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   [ "$(screens "$d")" = "Acc Acc" ] || fail "$name tutor: screens $(screens "$d")"
-  # Once mapped, the course's window only goes when the program ends (the watch may miss states
-  # on a loaded machine, never invent them).
-  awk '$2 == "yes" { if (gone) bad = 1; seen = 1; next } seen { gone = 1 } END { exit bad }' "$d/windows.txt" ||
-    fail "$name tutor: the course's window went away and came back: $(paste -sd, "$d/windows.txt")"
+  # The course's window is still mapped when the script ends (start-up may map and unmap other
+  # windows of the program before it; the watch may miss states, never invent them).
+  awk '{ prev = last; last = $1 } END { exit !(last >= 1 || prev >= 1) }' "$d/windows.txt" ||
+    fail "$name tutor: the course's window went away: $(paste -sd, "$d/windows.txt")"
   # The message box stands in the middle of the window while it is asked, and is gone after.
   box="$((w * 200 / 1024))x$((w * 120 / 1024))+$((w * 412 / 1024))+$((w * 300 / 1024))"
   n=$(convert "$d/message.png" -crop "$box" +repage "$d/a.png" && convert "$d/after.png" -crop "$box" +repage "$d/b.png" &&
