@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Start-up as a new user and as a school meet it, in a real window under Xvfb with openbox.
+# - Messages before the program's display exists (no profile) and every message of Setup show in
+#   a message window titled with the program's name: the shot is not blank, the text is the
+#   message's, OK ends the program; without any display the same text reaches standard error.
+# - A course root without a course (4701) and a damaged course (4719 naming the course as the
+#   learner knows it) show in the program's own box; the first ends start-up, the second goes on
+#   to the home screen.
+# - A course on a removable medium that is not there is asked for (12304): OK asks again,
+#   Cancel ends.
+# - A class network: the course of a network root is copied to PRO/LocalPath and opened there; a
+#   disk that takes no more leaves nothing half copied under the course's name.
+# - A second start brings the first one's window to the front, restored from minimised.
+#   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
+set -u
+BIN=$1 DEMO=$2 OUT=$3
+export ASAN_OPTIONS=detect_leaks=0
+. "$(dirname "$0")/lib.sh"
+[ $have_x = yes ] || exit 77
+command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "SKIP: xdotool or xprop missing"; exit 77; }
+
+texte() { "$BIN/lanquery" "$BIN/ANG45.LAN" "$1"; }
+T4701=$(texte 4701) T4719=$(texte 4719) T12304=$(texte 12304)
+T10524=$(texte 10524 | sed 's/^@s //')
+
+# The id of the visible window titled exactly TITLE, once it shows (at most 60 s).
+fenetre() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+# A shot of the screen once it is not of one colour (the window drawn); false after 10 tries.
+shot_non_vide() {
+  local sd
+  for _ in $(seq 10); do
+    import -window root "$1" 2>/dev/null
+    sd=$(convert "$1" -format '%[fx:standard_deviation]' info: 2>/dev/null)
+    awk -v s="${sd:-0}" 'BEGIN { exit !(s > 0.01) }' && return 0
+    sleep 0.3
+  done
+  return 1
+}
+titre_de() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
+# The one button of a message window: centred, near its bottom edge.
+cliquer_ok() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
+}
+
+# message_window NAME TITLE TEXT PROGRAM ARGS...: the program, run in the background, shows a
+# message window titled TITLE; it is shot, its title read, its text found in the message log,
+# and OK clicked; the program's status is left in $OUT/NAME/rc.
+message_window() {
+  local n=$1 titre=$2 attendu=$3 d=$OUT/$1 w pid
+  shift 3
+  mkdir -p "$d"
+  start_x 1024x768 yes
+  timeout 120 "$@" >"$d/out.txt" 2>"$d/err.txt" &
+  pid=$!
+  w=$(fenetre "$titre")
+  if [ -z "$w" ]; then
+    fail "$n: no window titled $titre ($(tail -2 "$d/err.txt"))"
+  else
+    shot_non_vide "$d/shot.png" || fail "$n: the shot of the message window is blank"
+    [ "$(titre_de "$w")" = "$titre" ] || fail "$n: the window's title is '$(titre_de "$w")', not $titre"
+    grep -qF -- "$attendu" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$n: the message log lacks '$attendu'"
+    cliquer_ok "$w"
+  fi
+  wait "$pid"
+  echo $? >"$d/rc"
+  stop_x
+}
+
+# no_display NAME TEXT PROGRAM ARGS...: without any display the text reaches standard error.
+no_display() {
+  local n=$1 attendu=$2 d=$OUT/$1-nodisplay
+  shift 2
+  mkdir -p "$d"
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$@" >"$d/out.txt" 2>"$d/err.txt"
+  echo $? >"$d/rc"
+  grep -qF -- "$attendu" "$d/err.txt" || fail "$n without display: standard error lacks '$attendu'"
+}
+
+# ------------------------------------------------------------------ no profile
+fresh_user noprofile noprofile
+unset VLS_MSGBOX_REPONSES
+message_window noprofile VLS "$T10524" "$BIN/VLS"
+[ "$(cat "$OUT/noprofile/rc")" = 1 ] || fail "noprofile: VLS ended with $(cat "$OUT/noprofile/rc"), not 1"
+no_display noprofile "$T10524" "$BIN/VLS"
+[ "$(cat "$OUT/noprofile-nodisplay/rc")" = 1 ] || fail "noprofile without display: status $(cat "$OUT/noprofile-nodisplay/rc")"
+
+# ------------------------------------------------------------------ Setup's messages
+# A: nothing installed, no installer on the medium; B: the installed program has gone;
+# D: the installation lacks its program; F: the medium's program is newer than the installed one.
+setup_case() {  # setup_case NAME TEXT
+  local n=$1 med=$OUT/setup-$1/medium inst=$OUT/setup-$1/inst k
+  rm -rf "$OUT/setup-$1"
+  mkdir -p "$med" "$inst"
+  export VLS_USER_REGISTRY=$OUT/setup-$1/user.reg VLS_MACHINE_REGISTRY=$OUT/setup-$1/machine.reg \
+    VLS_RUNTIME_DIR=$OUT/setup-$1/run VLS_MESSAGE_LOG=$OUT/setup-$1/messages.log
+  mkdir -p "$VLS_RUNTIME_DIR"
+  cp "$BIN/ANG45.LAN" "$med/"
+  k='[HKEY_CURRENT_USER\Software\Dovrane\Velisandro\Ver35w\Main]'
+  case $n in
+    A) : >"$VLS_USER_REGISTRY" ;;
+    B) printf 'REGEDIT4\n\n%s\n"AutoBoot"="%s"\n' "$k" "$inst/gone/VLS.EXE" >"$VLS_USER_REGISTRY" ;;
+    D) : >"$inst/launcher"
+       printf 'REGEDIT4\n\n%s\n"AutoBoot"="%s"\n' "$k" "$inst/launcher" >"$VLS_USER_REGISTRY"
+       cp "$FIXTURES/vls-3.5.5" "$med/VLS.EXE" ;;
+    F) cp "$FIXTURES/vls-3.5.5" "$inst/VLS.EXE"
+       printf 'REGEDIT4\n\n%s\n"AutoBoot"="%s"\n' "$k" "$inst/VLS.EXE" >"$VLS_USER_REGISTRY"
+       cp "$FIXTURES/vls-3.5.6" "$med/VLS.EXE" ;;
+  esac
+  cd "$med" || return
+  message_window "setup-$n/run" Setup "$2" "$BIN/Setup"
+  [ "$(cat "$OUT/setup-$n/run/rc")" = 0 ] || fail "Setup $n ended with $(cat "$OUT/setup-$n/run/rc")"
+  no_display "setup-$n/run" "$2" "$BIN/Setup"
+  cd "$OUT" || return
+}
+FIXTURES=$BIN/../tests/setup-fixtures
+T4718=$("$BIN/lanquery" "$BIN/ANG45.LAN" 4718)
+setup_case A "$T4718 upset.exe"
+setup_case B "$T4718"upset.exe
+setup_case D "$T4718$OUT/setup-D/inst/VLS.EXE"
+setup_case F "$(texte 11199 | cut -c1-20)"
+unset VLS_MACHINE_REGISTRY
+
+# ------------------------------------------------------------------ in the program's display
+# run_box NAME ROOT SCRIPT: VLS on a root, its script run inside the boxes of start-up.
+run_box() {
+  local d=$OUT/$1
+  mkdir -p "$d"
+  printf '%b' "$3" >"$d/script.txt"
+  start_x 1024x768 yes
+  timeout 180 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
+  echo $? >"$d/rc"
+  stop_x
+}
+
+# A root that is set up (its configuration) and holds no course.
+mkdir -p "$OUT/vide"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/vide/"
+fresh_user vide "" "$OUT/vide"
+unset VLS_MSGBOX_REPONSES
+run_box vide "$OUT/vide" "shot $OUT/vide/box.png\nkey Return\n"
+grep -qF "$T4701" "$OUT/vide/messages.log" || fail "vide: message 4701 not shown ($(cat "$OUT/vide/messages.log"))"
+grep -q "setup for this user\|not set up" "$OUT/vide/messages.log" && fail "vide: told the profile is not set up"
+[ "$(cat "$OUT/vide/rc")" != 0 ] || fail "vide: start-up did not end"
+
+# A course whose file is damaged: named by its title, and the program goes on.
+mkdir -p "$OUT/abime"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/abime/"
+cp -r "$DEMO/ANG10001" "$OUT/abime/"
+zq=$OUT/abime/ANG10001/cours.zq
+head -c 1200 "$zq" >"$zq.cut" && mv "$zq.cut" "$zq"
+fresh_user abime "" "$OUT/abime"
+unset VLS_MSGBOX_REPONSES
+run_box abime "$OUT/abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
+grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
+  fail "abime: message 4719 not shown ($(cat "$OUT/abime/messages.log"))"
+grep -q "^4719	.*$T4719 ANG10001$" "$OUT/abime/messages.log" && fail "abime: the course is named by its code only"
+grep -q "^screen Acc" "$OUT/abime/out.txt" || fail "abime: no home screen after the message ($(tail -2 "$OUT/abime/out.txt"))"
+
+# A removable medium that is not there: asked for again on OK, Cancel ends.
+fresh_user support "" "/media/vls-absent-$$"
+unset VLS_MSGBOX_REPONSES
+run_box support "" "key Return\nkey Escape\n"
+[ "$(grep -c "^12304	.*$T12304" "$OUT/support/messages.log")" = 2 ] ||
+  fail "support: 12304 not asked twice ($(cat "$OUT/support/messages.log"))"
+[ "$(cat "$OUT/support/rc")" != 0 ] || fail "support: Cancel did not end start-up"
+
+# ------------------------------------------------------------------ the class network
+# A root named as a network share ("//" + path) holds the course; the copy goes to PRO/LocalPath.
+reseau_run() {  # reseau_run NAME [ULIMIT_KB]
+  local u=$OUT/$1
+  rm -rf "$OUT/net-$1"
+  cp -r "$DEMO" "$OUT/net-$1"
+  fresh_user "$1" "" "/$OUT/net-$1"
+  set_reg PRO LocalCopyEnable dword 1
+  set_reg PRO LocalPath string "$u/local/"
+  set_reg MAIN DEMOCourse string ANG10001
+  printf 'screen\nshot %s/home.png\nquit\n' "$u" >"$u/script.txt"
+  start_x 1024x768 yes
+  if [ -n "${2:-}" ]; then
+    ( trap '' XFSZ; ulimit -f "$2"; exec timeout 300 "$BIN/VLS" --script "$u/script.txt" ) >"$u/out.txt" 2>"$u/err.txt"
+  else
+    timeout 300 "$BIN/VLS" --script "$u/script.txt" >"$u/out.txt" 2>"$u/err.txt"
+  fi
+  echo $? >"$u/rc"
+  stop_x
+}
+reseau_run copie
+u=$OUT/copie
+[ "$(cat "$u/rc")" = 0 ] || fail "copie: exit $(cat "$u/rc"): $(tail -3 "$u/err.txt")"
+[ -f "$u/local/ANG10001/cours.zq" ] || fail "copie: the course was not copied to PRO/LocalPath"
+[ -f "$u/local/Configur.cfg" ] || fail "copie: the medium's configuration was not copied"
+"$BIN/regdump" "$VLS_USER_REGISTRY" | grep -qi '"LocalLesson"="ANG10001"' || fail "copie: PRO/LocalLesson not set"
+grep -q "^screen Acc" "$u/out.txt" || fail "copie: no home screen ($(tail -2 "$u/out.txt"))"
+grep -q "^4719" "$u/messages.log" 2>/dev/null && fail "copie: the copied course did not open"
+
+# A disk that takes no file of more than 2 KB: cours.zq cannot be copied.
+reseau_run plein 2
+u=$OUT/plein
+[ -e "$u/local/ANG10001" ] && fail "plein: a half copied course is left under its name"
+ls -a "$u/local" 2>/dev/null | grep -q '^\.vlscopie-' && fail "plein: the copy's temporary folder is left"
+grep -q "^4719" "$u/messages.log" 2>/dev/null || fail "plein: the course that could not be copied was not reported"
+
+# ------------------------------------------------------------------ a second start
+fresh_user second
+printf 'screen\n' >"$OUT/second/script.txt"
+start_x 1024x768 yes
+timeout 180 "$BIN/VLS" --script "$OUT/second/script.txt" >"$OUT/second/out.txt" 2>"$OUT/second/err.txt" &
+premier=$!
+for _ in $(seq 600); do grep -q '^screen' "$OUT/second/out.txt" && break; sleep 0.1; done
+w=$(fenetre VLS)
+if [ -z "$w" ]; then
+  fail "second: the first VLS shows no window"
+else
+  xdotool windowminimize --sync "$w" 2>/dev/null
+  timeout 60 "$BIN/VLS" >"$OUT/second/out2.txt" 2>"$OUT/second/err2.txt"
+  rc2=$?
+  [ $rc2 = 0 ] || fail "second: the second start ended with $rc2"
+  actif=
+  for _ in $(seq 100); do
+    actif=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$actif" ] && [ $((actif)) = $((w)) ] && break
+    sleep 0.1
+  done
+  [ -n "$actif" ] && [ $((actif)) = $((w)) ] || fail "second: the active window is $actif, not VLS's $(printf 0x%x "$w")"
+  xprop -id "$w" _NET_WM_STATE | grep -q HIDDEN && fail "second: the first window stays minimised"
+fi
+kill -TERM $premier 2>/dev/null
+wait $premier 2>/dev/null
+stop_x
+
+[ $failures -eq 0 ] && echo "run_startup: all passed"
+exit $((failures > 0))
