@@ -24,7 +24,14 @@ T4701=$(texte 4701) T4719=$(texte 4719) T12304=$(texte 12304)
 T10524=$(texte 10524 | sed 's/^@s //')
 
 # The id of the visible window titled exactly TITLE, once it shows (at most 60 s).
-fenetre() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+fenetre() {
+  local id
+  for _ in $(seq 600); do
+    id=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t { print $1; exit }')
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
 # A shot of the screen once it is not of one colour (the window drawn); false after 10 tries.
 shot_non_vide() {
   local sd
@@ -36,12 +43,13 @@ shot_non_vide() {
   done
   return 1
 }
-titre_de() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
+titre_de() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
 # The one button of a message window: centred, near its bottom edge.
 cliquer_ok() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
+  xdotool mousemove $((x + w / 2)) $((y + h - 42)) click 1
 }
 
 # message_window NAME TITLE TEXT PROGRAM ARGS...: the program, run in the background, shows a
@@ -52,11 +60,12 @@ message_window() {
   shift 3
   mkdir -p "$d"
   start_x 1024x768 yes
-  timeout 120 "$@" >"$d/out.txt" 2>"$d/err.txt" &
+  timeout 60 "$@" >"$d/out.txt" 2>"$d/err.txt" &
   pid=$!
   w=$(fenetre "$titre")
   if [ -z "$w" ]; then
     fail "$n: no window titled $titre ($(tail -2 "$d/err.txt"))"
+    kill "$pid" 2>/dev/null
   else
     shot_non_vide "$d/shot.png" || fail "$n: the shot of the message window is blank"
     [ "$(titre_de "$w")" = "$titre" ] || fail "$n: the window's title is '$(titre_de "$w")', not $titre"
@@ -67,6 +76,7 @@ message_window() {
   echo $? >"$d/rc"
   stop_x
 }
+# (a program that stays, its window not answered, is ended by its time-out)
 
 # no_display NAME TEXT PROGRAM ARGS...: without any display the text reaches standard error.
 no_display() {
@@ -81,10 +91,15 @@ no_display() {
 # ------------------------------------------------------------------ no profile
 fresh_user noprofile noprofile
 unset VLS_MSGBOX_REPONSES
-message_window noprofile VLS "$T10524" "$BIN/VLS"
-[ "$(cat "$OUT/noprofile/rc")" = 1 ] || fail "noprofile: VLS ended with $(cat "$OUT/noprofile/rc"), not 1"
 no_display noprofile "$T10524" "$BIN/VLS"
 [ "$(cat "$OUT/noprofile-nodisplay/rc")" = 1 ] || fail "noprofile without display: status $(cat "$OUT/noprofile-nodisplay/rc")"
+# The program's name as its configuration gives it (the message log's title): the title of its
+# message windows.
+NOM=$(awk -F'\t' 'NR == 1 { print $3 }' "$VLS_MESSAGE_LOG")
+[ -n "$NOM" ] || fail "noprofile: the message has no title"
+rm -f "$VLS_MESSAGE_LOG"
+message_window noprofile "${NOM:-VLS}" "$T10524" "$BIN/VLS"
+[ "$(cat "$OUT/noprofile/rc")" = 1 ] || fail "noprofile: VLS ended with $(cat "$OUT/noprofile/rc"), not 1"
 
 # ------------------------------------------------------------------ Setup's messages
 # A: nothing installed, no installer on the medium; B: the installed program has gone;
@@ -135,9 +150,9 @@ run_box() {
 }
 
 # A root that is set up (its configuration) and holds no course.
-mkdir -p "$OUT/vide"
-cp "$DEMO/CONFIGUR.CFG" "$OUT/vide/"
-fresh_user vide "" "$OUT/vide"
+mkdir -p "$OUT/root-vide"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/root-vide/"
+fresh_user vide "" "$OUT/root-vide"
 unset VLS_MSGBOX_REPONSES
 run_box vide "$OUT/vide" "shot $OUT/vide/box.png\nkey Return\n"
 grep -qF "$T4701" "$OUT/vide/messages.log" || fail "vide: message 4701 not shown ($(cat "$OUT/vide/messages.log"))"
@@ -145,12 +160,12 @@ grep -q "setup for this user\|not set up" "$OUT/vide/messages.log" && fail "vide
 [ "$(cat "$OUT/vide/rc")" != 0 ] || fail "vide: start-up did not end"
 
 # A course whose file is damaged: named by its title, and the program goes on.
-mkdir -p "$OUT/abime"
-cp "$DEMO/CONFIGUR.CFG" "$OUT/abime/"
-cp -r "$DEMO/ANG10001" "$OUT/abime/"
-zq=$OUT/abime/ANG10001/cours.zq
+mkdir -p "$OUT/root-abime"
+cp "$DEMO/CONFIGUR.CFG" "$OUT/root-abime/"
+cp -r "$DEMO/ANG10001" "$OUT/root-abime/"
+zq=$OUT/root-abime/ANG10001/cours.zq
 head -c 1200 "$zq" >"$zq.cut" && mv "$zq.cut" "$zq"
-fresh_user abime "" "$OUT/abime"
+fresh_user abime "" "$OUT/root-abime"
 unset VLS_MSGBOX_REPONSES
 run_box abime "$OUT/abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
 grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
