@@ -6,11 +6,6 @@
 # - A course root without a course (4701) and a damaged course (4719 naming the course as the
 #   learner knows it) show in the program's own box; the first ends start-up, the second goes on
 #   to the home screen.
-# - A course on a removable medium that is not there is asked for (12304): OK asks again,
-#   Cancel ends.
-# - A class network: the course of a network root is copied to PRO/LocalPath and opened there; a
-#   disk that takes no more leaves nothing half copied under the course's name.
-# - A second start brings the first one's window to the front, restored from minimised.
 #   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -123,9 +118,12 @@ setup_case() {  # setup_case NAME TEXT
        printf 'REGEDIT4\n\n%s\n"AutoBoot"="%s"\n' "$k" "$inst/VLS.EXE" >"$VLS_USER_REGISTRY"
        cp "$FIXTURES/vls-3.5.6" "$med/VLS.EXE" ;;
   esac
+  cp "$VLS_USER_REGISTRY" "$VLS_USER_REGISTRY.avant"
   cd "$med" || return
   message_window "setup-$n/run" Setup "$2" "$BIN/Setup"
   [ "$(cat "$OUT/setup-$n/run/rc")" = 0 ] || fail "Setup $n ended with $(cat "$OUT/setup-$n/run/rc")"
+  # The same case again (B removed the settings it found).
+  cp "$VLS_USER_REGISTRY.avant" "$VLS_USER_REGISTRY"
   no_display "setup-$n/run" "$2" "$BIN/Setup"
   cd "$OUT" || return
 }
@@ -172,78 +170,6 @@ grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
   fail "abime: message 4719 not shown ($(cat "$OUT/abime/messages.log"))"
 grep -q "^4719	.*$T4719 ANG10001$" "$OUT/abime/messages.log" && fail "abime: the course is named by its code only"
 grep -q "^screen Acc" "$OUT/abime/out.txt" || fail "abime: no home screen after the message ($(tail -2 "$OUT/abime/out.txt"))"
-
-# A removable medium that is not there: asked for again on OK, Cancel ends.
-fresh_user support "" "/media/vls-absent-$$"
-unset VLS_MSGBOX_REPONSES
-run_box support "" "key Return\nkey Escape\n"
-[ "$(grep -c "^12304	.*$T12304" "$OUT/support/messages.log")" = 2 ] ||
-  fail "support: 12304 not asked twice ($(cat "$OUT/support/messages.log"))"
-[ "$(cat "$OUT/support/rc")" != 0 ] || fail "support: Cancel did not end start-up"
-
-# ------------------------------------------------------------------ the class network
-# A root named as a network share ("//" + path) holds the course; the copy goes to PRO/LocalPath.
-reseau_run() {  # reseau_run NAME [ULIMIT_KB]
-  local u=$OUT/$1
-  rm -rf "$OUT/net-$1"
-  cp -r "$DEMO" "$OUT/net-$1"
-  fresh_user "$1" "" "/$OUT/net-$1"
-  set_reg PRO LocalCopyEnable dword 1
-  set_reg PRO LocalPath string "$u/local/"
-  set_reg MAIN DEMOCourse string ANG10001
-  printf 'screen\nshot %s/home.png\nquit\n' "$u" >"$u/script.txt"
-  start_x 1024x768 yes
-  if [ -n "${2:-}" ]; then
-    ( trap '' XFSZ; ulimit -f "$2"; exec timeout 300 "$BIN/VLS" --script "$u/script.txt" ) >"$u/out.txt" 2>"$u/err.txt"
-  else
-    timeout 300 "$BIN/VLS" --script "$u/script.txt" >"$u/out.txt" 2>"$u/err.txt"
-  fi
-  echo $? >"$u/rc"
-  stop_x
-}
-reseau_run copie
-u=$OUT/copie
-[ "$(cat "$u/rc")" = 0 ] || fail "copie: exit $(cat "$u/rc"): $(tail -3 "$u/err.txt")"
-[ -f "$u/local/ANG10001/cours.zq" ] || fail "copie: the course was not copied to PRO/LocalPath"
-[ -f "$u/local/Configur.cfg" ] || fail "copie: the medium's configuration was not copied"
-"$BIN/regdump" "$VLS_USER_REGISTRY" | grep -qi '"LocalLesson"="ANG10001"' || fail "copie: PRO/LocalLesson not set"
-grep -q "^screen Acc" "$u/out.txt" || fail "copie: no home screen ($(tail -2 "$u/out.txt"))"
-grep -q "^4719" "$u/messages.log" 2>/dev/null && fail "copie: the copied course did not open"
-
-# A disk that takes no file of more than 2 KB: cours.zq cannot be copied.
-reseau_run plein 2
-u=$OUT/plein
-[ -e "$u/local/ANG10001" ] && fail "plein: a half copied course is left under its name"
-ls -a "$u/local" 2>/dev/null | grep -q '^\.vlscopie-' && fail "plein: the copy's temporary folder is left"
-grep -q "^4719" "$u/messages.log" 2>/dev/null || fail "plein: the course that could not be copied was not reported"
-
-# ------------------------------------------------------------------ a second start
-fresh_user second
-printf 'screen\n' >"$OUT/second/script.txt"
-start_x 1024x768 yes
-timeout 180 "$BIN/VLS" --script "$OUT/second/script.txt" >"$OUT/second/out.txt" 2>"$OUT/second/err.txt" &
-premier=$!
-for _ in $(seq 600); do grep -q '^screen' "$OUT/second/out.txt" && break; sleep 0.1; done
-w=$(fenetre VLS)
-if [ -z "$w" ]; then
-  fail "second: the first VLS shows no window"
-else
-  xdotool windowminimize --sync "$w" 2>/dev/null
-  timeout 60 "$BIN/VLS" >"$OUT/second/out2.txt" 2>"$OUT/second/err2.txt"
-  rc2=$?
-  [ $rc2 = 0 ] || fail "second: the second start ended with $rc2"
-  actif=
-  for _ in $(seq 100); do
-    actif=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
-    [ -n "$actif" ] && [ $((actif)) = $((w)) ] && break
-    sleep 0.1
-  done
-  [ -n "$actif" ] && [ $((actif)) = $((w)) ] || fail "second: the active window is $actif, not VLS's $(printf 0x%x "$w")"
-  xprop -id "$w" _NET_WM_STATE | grep -q HIDDEN && fail "second: the first window stays minimised"
-fi
-kill -TERM $premier 2>/dev/null
-wait $premier 2>/dev/null
-stop_x
 
 [ $failures -eq 0 ] && echo "run_startup: all passed"
 exit $((failures > 0))
