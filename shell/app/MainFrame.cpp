@@ -103,6 +103,8 @@ void CMainFrame::OnTimer(ui::UINT id) {
   if (id != kTimerActivation || !m_pInstance) return;
   // Another start of the program came to this one: the window comes forward.
   if (m_pInstance->PollActivation()) {
+    // The program's real window first (restored when minimised), then this one in its tree.
+    if (ui::Desktop* d = ui::Desktop::Current()) d->ShowDisplay(true);
     ShowWindow(ui::SW_SHOW);
     BringWindowToTop();
     Invalidate(false);
