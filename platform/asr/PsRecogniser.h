@@ -47,6 +47,11 @@ struct PsTuning {
   int swapMinWords = 4;
   int swapScoreCap = 2;
   double swapMaxShare = 0.6;
+  // Grading a take against one known text it is aligned to (the pronunciation trainer): the gap
+  // per speech frame of the aligned words scores 7 up to alignLimits[0], and so on; beyond [6] the
+  // take is plainly not the text and scores 0. The worst word is marked from `alignMarkScore` down.
+  double alignLimits[7] = {-5, 2, 8, 14, 20, 27, 38};
+  int alignMarkScore = 4;
 };
 
 struct PsWordGrade {
@@ -90,6 +95,12 @@ class PsRecogniser {
   bool Recognise(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
                  bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens = {});
 
+  // Aligns `words` (one text, with its tokens) on `samples`, with no way out to the garbage loop,
+  // and grades the fit with the alignment limits: for a learner who is known to be saying the text
+  // and may say it badly. False when the decoder fails.
+  bool Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
+             const std::vector<int>& tokens = {});
+
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);
 
@@ -99,14 +110,17 @@ class PsRecogniser {
   std::string Pronunciation(const std::string& word);
   // The dictionary's pronunciations of a word, its first one first; empty when it has none.
   std::vector<std::string> DictionaryEntries(const std::string& word) const;
-  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence);
-  // The search of the replies that may have one word said wrong; false when none may.
-  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   struct Segment {
     std::string word;
     int first = 0, last = 0;
     long ascr = 0;
   };
+  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
+  // The take with its dither, and the free phones decoded on it; false when the decoder fails.
+  bool DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered, std::vector<Segment>* path,
+                  int* frames, std::vector<Segment>* free, bool* freeDone);
+  // The search of the replies that may have one word said wrong; false when none may.
+  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
   // `swapped`: the index in `said` of the word said wrong, -1 for none.
   void Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said, const std::vector<Segment>& free,

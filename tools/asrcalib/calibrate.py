@@ -72,7 +72,7 @@ def load(folder, name):
     for line in lines[1:]:
         r = dict(zip(keys, line.split("\t")))
         for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak", "swap",
-                  "score", "marked"):
+                  "score", "marked", "silent"):
             if k in r:
                 r[k] = int(r[k])
         for k in ("gap", "worst_gap", "ms", "coverage"):
@@ -113,7 +113,7 @@ def grade(r, rl, wl, mark_below):
     if r.get("swap"):
         # Heard with one word said wrong (a second search): the engine's own score and mark.
         return (r["got"] if r["score"] > 0 else 0), r["score"], r["marked"]
-    if r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
+    if r.get("silent") or r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
         return 0, 0, -1
     s = score_of(r["gap"], rl[1] if len(r["words"]) == 1 else rl[0])
     w = worst(r)
@@ -164,9 +164,9 @@ def judge(rows, rl, wl, mark_below, out):
     def p(fmt, *a):
         out.append(fmt % a)
 
-    classes = ["right", "swap", "other", "outside", "foreign", "silence"]
-    p("| class | grammar | takes | accepted | median score | marked right |")
-    p("|---|---|---|---|---|---|")
+    classes = ["right", "right15", "swap", "other", "outside", "foreign", "silence", "noise"]
+    p("| class | grammar | takes | accepted | median score | marked right | listen again |")
+    p("|---|---|---|---|---|---|---|")
     for cls in classes:
         for single in (False, True):
             rs = [r for r in rows if r["class"] == cls and r["single"] == single]
@@ -174,11 +174,12 @@ def judge(rows, rl, wl, mark_below, out):
                 continue
             g = [grade(r, rl, wl, mark_below) for r in rs]
             acc = sum(1 for (rep, s, _), r in zip(g, rs) if rep != 0 and s >= 1 and
-                      (cls not in ("right", "swap") or rep == r["expected"]))
+                      (cls not in ("right", "right15", "swap") or rep == r["expected"]))
+            again = sum(1 for r in rs if r.get("silent") or r["speechless"])
             med = statistics.median([s for _, s, _ in g])
             marked = sum(1 for (_, _, m), r in zip(g, rs) if m == r["swapped"] and m >= 0)
-            p("| %s | %s | %d | %d (%.0f %%) | %.1f | %s |", cls, "single words" if single else "sentences",
-              len(rs), acc, 100.0 * acc / len(rs), med, ("%d" % marked) if cls == "swap" else "")
+            p("| %s | %s | %d | %d (%.0f %%) | %.1f | %s | %d |", cls, "single words" if single else "sentences",
+              len(rs), acc, 100.0 * acc / len(rs), med, ("%d" % marked) if cls == "swap" else "", again)
     ms = [r["ms"] for r in rows]
     p("")
     p("Decoding time per take: median %.0f ms (both searches).", statistics.median(ms))

@@ -11,6 +11,7 @@
 #include "platform/asr/AsrHostQueue.h"
 #include "platform/asr/PocketSphinxEngine.h"
 #include "platform/asr/ScriptedEngine.h"
+#include "platform/asr/TakeShaping.h"
 #include "speech/sound/CSound.h"
 #include "tools/asrcheck/CourseAsrSource.h"
 
@@ -21,11 +22,12 @@ namespace {
 const char* const kReplies[5] = {"I would like to visit the museum.", "Let's go to the beach.",
                                  "Nowhere, I am too tired.", "Can we see a film at the cinema?", "The park, please!"};
 
-// Records the events in order and trims nothing, so the take stays as spoken.
+// Records the events in order and trims and normalises the take as the program's recognition
+// front does, so that the engine decodes what it decodes in the program.
 struct EventLog : asr::AsrEngineEvents {
   asr::IAsrEngine* engine = nullptr;
   std::vector<std::string> seen;
-  int samplesAtTrim = 0;
+  int samplesAtTrim = 0, samplesAfterTrim = 0;
   void RecordingError(uint32_t) override { seen.push_back("RecordingError"); }
   void RecordingStarted() override { seen.push_back("RecordingStarted"); }
   void TrimRequest(int size) override {
@@ -33,8 +35,13 @@ struct EventLog : asr::AsrEngineEvents {
     int16_t* b = nullptr;
     int n = 0, r = 0;
     if (engine->GetSamples(&b, &n, &r, size) == 0) samplesAtTrim = n;
+    asr::TrimTake(*engine, size);
+    if (engine->GetSamples(&b, &n, &r, size) == 0) samplesAfterTrim = n;
   }
-  void NormalizeRequest(int, int, int size) override { seen.push_back("NormalizeRequest " + std::to_string(size)); }
+  void NormalizeRequest(int level, int tolerance, int size) override {
+    seen.push_back("NormalizeRequest " + std::to_string(size));
+    asr::NormaliseTake(*engine, level, tolerance, size);
+  }
   void EngineNotice(int, const std::string&) override { seen.push_back("EngineNotice"); }
   void QueryAdaptMixer(int* flag) override {
     seen.push_back("QueryAdaptMixer");
@@ -348,9 +355,10 @@ TEST_F(AsrEngineTest, EventsComeInOrderAndTheTakeLoadsAsASound) {
   std::vector<std::string> order = {"RecordingStarted", "TrimRequest 2", "NormalizeRequest 2", "QueryAdaptMixer"};
   EXPECT_EQ(events_.seen, order);
   EXPECT_GT(events_.samplesAtTrim, 16000 / 2);
+  EXPECT_LT(events_.samplesAfterTrim, events_.samplesAtTrim) << "the quiet ends are cut off";
   CSound sound(take);
   EXPECT_TRUE(sound.IsValide());
-  EXPECT_NEAR(double(sound.GetDuree()), events_.samplesAtTrim / 16.0, 50.0);
+  EXPECT_NEAR(double(sound.GetDuree()), events_.samplesAfterTrim / 16.0, 50.0);
 }
 
 TEST_F(AsrEngineTest, NoInputGivesARecordingErrorAndItsNotification) {
