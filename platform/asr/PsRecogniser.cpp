@@ -566,10 +566,15 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 
 bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
                               std::vector<Segment>* path, int* frames, std::vector<Segment>* free, bool* freeDone) {
-  // Runs of exact zeros (digital silence in a file or a gated device) wreck the features' energy
-  // and the mean normalisation; a fixed one-step noise makes them like a quiet room, the same on
-  // every run of the same take.
-  *dithered = samples;
+  // A take trimmed close to its speech gives the features' mean normalisation and the first and
+  // last phones no quiet to start from: a quarter of a second of quiet goes on each side. Runs of
+  // exact zeros (that quiet, digital silence in a file or a gated device) wreck the features'
+  // energy; a fixed one-step noise makes them like a quiet room, the same on every run of the same
+  // take.
+  const size_t pad = kRate / 4;
+  dithered->assign(pad, 0);
+  dithered->insert(dithered->end(), samples.begin(), samples.end());
+  dithered->insert(dithered->end(), pad, 0);
   uint32_t noise = 12345;
   for (int16_t& v : *dithered) {
     noise = noise * 1664525u + 1013904223u;
