@@ -15,10 +15,12 @@ mkdir -p "$OUT/takes"
 espeak-ng -v en-us+m3 -s 120 -w "$OUT/takes/raw.wav" "Hello. One, two, three. Can you hear me? Testing the microphone."
 sox -D "$OUT/takes/raw.wav" -r 16000 -c 1 -b 16 "$OUT/takes/meter.wav" pad 0.3 0
 # The meter's bar lies in its place (the layout element 10360 of the dialogue page): the pixels
-# there that are the bar's yellow, orange or red.
+# there of the bar's yellow, orange or red (full red, no blue; the display set's palette decides the
+# exact shade).
 bar() {  # bar SHOT X Y W H
   convert "$1" -crop "$4x$5+$2+$3" -format %c histogram:info:- 2>/dev/null |
-    awk '/#FFF401|#FF7A01|#FF0101|#FFF400|#FF7800|#FF0000/ {sub(":", "", $1); n += $1} END {print n + 0}'
+    awk '{ n = $1; sub(":", "", n); c = $2; gsub(/[()]/, "", c); split(c, v, ",")
+           if (v[1] >= 240 && v[3] <= 16) t += n } END { print t + 0 }'
 }
 for set in E10:1024x768:16:544:248:384:16 L06:640x480:8:340:155:240:10; do
   IFS=: read -r name size depth x y w h <<<"$set"
