@@ -594,6 +594,7 @@ bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<i
 bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
                          const std::vector<int>& tokens) {
   *out = PsOutcome();
+  if (int(words.size()) < m_tuning.alignMinWords) return true;
   const std::vector<std::vector<std::string>> alternatives = {words};
   if (!SetReplySearch(alternatives, false, false)) return false;
   std::vector<int16_t> dithered;
@@ -612,7 +613,7 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
   Grade(path, said, free, -1, alternatives, {tokens}, out);
   // The grade of an aligned take: its own limits, no coverage rule (pauses are the learner's), the
   // worst word capping the score as for replies.
-  int score = ScoreOfGap(out->gapPerFrame, m_tuning.alignLimits);
+  int score = std::min(ScoreOfGap(out->gapPerFrame, m_tuning.alignLimits), m_tuning.alignMaxScore);
   if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     score = std::min(score, std::max(1, ScoreOfGap(w.gap, m_tuning.wordLimits)));

@@ -52,6 +52,10 @@ struct PsTuning {
   // take is plainly not the text and scores 0. The worst word is marked from `alignMarkScore` down.
   double alignLimits[7] = {-5, 2, 8, 14, 20, 27, 38};
   int alignMarkScore = 4;
+  // An aligned take lost to the garbage loop first: a weak attempt, which scores this much at most.
+  int alignMaxScore = 3;
+  // Texts of fewer words are not aligned: one or two words align as well to another word.
+  int alignMinWords = 3;
 };
 
 struct PsWordGrade {
@@ -97,7 +101,8 @@ class PsRecogniser {
 
   // Aligns `words` (one text, with its tokens) on `samples`, with no way out to the garbage loop,
   // and grades the fit with the alignment limits: for a learner who is known to be saying the text
-  // and may say it badly. False when the decoder fails.
+  // and may say it badly. A text shorter than alignMinWords gets no alignment (score 0). False when
+  // the decoder fails.
   bool Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
              const std::vector<int>& tokens = {});
 

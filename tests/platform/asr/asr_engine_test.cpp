@@ -365,7 +365,7 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
     if (a.graded) {
       EXPECT_EQ(reply, 1);
       EXPECT_GE(score, 1);
-      EXPECT_LE(score, 5) << "a weak attempt is no good one";
+      EXPECT_LE(score, 3) << "a weak attempt is no good one";
     } else {
       EXPECT_EQ(score, 0);
     }
