@@ -485,6 +485,8 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              const std::vector<std::vector<std::string>>& alternatives, bool sequence,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
+  m_oneWord = !sequence && std::all_of(alternatives.begin(), alternatives.end(),
+                                       [](const std::vector<std::string>& a) { return a.size() <= 1; });
   if (!SetReplySearch(alternatives, sequence)) return false;
   std::vector<int16_t> dithered;
   std::vector<Segment> path, free;
@@ -567,11 +569,11 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
                               std::vector<Segment>* path, int* frames, std::vector<Segment>* free, bool* freeDone) {
   // A take trimmed close to its speech gives the features' mean normalisation and the first and
-  // last phones no quiet to start from: a quarter of a second of quiet goes on each side. Runs of
+  // last phones no quiet to start from: some quiet goes on each side (PsTuning::padMs). Runs of
   // exact zeros (that quiet, digital silence in a file or a gated device) wreck the features'
   // energy; a fixed one-step noise makes them like a quiet room, the same on every run of the same
   // take.
-  const size_t pad = kRate / 4;
+  const size_t pad = size_t(std::max(0, m_oneWord ? m_tuning.oneWordPadMs : m_tuning.padMs)) * (kRate / 1000);
   dithered->assign(pad, 0);
   dithered->insert(dithered->end(), samples.begin(), samples.end());
   dithered->insert(dithered->end(), pad, 0);
@@ -595,6 +597,7 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
                          const std::vector<int>& tokens) {
   *out = PsOutcome();
   if (int(words.size()) < m_tuning.alignMinWords) return true;
+  m_oneWord = false;
   const std::vector<std::vector<std::string>> alternatives = {words};
   if (!SetReplySearch(alternatives, false, false)) return false;
   std::vector<int16_t> dithered;

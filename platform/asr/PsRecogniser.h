@@ -56,6 +56,10 @@ struct PsTuning {
   int alignMaxScore = 3;
   // Texts of fewer words are not aligned: one or two words align as well to another word.
   int alignMinWords = 3;
+  // Quiet put on each side of a take before decoding, in ms; less when every alternative is one
+  // word (a quarter of a second made single words worse, a tenth made sentences worse).
+  int padMs = 250;
+  int oneWordPadMs = 100;
 };
 
 struct PsWordGrade {
@@ -139,6 +143,7 @@ class PsRecogniser {
   ps_decoder_s* m_free = nullptr;  // the free phone loop, decoding beside it
   cmd_ln_s* m_freeConfig = nullptr;
   float m_lw = 1;
+  bool m_oneWord = false;  // the take being decoded is said against one-word alternatives
   PsTuning m_tuning;
   std::string m_dictText;                         // the pronunciation dictionary file, after a line end
   std::unordered_map<std::string, bool> m_added;  // words given to the decoder

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
   Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
   Override("VLS_ASRCALIB_SWAP", &ps->Tuning().swapEntry);
+  double pad = ps->Tuning().padMs;
+  Override("VLS_ASRCALIB_PAD", &pad);
+  ps->Tuning().padMs = int(pad);
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
