@@ -18,7 +18,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev espeak-ng flite sox lame ffmpeg
   praat soundstretch xvfb xauth x11-apps x11-utils openbox imagemagick python3 python3-olefile
-  libgsf-bin librsvg2-bin dict-freedict-eng-fra
+  libgsf-bin librsvg2-bin dict-freedict-eng-fra libfluidsynth-dev timgm6mb-soundfont
 )
 
 deps() {
@@ -96,15 +96,28 @@ case "$cmd" in
     secs=${1:-60}
     FB=$ROOT/build-fuzz
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FB" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVLS_FUZZ=ON -DVLS_SANITIZE=ON -DVLS_BENCH=OFF -DVLS_TSAN=OFF >/dev/null
-    cmake --build "$FB" -j "$JOBS"
+      -DVLS_FUZZ=ON -DVLS_SANITIZE=ON -DVLS_BENCH=OFF -DVLS_TSAN=OFF "${LAUNCHER[@]}" >/dev/null
+    # Only the fuzz programs and what they need, not the tests.
+    mapfile -t targets < <(cmake --build "$FB" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p')
+    cmake --build "$FB" -j "$JOBS" --target "${targets[@]}"
+    # The caches that system libraries (fontconfig) keep for the process's life are not leaks of
+    # the readers under test: the leak check skips their frames, as in the test runs.
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/cmake/lsan.supp}
+    failed=()
     for f in "$FB"/fuzz/*; do
       # Only the programs: the folder also holds CMake's own folders, which are "executable" too.
       [ -f "$f" ] && [ -x "$f" ] || continue
-      echo "== $(basename "$f")"
-      mkdir -p "$FB/corpus/$(basename "$f")"
-      "$f" -max_total_time="$secs" "$FB/corpus/$(basename "$f")"
+      name=$(basename "$f")
+      echo "== $name"
+      mkdir -p "$FB/corpus/$name" "$FB/artifacts"
+      # What a failure leaves (the input that shows it) goes beside the corpus, not into the sources.
+      "$f" -max_total_time="$secs" -artifact_prefix="$FB/artifacts/$name-" "$FB/corpus/$name" || failed+=("$name")
     done
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "vls.sh: ${#failed[@]} fuzz target(s) failed: ${failed[*]}"
+      exit 1
+    fi
+    echo "vls.sh: every fuzz target ran without a failure"
     ;;
   *)
     sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'

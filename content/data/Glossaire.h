@@ -56,6 +56,7 @@ class CGlossaire {
   // Loads "<dossier>Glossary\<nom>" (else the fallback name, else "Default"); true when loaded or
   // already loaded from that folder under that name.
   bool Charger(const std::string& dossier, const std::string& nom, const std::string& secours, int charset);
+  int GetCharset() const { return m_charset; }
   void Vider();
 
   int GetMot(uint32_t id) const;

@@ -5,13 +5,15 @@
 #include <functional>
 
 #include "platform/gfx/Color.h"
+#include "screens/draw/Teintes.h"
 
 namespace dialogue {
 
 // Said locutions take the look's colour of right answers, the one just said also its mist
 // background (a full magenta on green is hard to read for an hour).
-constexpr gfx::Color kNoir = 0x02000000u, kGris = 0x02A0A0A0u;
-constexpr gfx::Color kMagenta = gfx::PALETTERGB(0x1f, 0x7a, 0x6f), kVert = gfx::PALETTERGB(0xca, 0xe9, 0xff);
+// The other sentences of a reply are greyed in the look's text grey, still read on white.
+constexpr gfx::Color kNoir = 0x02000000u, kGris = teinte::Palette(teinte::kGrisTexte);
+constexpr gfx::Color kMagenta = teinte::Palette(teinte::kJusteTexte), kVert = gfx::PALETTERGB(0xca, 0xe9, 0xff);
 constexpr gfx::Color kSansCouleur = 0xFF000000u;
 
 // The score 0..7 as a percentage of 7, truncated; out-of-range scores are held to 0..7.

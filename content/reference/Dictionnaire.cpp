@@ -1,6 +1,7 @@
 #include "content/reference/Dictionnaire.h"
 
 #include <memory>
+#include <vector>
 
 #include "content/reference/Livre.h"
 #include "coursedata/config/Preferences.h"
@@ -38,14 +39,22 @@ std::vector<std::string> Dossiers() {
 bool FindDictionaryLibrary(int langue1, int langue2, std::string& dossier, std::string& nom) {
   dossier.clear();
   nom.clear();
-  // The entries are looked up by the course's words: from langue2 into langue1.
-  const std::string n = dict::FreeDictName(GetCodeLangue(langue2), GetCodeLangue(langue1));
-  if (n.empty()) return false;
-  const std::string d = dict::FindDictionary(Dossiers(), n);
-  if (d.empty()) return false;
-  dossier = d;
-  nom = n;
-  return true;
+  // The entries are looked up by the course's words: from langue2 into langue1, else into the
+  // settings' default language (MAIN "Default"). American and British English share one code, so
+  // the pair of either finds the other's dictionary.
+  const std::string cours = GetCodeLangue(langue2);
+  const std::vector<std::string> vers = {GetCodeLangue(langue1), ThePreferences().GetDefault()};
+  const std::vector<std::string> dossiers = Dossiers();
+  for (const std::string& v : vers) {
+    const std::string n = dict::FreeDictName(cours, v);
+    if (n.empty()) continue;
+    const std::string d = dict::FindDictionary(dossiers, n);
+    if (d.empty()) continue;
+    dossier = d;
+    nom = n;
+    return true;
+  }
+  return false;
 }
 
 bool LoadDictionaryLibrary(int langueEleve, int langueInterface, int langueCours) {

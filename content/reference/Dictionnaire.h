@@ -10,8 +10,8 @@
 
 #include "platform/dict/Dictionary.h"
 
-// True when a dictionary exists for (langue1 = the learner's, langue2 = the course's), with its
-// folder and name; both emptied otherwise.
+// True when a dictionary exists for (langue1 = the learner's, langue2 = the course's), else for
+// (MAIN "Default", the course's), with its folder and name; both emptied otherwise.
 bool FindDictionaryLibrary(int langue1, int langue2, std::string& dossier, std::string& nom);
 // Loads the dictionary of (learner's, course) else (interface, course); true when one is loaded
 // for that triple. A dictionary loaded before stays when none is found.

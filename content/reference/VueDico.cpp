@@ -17,6 +17,7 @@
 #include "platform/ui/Menu.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
+#include "screens/fonts/TailleLisible.h"
 
 VLS_IMPLEMENT_SERIAL(CVueDico, CVueSprite, 1)
 
@@ -115,10 +116,11 @@ void CVueDico::AfficherTraduction() {
   m_bEntree = false;
   m_texteEntree.clear();
   m_texte.Vider();
-  if (m_pInconnu) {
-    m_fenetres.Supprimer(m_pInconnu);
-    m_pInconnu = nullptr;
-  }
+  for (CFenTexte** f : {&m_pInconnu, &m_pTete})
+    if (*f) {
+      m_fenetres.Supprimer(*f);
+      *f = nullptr;
+    }
   const gfx::Rect gauche = GetZoneGauche();
   Invalider(gauche.Union(GetZoneDroite()));
 
@@ -126,6 +128,8 @@ void CVueDico::AfficherTraduction() {
   const std::string mot = MotCherche(GetGlossaire().GetTexteFormeNeutre(m_nForme), langueCours);
   m_police = TheTablePolices()[11];
   m_police.SetTaille(10, true);
+  // Read from a chair: the look's body size at least.
+  AuMoinsTailleLook(m_police, 16);
   const dict::Provider* d = GetDictionnaire();
   if (d && !mot.empty()) {
     const unsigned cpCours = GetCodePageLangue(langueCours);
@@ -152,7 +156,24 @@ void CVueDico::AfficherTraduction() {
     m_nHauteurColonne = h * m;
   } else {
     m_nHauteurColonne = 0;
-    m_pInconnu = m_fenetres.CreerFenTexte(gauche, 1, this, false, 0, 0, 0, 1);
+  }
+  // An entry of one column takes the right page: the left one shows the word looked up, in the
+  // look's section size and ink, with the unknown-word text under it.
+  int y = gauche.top;
+  if (m_nColonnes <= 1 && m_nForme >= 0) {
+    m_policeTete = TheTablePolices()[9];
+    AuMoinsTailleLook(m_policeTete, 26);
+    m_pTete = m_fenetres.CreerFenTexte(gauche, 2, this, false, 0, 0, 0, 1);
+    if (m_pTete) {
+      const gfx::Size s = m_pTete->SetTexte(GetGlossaire().GetTexteFormeNeutre(m_nForme), &m_policeTete, 0, false,
+                                            nullptr, true);
+      m_pTete->SetCouleurs(gfx::PALETTERGB(27, 73, 101), CTexte::kAucuneCouleur);
+      m_pTete->DeplacerRect(gauche.left, y, gauche.right, y + s.cy);
+      y += s.cy + s.cy / 2;
+    }
+  }
+  if (!m_bEntree) {
+    m_pInconnu = m_fenetres.CreerFenTexte({gauche.left, y, gauche.right, gauche.bottom}, 1, this, false, 0, 0, 0, 1);
     if (m_pInconnu) m_pInconnu->SetTexte(ChargerChaine(kTexteInconnu), &m_police, 0, false, nullptr, true);
   }
   BoutonsPage();

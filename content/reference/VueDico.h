@@ -50,6 +50,7 @@ class CVueDico : public CVueSprite {
   int GetLignesParColonne() const { return m_nLignesParColonne; }
   const std::string& GetTexteEntree() const { return m_texteEntree; }
   CFenTexte* GetFenetreInconnu() const { return m_pInconnu; }
+  CFenTexte* GetFenetreTete() const { return m_pTete; }
   gfx::Rect GetZoneGauche() const;
   gfx::Rect GetZoneDroite() const;
 
@@ -70,4 +71,7 @@ class CVueDico : public CVueSprite {
   CTexte m_texte;
   CPolice m_police;
   CFenTexte* m_pInconnu = nullptr;
+  // The headword over the left page while the entry takes the right one only.
+  CFenTexte* m_pTete = nullptr;
+  CPolice m_policeTete;
 };

@@ -16,15 +16,21 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/fonts/TailleLisible.h"
 #include "screens/vue/BoutonDeSprite.h"
 
 VLS_IMPLEMENT_SERIAL(CVueGlossaire, CVueSprite, 1)
 
 namespace {
 
-constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kBlanc = gfx::PALETTERGB(255, 255, 255);
-constexpr gfx::Color kBleu = gfx::PALETTERGB(0, 0, 255);
+// The look's colours: body text, ink for the header, sky for the hover outline, sun under the
+// selected row.
+constexpr gfx::Color kTexte = gfx::PALETTERGB(20, 33, 61);
+constexpr gfx::Color kEncre = gfx::PALETTERGB(27, 73, 101);
+constexpr gfx::Color kCiel = gfx::PALETTERGB(95, 168, 211);
+constexpr gfx::Color kSoleil = gfx::PALETTERGB(255, 209, 102);
+// Entries in the look's section size, translations in its body size.
+constexpr int kTailleEntree = 20, kTailleTraduction = 16;
 constexpr unsigned kTexteContexte = 4889, kTexteDico = 5060;
 constexpr unsigned kCommandeContexte = 3790, kCommandeTraduction = 3793;
 constexpr int kHauteurMesure = 1 << 14;
@@ -69,9 +75,16 @@ CVueGlossaire::CVueGlossaire() : CVueSprite("GraDi") {
   m_policeBouton.SetTaille(13, true);
   m_policeLettre = TheTablePolices()[9];
   m_policeLettre.SetTaille(13, true);
-  m_policeEntree = TheTablePolices()[9];
-  m_policeTraduction = TheTablePolices()[11];
   m_nHauteurEntete = largeur <= 640 ? 25 : 40;
+  PreparerPolices();
+}
+
+void CVueGlossaire::PreparerPolices() {
+  m_policeEntree = TheTablePolices()[9];
+  AuMoinsTailleLook(m_policeEntree, kTailleEntree);
+  m_policeTraduction = TheTablePolices()[11];
+  AuMoinsTailleLook(m_policeTraduction, kTailleTraduction);
+  AuMoinsTailleLook(m_policeLettre, kTailleEntree);
 }
 
 CVueGlossaire::~CVueGlossaire() = default;
@@ -93,9 +106,9 @@ gfx::Rect CVueGlossaire::GetZoneEntrees() const { return PageGaucheDans(this); }
 gfx::Rect CVueGlossaire::GetZoneTraductions() const { return PageDroiteDans(this); }
 
 bool CVueGlossaire::TraductionsMontrees() {
+  // The translations fill the right page of the spread whenever the translation is allowed.
   CVueGramDico* l = Livre();
-  if (!l) return false;
-  return l->IsTraductionLivre() && l->IsCommandEnabled(kCommandeTraduction);
+  return l && l->IsCommandEnabled(kCommandeTraduction);
 }
 
 std::pair<int, int> CVueGlossaire::Formes(int lettre) const {
@@ -145,7 +158,8 @@ gfx::Rect CVueGlossaire::Placer(CDibDC* dc, int gauche, int haut, int droite, in
   if (CVueGramDico* l = Livre()) l->Invalider(l->GetBandeSousPages());
   gfx::Rect r = CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   Charger(FichierLivre());
-  m_nHauteurEntete = GetLargeurEcranPolices() <= 640 ? 25 : 40;
+  m_nHauteurEntete = LargeurAffichage() <= 640 ? 25 : 40;
+  PreparerPolices();
   if (m_nSelection >= 0) {
     const int lettre = GetGlossaire().GetLettre(m_nSelection);
     if (lettre >= 0) m_nLettre = lettre;
@@ -226,11 +240,11 @@ CFenTexte* CVueGlossaire::GetFenetreTraduction(int forme) const {
 void CVueGlossaire::Colorer(CFenTexte* f, bool selection, bool survol) {
   if (!f) return;
   if (selection)
-    f->SetCouleurs(kBlanc, kBleu);
+    f->SetCouleurs(kTexte, kSoleil);
   else if (survol)
-    f->SetCouleurs(kBleu, CTexte::kAucuneCouleur);
+    f->SetCouleurs(kEncre, CTexte::kAucuneCouleur);
   else
-    f->SetCouleurs(kNoir, CTexte::kAucuneCouleur);
+    f->SetCouleurs(kTexte, CTexte::kAucuneCouleur);
 }
 
 void CVueGlossaire::AfficherPage() {
@@ -247,8 +261,10 @@ void CVueGlossaire::AfficherPage() {
   const CGlossaire& g = GetGlossaire();
   const int milieu = entrees.left + entrees.Width() / 2;
   if (CFenTexte* f = m_fenetres.CreerFenTexte({entrees.left, entrees.top, milieu, entrees.top + m_nHauteurEntete}, 1,
-                                              this, false, 0, 1, 0, 0))
+                                              this, false, 0, 1, 0, 0)) {
     f->SetTexte(CaractereLettre(g.GetCaractereLettre(m_nLettre)), &m_policeLettre, 0, true, nullptr, true);
+    f->SetCouleurs(kEncre, CTexte::kAucuneCouleur);
+  }
 
   const bool avecTraduction = TraductionsMontrees();
   int y = entrees.top + m_nHauteurEntete;
@@ -280,7 +296,10 @@ void CVueGlossaire::AfficherPage() {
   std::snprintf(compteur, sizeof compteur, "%d/%d", m_nPage + 1, std::max(1, int(m_debuts.size())));
   m_pCompteur = m_fenetres.CreerFenTexte({milieu, entrees.top, entrees.right, entrees.top + m_nHauteurEntete}, 2, this,
                                          false, 2, 1, 0, 0);
-  if (m_pCompteur) m_pCompteur->SetTexte(compteur, &m_policeLettre, 0, true, nullptr, true);
+  if (m_pCompteur) {
+    m_pCompteur->SetTexte(compteur, &m_policeLettre, 0, true, nullptr, true);
+    m_pCompteur->SetCouleurs(kEncre, CTexte::kAucuneCouleur);
+  }
 
   if (CVueGramDico* l = Livre()) {
     const int derniereLettre = GetGlossaire().GetNbLettres() - 1;
@@ -343,11 +362,12 @@ void CVueGlossaire::DessinerZone(const gfx::Rect* r) {
   m_pDC->SetClip(zone.Offset(m_origine).Offset(m_pDC->GetOrigin()));
   const gfx::Rect e = GetZoneEntrees().Offset(m_origine);
   const int y = e.top + m_nHauteurEntete - 4;
-  m_pDC->FillSolidRect({e.left, y, e.right, y + 1}, kNoir);
+  const int trait = LargeurAffichage() >= 1024 ? 2 : 1;
+  m_pDC->FillSolidRect({e.left, y, e.right, y + trait}, kEncre);
   for (CFenTexte* f : {m_pSurvolEntree, m_pSurvolTraduction}) {
     if (!f) continue;
     const gfx::Rect c = f->GetRectInParent().Offset(m_origine).Inflate(-1, -1);
-    m_pDC->FrameRect(c, gfx::Brush::Solid(kBleu));
+    for (int i = 0; i < trait; ++i) m_pDC->FrameRect(c.Inflate(-i, -i), gfx::Brush::Solid(kCiel));
   }
   m_pDC->SetClip(avant);
 }

@@ -67,6 +67,8 @@ class CVueGlossaire : public CVueSprite {
  private:
   CVueGramDico* Livre() const;
   bool TraductionsMontrees();
+  // The entry and translation fonts of the table, at least at the look's sizes.
+  void PreparerPolices();
   void Paginer();
   void AfficherPage();
   void ChangerLettre(int lettre, bool derniere);

@@ -20,6 +20,7 @@
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/draw/MessageTest.h"
+#include "screens/draw/Teintes.h"
 #include "screens/msgbox/Information.h"
 #include "speech/sound/CSound.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kBlanc = gfx::PALETTERGB(255, 255, 255);
-constexpr gfx::Color kBleu = gfx::PALETTERGB(0, 0, 255);
+// The link under the pointer: the look's ink.
+constexpr gfx::Color kBleu = teinte::Palette(teinte::kEncre);
 constexpr int kNumeroImage = 9100;
 constexpr ui::UINT kIdRtf = 2121;
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Frame.h"
 #include "screens/draw/MessageTest.h"
 #include "screens/fonts/Police.h"
+#include "screens/fonts/TailleLisible.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
@@ -31,6 +32,8 @@ bool VideoFullScreenActive = false;
 namespace {
 
 constexpr const char* kBlanc = "   ";
+// The subtitle in the look's section size (two lines fill its band), the translation in its body size.
+constexpr int kTailleSousTitre = 20, kTailleTraduction = 16;
 constexpr unsigned kTexteTitre = 5002;
 constexpr unsigned kTexteFormeNeutre = 4891;
 constexpr unsigned kTexteMotSonore = 4889;
@@ -92,8 +95,12 @@ std::string CVueVideo::GetTitre() { return ChargerTexte(kTexteTitre); }
 
 bool CVueVideo::Activer() {
   CVueSprite::Activer();
-  m_pPoliceSousTitre = &TheTablePolices()[9];
-  m_pPoliceTraduction = &TheTablePolices()[11];
+  m_policeSousTitre = std::make_unique<CPolice>(TheTablePolices()[9]);
+  AuMoinsTailleLook(*m_policeSousTitre, kTailleSousTitre);
+  m_policeTraduction = std::make_unique<CPolice>(TheTablePolices()[11]);
+  AuMoinsTailleLook(*m_policeTraduction, kTailleTraduction);
+  m_pPoliceSousTitre = m_policeSousTitre.get();
+  m_pPoliceTraduction = m_policeTraduction.get();
   std::string base;
   try {
     base = TrouverVideoCours();
@@ -339,6 +346,9 @@ void CVueVideo::OnPleinEcran() {
   m_bPause = false;
   VideoFullScreenActive = true;
   ChoisirImageLecture(1);
+  // The pointer waits at the film's bottom-right corner, out of the picture's way.
+  if (ui::Desktop* d = ui::Desktop::Current())
+    d->SetCursorPos(ClientToScreen({m_rectVideo.right - 1, m_rectVideo.bottom - 1}));
   InvaliderTout();
   m_pLecteur->Suspendre();
   if (m_nIndex > 0 && m_nIndex < m_temps.size() &&

@@ -126,6 +126,8 @@ class CVueVideo : public CVueSprite {
   std::vector<uint32_t> m_tempsTraduction;
   CPolice* m_pPoliceSousTitre = nullptr;
   CPolice* m_pPoliceTraduction = nullptr;
+  // The table's fonts at the look's sizes, so that the lines fill their bands.
+  std::unique_ptr<CPolice> m_policeSousTitre, m_policeTraduction;
   std::unique_ptr<CContexte> m_pContexteMenu;
   bool m_bTraductionDispo = false;
   bool m_bAvi = false;

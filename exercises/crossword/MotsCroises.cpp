@@ -9,14 +9,16 @@
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/Latin1.h"
 #include "platform/base/Random.h"
+#include "screens/draw/Teintes.h"
 #include "screens/msgbox/Information.h"
 
 namespace {
 
 constexpr unsigned kTexteAucunMot = 4785;
 constexpr gfx::Color kNeutre = gfx::PALETTERGB(0, 0, 0);
-constexpr gfx::Color kJuste = gfx::PALETTERGB(0, 128, 0);
-constexpr gfx::Color kFaux = gfx::PALETTERGB(255, 0, 0);
+// Right and wrong letters in the look's shades of them that read on white and on the sun.
+constexpr gfx::Color kJuste = teinte::Palette(teinte::kJusteTexte);
+constexpr gfx::Color kFaux = teinte::Palette(teinte::kFauxTexte);
 // Buffer value of a free cell that may not take a letter (a neighbour line holds one beside it).
 constexpr char kInterdit = 2;
 

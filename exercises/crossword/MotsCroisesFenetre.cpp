@@ -1,10 +1,11 @@
 // The crossword window's face: fitting to a font, painting, picking words, typing letters.
 #include <algorithm>
 
-#include "exercises/crossword/MotsCroises.h"
 #include "coursedata/lang/Latin1.h"
+#include "exercises/crossword/MotsCroises.h"
 #include "platform/base/CodePage.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 
 namespace {
@@ -13,7 +14,8 @@ constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
 constexpr gfx::Color kClair = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kOmbre = gfx::RGB(128, 128, 128);
 constexpr gfx::Color kSombre = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kCyan = gfx::RGB(0, 255, 255);
+// The current word in the look's colour of the current item, light enough for its letters.
+constexpr gfx::Color kCourant = teinte::Palette(teinte::kSoleilClair);
 constexpr int kCurseurMain = 3;
 
 // One-pixel frame: `hautGauche` on the top and left lines, `basDroite` on the bottom and right.
@@ -116,7 +118,10 @@ void FenMotsCroises::Dessiner(gfx::Canvas& dc) {
       }
       const bool courant = x >= m_rectCourant.left && x < m_rectCourant.right && y >= m_rectCourant.top &&
                            y < m_rectCourant.bottom;
-      dc.FillSolidRect(dedans, courant ? kCyan : gfx::PALETTERGB(255, 255, 255));
+      dc.FillSolidRect(dedans, courant ? kCourant : gfx::PALETTERGB(255, 255, 255));
+      // The cursor's triangle goes under the letter, which it must never hide.
+      if (x == m_nCurseurX && y == m_nCurseurY)
+        Triangle(dc, dedans, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, m_bHorizontalCourant, kBlanc);
       const char lettre = m_nSolutionAffichee ? m_solution(x, y) : m_reponse(x, y);
       if (m_pPolice && lettre != ' ' && lettre != kNoir) {
         const std::string texte(1, lettre);
@@ -124,8 +129,6 @@ void FenMotsCroises::Dessiner(gfx::Canvas& dc) {
         const int ly = dedans.top + (dedans.Height() - m_pPolice->GetHauteur()) / 2;
         m_pPolice->Dessiner(dc, lx, ly, texte, 0, m_couleurs(x, y));
       }
-      if (x == m_nCurseurX && y == m_nCurseurY)
-        Triangle(dc, dedans, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, m_bHorizontalCourant, kBlanc);
     }
 }
 

@@ -267,7 +267,7 @@ int32_t CUneDictee::Check(const std::string& texte, bool strict, bool compter) {
     m_nReussi = 1;
     return -1;
   }
-  if (compter) ++m_nEchecs;
+  if (compter && m_nEchecs < INT32_MAX) ++m_nEchecs;  // a stored count may already be at the top
   return decalage + meilleur;
 }
 

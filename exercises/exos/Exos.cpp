@@ -1,5 +1,7 @@
 #include "exercises/exos/Exos.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +15,7 @@
 #include "platform/base/Random.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
+#include "speech/sound/MidiSynth.h"
 
 namespace {
 
@@ -51,6 +54,20 @@ CExos::CExos(CPreferences* preferences) : m_pPrefs(preferences) {}
 CExos::~CExos() {
   // The player must not keep a sound that goes with this object.
   if (m_son && CSoundPlayer::Global().GetSonCourant() == m_son.get()) CSoundPlayer::Global().Arreter();
+  m_son.reset();
+  for (const auto& [midi, wave] : m_rendusMidi)
+    if (!wave.empty()) std::remove(wave.c_str());
+}
+
+std::string CExos::SonJouable(const std::string& fichier) {
+  if (!audio::IsMidiFile(fichier)) return fichier;
+  if (auto it = m_rendusMidi.find(fichier); it != m_rendusMidi.end()) return it->second;
+  // Rendered once, into the user's runtime folder, under a name of this process.
+  const std::string wave = base::RuntimeDir() + "midi" + std::to_string(::getpid()) + "-" +
+                           std::to_string(m_rendusMidi.size() + 1) + ".wav";
+  std::string& rendu = m_rendusMidi[fichier];
+  if (audio::RenderMidiToWave(fichier, wave)) rendu = wave;
+  return rendu;
 }
 
 CPreferences& CExos::Prefs() { return m_pPrefs ? *m_pPrefs : ThePreferences(); }
@@ -95,7 +112,9 @@ void CExos::JouerSon(const std::vector<std::string>& liste, bool attendre) {
   if (liste.empty()) return;
   ArreterSon();
   m_strSonCourant = liste[size_t(base::Rand()) % liste.size()];
-  auto son = std::make_unique<CSound>(m_strSonCourant);
+  const std::string jouable = SonJouable(m_strSonCourant);
+  if (jouable.empty()) return;
+  auto son = std::make_unique<CSound>(jouable);
   // A sound that cannot be read or played is left out without a word: feedback is never needed.
   if (!son->IsValide()) return;
   m_son = std::move(son);

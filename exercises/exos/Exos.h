@@ -3,7 +3,8 @@
 //
 // Sounds: the lists of praise (GOOD<n>.WAV), reproach (BAD<n>.WAV), hangman (PENDU<n>.WAV) and
 // introduction (INTRO<n>.MID, else INTRO<n>.WAV) files of the program folder, each numbered from 1
-// up to the first missing number. A play draws one file of its list with the program's 15-bit
+// up to the first missing number; MIDI files are rendered by the synthesiser (speech/sound/MidiSynth.h)
+// and played as the sound they make. A play draws one file of its list with the program's 15-bit
 // generator seeded by the time in seconds (two plays in the same second pick the same file), stops
 // the sound this object played before and plays the new one; a file that cannot be played is
 // skipped silently, so feedback never blocks a page. Only this object's own sound is ever stopped.
@@ -14,6 +15,7 @@
 // One object, owned by the application and installed with SetExos; everything on the
 // user-interface thread.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,9 @@ class CExos : public CObject {
   std::string m_strSonCourant;
   std::unique_ptr<CSound> m_son;
   std::vector<std::string> m_bad, m_good, m_pendu, m_intro;
+  // MIDI files rendered by the synthesiser: the wave file of each (empty when it gave nothing).
+  std::map<std::string, std::string> m_rendusMidi;
+  std::string SonJouable(const std::string& fichier);
 };
 
 // The application's object; the caller keeps ownership, null removes it (sounds then do nothing).

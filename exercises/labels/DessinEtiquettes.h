@@ -1,7 +1,7 @@
 #pragma once
-// The labels on a device: their extents in a course font, and their drawing (centred text in the
-// state's colour; the selected label on an opaque background in that colour with white text; a
-// dotted frame around the label under the cursor).
+// The labels on a device: their extents in a course font with a chip's margins, and their drawing
+// as framed chips (centred text and frame in the state's colour on white; the selected label on
+// an opaque background in that colour with white text; the label under the cursor on mist).
 #include "exercises/labels/TrackerArray.h"
 #include "platform/gfx/Canvas.h"
 #include "screens/fonts/Police.h"

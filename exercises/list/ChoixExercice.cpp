@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "exercises/list/ListeExercice.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Random.h"
+#include "platform/base/Seed.h"
 
 std::string CListeExercice::GetFichierExercice(int type) const {
   if (m_strDossier.empty()) return {};
@@ -111,7 +111,7 @@ int CListeExercice::ChoisirExercice(int a, CContexteExercice& place) {
     }
     if (t == 11 && illisible != 0) t = illisible;
   }
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(base::SeedNow());
   int index = 0;
   if (const ResultatsType* rt = Type(0, t)) index = Tirer(t, *rt, reco && GetReco(t));
   return SetCourant(t, index, place);

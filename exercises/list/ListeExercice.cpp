@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "coursedata/enf/ENFReader.h"
-#include "platform/base/Clock.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Path.h"
 #include "platform/base/Random.h"
+#include "platform/base/Seed.h"
 #include "platform/base/Text.h"
 #include "tracking/events/Evenements.h"
 
@@ -144,7 +144,7 @@ bool CListeExercice::EstIllisible(int type, int numero) const {
 }
 
 void CListeExercice::ChargerListes(const std::string& cheminIni) {
-  base::Srand(uint32_t(base::clock().WallTime()));
+  base::Srand(base::SeedNow());
   // A missing index gives no exercises: every enabled type gets its placeholder.
   base::IniFile ini = base::IniFile::Load(base::ResolvePath(cheminIni));
   ConstruireSet(m_resultats[1], ini);

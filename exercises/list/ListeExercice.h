@@ -102,9 +102,9 @@ class CListeExercice {
   int CalculerScore() const;
 
   // The results stream of one set. Writing swallows failures; reading a stream that does not fit
-  // the course resets that set (only that one) and its video counters.
+  // the course resets that set (only that one) and its video counters, and answers false.
   void EcrireResultats(archive::Stream& fichier, int set) const;
-  void LireResultats(archive::Stream& fichier, int set);
+  bool LireResultats(archive::Stream& fichier, int set);
   // A results stream read without a course, as readable lines; raises base::FileException when
   // the stream is damaged (counts are checked against what the stream holds).
   static std::string DecrireResultats(archive::Stream& fichier);

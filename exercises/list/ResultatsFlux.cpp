@@ -23,7 +23,7 @@ void CListeExercice::EcrireResultats(archive::Stream& fichier, int set) const {
   }
 }
 
-void CListeExercice::LireResultats(archive::Stream& fichier, int set) {
+bool CListeExercice::LireResultats(archive::Stream& fichier, int set) {
   const size_t s = size_t(set & 1);
   auto refuser = [&] { base::FileException::Throw(base::FileException::invalidFile, fichier.GetFilePath()); };
   try {
@@ -57,11 +57,13 @@ void CListeExercice::LireResultats(archive::Stream& fichier, int set) {
     }
     ar >> m_nJustesVideo[s] >> m_nQuestionsVideo[s] >> m_nRepondusVideo[s] >> m_tempsVideo[s];
     ar.Close();
+    return true;
   } catch (const base::FileException&) {
     // Only the set being read is reset: a damaged day's stream must not wipe the course results.
     ReinitialiserSet(set);
     ZeroVideo(int(s));
     m_nQuestionsVideo[s] = 0;
+    return false;
   }
 }
 

@@ -30,7 +30,7 @@ VLS_IMPLEMENT_SERIAL(CTypeBase, CVueSprite, 1)
 namespace {
 
 constexpr const char* kNomEcran = "Exo";
-constexpr int kTaillePoliceMessage = 11;
+constexpr int kTaillePoliceMessage = 11, kTaillePoliceProgres = 14;
 constexpr unsigned kTexteMenuPrononciation = 4889;
 constexpr uint16_t kIconeMenuPrononciation = 15;
 constexpr unsigned kCmdPrononciation = 3790, kCmdGrammaire = 3789;
@@ -130,7 +130,9 @@ void CTypeBase::UpdateProgress() {
     }
     texte = buf;
   }
-  CPolice police(TheTablePolices()[2]);
+  // The captions' face at a heading's size: the count must read at a glance on every set.
+  CPolice police(TheTablePolices()[6]);
+  police.SetTaille(kTaillePoliceProgres, true);
   f->SetTexte(texte, &police, 0, false, nullptr, true);
 }
 

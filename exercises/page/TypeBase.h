@@ -59,6 +59,8 @@ class CTypeBase : public CVueSprite {
   static constexpr int kBoutonMicro = 1056;
   // One timing unit is 5 s plus the type's allowance.
   static constexpr uint32_t kUniteTemps = 5000;
+  // A numbered key list ends at its first empty value; this bounds it in a damaged file.
+  static constexpr int kMaxCles = 1 << 16;
 
   CTypeBase();
   ~CTypeBase() override;

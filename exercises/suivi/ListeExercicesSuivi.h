@@ -13,7 +13,7 @@ class CListeExercicesSuivi : public IListeExercicesSuivi {
   explicit CListeExercicesSuivi(CListeExercice& liste) : m_liste(liste) {}
 
   void EcrireResultats(archive::Stream& flux, int set) override { m_liste.EcrireResultats(flux, set); }
-  void LireResultats(archive::Stream& flux, int set) override { m_liste.LireResultats(flux, set); }
+  bool LireResultats(archive::Stream& flux, int set) override { return m_liste.LireResultats(flux, set); }
   void NoterTempsExercice(const Evt::Base& ev) override { m_liste.NoterTempsExercice(ev); }
   void AjouterTempsVideo(const COleDateTimeSpan& duree) override { m_liste.AjouterTempsVideo(duree); }
   int CalculerScore() override { return m_liste.CalculerScore(); }

@@ -34,6 +34,11 @@ CType11::~CType11() {
 
 std::string CType11::GetTitre() { return ChargerChaine(kTexteTitre); }
 
+bool CType11::ModeSonVoulu() {
+  // The default glossary has no definitions to show: its words can only be heard.
+  return ThePreferences().GetBool("EXERCISES", "CrossWordMode", false) || GetGlossaire().GetMode() == 1;
+}
+
 int CType11::CoteReglee() {
   return std::clamp(ThePreferences().GetInt("EXERCISES", "CrossWordDim", kCoteDefaut), kCoteMin, kCoteMax);
 }
@@ -103,7 +108,7 @@ std::unique_ptr<SuiviExo> CType11::MakeSuiviExo() { return std::make_unique<Suiv
 
 void CType11::PostCharger(CStorage& stockage) {
   CTypeBase::PostCharger(stockage);
-  m_bModeSon = ThePreferences().GetBool("EXERCISES", "CrossWordMode", false);
+  m_bModeSon = ModeSonVoulu();
   gfx::Rect definition;
   try {
     m_zoneGrille = stockage.LireRectElement(kZoneGrille);
@@ -151,7 +156,7 @@ bool CType11::Activer() {
   if (m_strPermises.empty()) m_strPermises = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const bool avantCree = m_pGrille && m_pGrille->IsCreated();
   CreerGrille();
-  m_bModeSon = ThePreferences().GetBool("EXERCISES", "CrossWordMode", false);
+  m_bModeSon = ModeSonVoulu();
   if (!avantCree) {
     m_pGrille->Initialiser(m_nCote, m_strPermises, uint32_t(m_nGraine), m_bModeSon);
     if (GetBuffer()) m_pGrille->Ajuster(m_zoneGrille, &TheTablePolices()[13]);
@@ -288,10 +293,15 @@ void CType11::ShowSolution() {
 
 CContexte* CType11::GetContexte() {
   if (m_pContexteMenu) return m_pContexteMenu->Clone();
-  if (m_pGrille)
-    if (CContexte* c = m_pGrille->GetContexte()) return c;
+  // A crossword is no numbered exercise: its place is type 11, number -1, with the grid's word.
   auto* c = new CContexte;
-  c->SetExercice(11, m_nNumero);
+  c->SetExercice(11, -1);
+  if (m_pGrille)
+    if (std::unique_ptr<CContexte> mot{m_pGrille->GetContexte()}) {
+      const int index = mot->GetIndexGlossaire();
+      c->SetIndexGlossaire(index);
+      if (index >= 0 && index < GetGlossaire().GetNbMots()) c->SetTexte(GetGlossaire().GetTexteMot(index));
+    }
   return c;
 }
 

@@ -58,6 +58,8 @@ class CType11 : public CTypeBase {
   int GetIndexGlossaire() const { return m_nIndexGlossaire; }
   // The EXERCISES/CrossWordDim setting held to 5..11.
   static int CoteReglee();
+  // EXERCISES/CrossWordMode, or always with the default glossary.
+  static bool ModeSonVoulu();
 
  protected:
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;

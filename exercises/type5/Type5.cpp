@@ -121,7 +121,7 @@ void CType5::StoreResult() {
     r->dernierScore = score;
     r->meilleurScore = std::max(r->meilleurScore, score);
     for (size_t i = 0; i < r->parties.size(); ++i) {
-      int etat = esCommence;
+      int etat = esMontre;
       if (enCours && i < fin && i < m_dictees.size()) etat = m_dictees[i]->m_nReussi ? esReussi : esSolution;
       r->parties[i].etat = etat;
       r->parties[i].meilleur = std::max(r->parties[i].meilleur, int32_t(etat));
@@ -191,6 +191,13 @@ void CType5::LayoutKeys(const gfx::Rect& zone) {
 
 gfx::Rect CType5::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   const gfx::Rect r = CTypeBase::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
+  // The columns' headings, in the captions' face.
+  for (int id : {kTitreSolution, kTitreEleve})
+    if (CFenTexte* f = GetFenTexte(ui::UINT(id)); f && f->GetContexte() > 0) {
+      CPolice police(TheTablePolices()[6]);
+      f->SetTexte(ChargerChaine(unsigned(f->GetContexte())), &police, f->GetContexte(), false, nullptr, true);
+    }
+  if (m_nEtatDictee == edEntendu) SetTextFromResource(kTexteMessage, kTexteEntendu);
   for (int i = 0; i < m_nCourante && i < int(m_dictees.size()); ++i) ShowDictationSolution(i);
   if (m_pChamp) m_pChamp->MoveWindow(m_rectChamp);
   UpdateButtons();
@@ -472,6 +479,9 @@ void CType5::OnNextDictation() {
   const int n = int(m_dictees.size());
   bool fait = false;
   if (m_nCourante < n) {
+    // Typing begins: the page's own instruction replaces the one about the listen button.
+    if (CFenTexte* f = GetFenTexte(ui::UINT(kTexteMessage)); f && f->GetContexte() > 0)
+      SetTextFromResource(kTexteMessage, unsigned(f->GetContexte()));
     ShowNumber(m_nCourante);
     if (m_nCourante == 0) {
       m_bChronoAffiche = true;
@@ -637,6 +647,11 @@ void CType5::Serialize(archive::Archive& ar) {
     int32_t chrono = 0;
     ar >> m_strChamp >> m_strLettres >> m_nCourante >> m_nReussies >> m_nRatees >> m_nSequence >> m_nEtatDictee >>
         chrono;
+    // A damaged entry must not name a sentence or a phase the page does not have.
+    const int32_t nb = int32_t(n);
+    if (m_nCourante < -1 || m_nCourante > nb || m_nSequence < -1 || m_nSequence >= std::max(nb, 1) ||
+        m_nEtatDictee < edCree || m_nEtatDictee > edFini || m_nReussies > n || m_nRatees > n)
+      archive::ArchiveException::Throw(archive::ArchiveException::badIndex, ar.FileName());
     m_bChronoAffiche = chrono != 0;
     ComputeTimeLimit();
   }

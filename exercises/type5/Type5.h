@@ -23,7 +23,7 @@ class CBoutonLettre;
 class CType5 : public CTypeBase {
   VLS_DECLARE_DYNCREATE(CType5)
  public:
-  static constexpr int kChamp = 1400, kEcouter = 1402, kZoneTouches = 1403;
+  static constexpr int kChamp = 1400, kEcouter = 1402, kZoneTouches = 1403, kTitreSolution = 1404, kTitreEleve = 1405;
   static constexpr int kColonneSolution = 1406, kColonneEleve = 1407;
   static constexpr int kSolution0 = 1410, kEleve0 = 1420, kPremiereTouche = 1500;
   static constexpr int kCmdSuivante = 1431, kNumero0 = 1281;

@@ -9,6 +9,7 @@
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/choice/ChoixMots.h"
+#include "exercises/page/Graine.h"
 #include "exercises/page/RecoExercice.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
@@ -73,9 +74,8 @@ bool CType7::LoadExercise() {
 
   m_nChoix = -1;
   m_strReponse = m_candidats.front().texte;
-  const int nb = int(m_candidats.size());
-  for (int d = 1; d < nb; ++d) std::swap(m_candidats[size_t(d)], m_candidats[size_t(std::rand() % d)]);
-  std::swap(m_candidats.front(), m_candidats[size_t(std::rand() % nb)]);
+  base::Srand(GraineExercice());
+  MelangerListe(m_candidats);
   m_nNiveau = m_bReco ? 1 : 0;
   return true;
 }
@@ -324,7 +324,8 @@ std::unique_ptr<SuiviExo> CType7::MakeSuiviExo() {
   std::unique_ptr<CENFReader> r = OuvrirExercice();
   if (!r) return s;
   s->texte = r->LireValeur("TEXT", true);
-  for (int n = 1; n <= kMaxCandidats; ++n) {
+  // The summary holds every part of the file, also those past the page's buttons.
+  for (int n = 1; n <= kMaxCles; ++n) {
     std::string v = r->LireValeur("PART" + std::to_string(n), true);
     if (v.empty()) break;
     s->parties.push_back(std::move(v));

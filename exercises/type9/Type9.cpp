@@ -9,6 +9,7 @@
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/choice/ChoixMots.h"
+#include "exercises/page/Graine.h"
 #include "exercises/page/RecoExercice.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
@@ -101,13 +102,11 @@ bool CType9::LoadExercise() {
   m_mots.push_back(gardes.front());
   std::vector<Mot> autres(gardes.begin() + 1, gardes.end());
   const int na = int(autres.size());
-  for (int d = 1; d < na; ++d) std::swap(autres[size_t(d)], autres[size_t(std::rand() % d)]);
-  std::swap(autres.front(), autres[size_t(std::rand() % na)]);
+  base::Srand(GraineExercice());
+  MelangerListe(autres);
   for (int i = 0; i < m_nAffiches - 1 && i < na; ++i) m_mots.push_back(autres[size_t(i)]);
-  const int nm = int(m_mots.size());
-  for (int d = 1; d < nm; ++d) std::swap(m_mots[size_t(d)], m_mots[size_t(std::rand() % d)]);
-  std::swap(m_mots.front(), m_mots[size_t(std::rand() % nm)]);
-  m_nAffiches = nm;
+  MelangerListe(m_mots);
+  m_nAffiches = int(m_mots.size());
   m_bReco = m_nMode != kClic;
   m_nNiveau = m_nMode;
   return true;
@@ -118,7 +117,8 @@ std::unique_ptr<SuiviExo> CType9::MakeSuiviExo() {
   std::unique_ptr<CENFReader> r = OuvrirExercice();
   if (!r) return s;
   s->source = r->LireValeur("SRC", true);
-  for (int n = 1; n <= kMaxMots; ++n) {
+  // The summary holds every word of the file, also those past the page's buttons.
+  for (int n = 1; n <= kMaxCles; ++n) {
     const std::string k = std::to_string(n);
     std::string dest = r->LireValeur("DEST" + k, true);
     if (dest.empty()) break;

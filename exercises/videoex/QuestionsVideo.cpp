@@ -6,6 +6,7 @@
 #include "coursedata/enf/ENFReader.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
+#include "platform/base/Random.h"
 
 bool SVideoEx::Evaluer() {
   score = 0;
@@ -27,7 +28,7 @@ void SVideoEx::Melanger() {
   etats.fill(0);
   const int m = std::min(NbReponses(), kMaxReponses);
   for (int rempli = 0; rempli < m;) {
-    const int32_t r = int32_t(std::rand() % m) + 1;
+    const int32_t r = int32_t(base::Rand() % m) + 1;
     if (std::find(etats.begin(), etats.begin() + rempli, r) != etats.begin() + rempli) continue;
     etats[size_t(rempli++)] = r;
   }

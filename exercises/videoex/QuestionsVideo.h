@@ -29,7 +29,7 @@ struct SVideoEx {
   bool Evaluer();
   bool IsJuste() const { return score == int32_t(justes); }
   bool ACoche() const;
-  // Fills the button entries with the answers in random order (rand()).
+  // Fills the button entries with the answers in random order (the program's generator).
   void Melanger();
   void Serialize(archive::Archive& ar);
 };

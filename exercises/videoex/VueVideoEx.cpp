@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "content/data/Glossaire.h"
 #include "content/data/VideoCours.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
@@ -13,13 +13,17 @@
 #include "exercises/exos/Exos.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
+#include "exercises/page/Graine.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Path.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Frame.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/DovraneCursor.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "screens/widgets/BaseMenu.h"
 #include "tracking/events/Enregistreur.h"
 #include "tracking/file/Enregistrements.h"
 
@@ -27,6 +31,10 @@ VLS_IMPLEMENT_SERIAL(CVueVideoEx, CVueSprite, 1)
 
 namespace {
 constexpr unsigned kTexteTitre = 5021, kTexteTitreSynthese = 10551, kTexteLibelle = 4545;
+constexpr unsigned kTexteFormeNeutre = 4891, kTexteMotSonore = 4889;
+constexpr uint16_t kImageFormeNeutre = 14, kImageMotSonore = 15;
+constexpr unsigned kCmdDictionnaire = 3789, kCmdMotSonore = 3790;
+constexpr int kCurseurNormal = 0, kCurseurMain = 3;
 constexpr const char* kEcranQuestions = "VidEx";
 constexpr const char* kEcranSynthese = "VidSy";
 constexpr const char* kModeleBouton = "Bouton-6";
@@ -87,7 +95,7 @@ bool CVueVideoEx::Activer() {
   m_strDossier = dossier;
   const std::string fichier = FichierQuestions(dossier);
   m_questions.assign(1, SVideoEx{});
-  std::srand(unsigned(std::time(nullptr)));
+  base::Srand(GraineExercice());
   // The list ends at the first question without text or right answer.
   for (int n = 1; n <= 255; ++n) {
     SVideoEx q;
@@ -180,7 +188,8 @@ void CVueVideoEx::RelancerChrono() {
   const uint32_t u = m_chrono.Arreter(&m_evenement, true);
   if (u != 0) m_nUtilise = u;
   m_evenement.Reinitialiser();
-  const int mode = m_nLimite != 0 ? CChrono::kCompteurEtTemps : CChrono::kCompteur;
+  // Untimed questions show no clock: its plate alone would be an empty dark bar.
+  const int mode = m_nLimite != 0 ? CChrono::kCompteurEtTemps : CChrono::kFond;
   m_chrono.Demarrer(&m_evenement, mode, m_nLimite, m_nUtilise, int(m_nCourante) - 1, int(m_nQuestions),
                     m_bEnCours && m_nLimite != 0);
 }
@@ -239,26 +248,32 @@ void CVueVideoEx::PlacerReponses() {
     }
     for (int i = 0; i < m; ++i) plusLarge = std::max(plusLarge, m_policeReponses.Largeur(q.reponses[size_t(i)]));
   }
-  m_nDecalage = std::max(0, (zone.Width() - plusLarge) / 2 - (modele.left - zone.left)) / 2;
+  // The answers' block is centred in the area: the skin puts the template's text half a tick box
+  // right of the area's left edge and the box as far left of it.
+  m_nDecalage = std::max(0, (zone.Width() - plusLarge) / 2);
   CBoutonDeSprite* gabarit = GetBouton(kBouton0);
   gfx::Point coinBouton{zone.left, zone.top};
-  int hauteurBouton = 0;
+  int largeurBouton = 0, hauteurBouton = 0;
   if (gabarit) {
     coinBouton = gabarit->GetPosition();
-    if (CSprite* s = gabarit->GetSprite()) hauteurBouton = s->GetRect(false).Height();
+    if (CSprite* s = gabarit->GetSprite()) {
+      largeurBouton = s->GetRect(false).Width();
+      hauteurBouton = s->GetRect(false).Height();
+    }
     SupprimerBouton(kBouton0);
   }
-  const int h = std::max(modele.Height(), hauteurBouton);
-  const int ecart = std::max((zone.Height() - m * h) / (m + 1), 0);
+  const int h = modele.Height();
+  const int ecart = std::max((zone.Height() - m * largeurBouton) / (m + 1), 0);
   for (int i = 0; i < m; ++i) {
     const int y = zone.top + ecart + i * (ecart + h);
     m_fenetres.SupprimerId(ui::UINT(kModeleReponse + i));
-    m_fenetres.CreerFenTexte({modele.left + m_nDecalage, y, modele.right, y + h}, ui::UINT(kModeleReponse + i), this,
-                             false, 0, 1, 0, 1);
+    m_fenetres.CreerFenTexte({std::min(modele.left + m_nDecalage, modele.right - plusLarge), y, modele.right, y + h},
+                             ui::UINT(kModeleReponse + i), this, false, 0, 1, 0, 1);
     auto b = std::make_unique<CBoutonDeSprite>();
     if (b->Charger(this, GetStockage(), kModeleBouton)) {
       b->SetId(kBouton0 + i);
-      b->Deplacer(coinBouton.x + m_nDecalage, y + (h - hauteurBouton) / 2);
+      b->Deplacer(std::min(coinBouton.x + m_nDecalage, modele.right - plusLarge - (modele.left - coinBouton.x)),
+                  y + (h - hauteurBouton) / 2);
       AjouterBouton(b.release());
     }
   }
@@ -267,8 +282,11 @@ void CVueVideoEx::PlacerReponses() {
 void CVueVideoEx::AfficherQuestion() {
   const SVideoEx& q = m_questions[m_nCourante];
   if (CFenTexte* f = GetFenTexte(kFenLibelle)) f->SetTexte(ChargerChaine(kTexteLibelle), &m_policeLibelle, 0, false, nullptr, true);
-  if (CFenTexte* f = GetFenTexte(kFenQuestion))
+  if (CFenTexte* f = GetFenTexte(kFenQuestion)) {
+    // Its words open the reference book and the trainer from the context menu.
+    f->SetSelectionMots(true);
     f->SetTexte(q.texte, &m_policeQuestion, Place(int(m_nCourante), 0, 0), true, nullptr, true);
+  }
   const int m = std::min(q.NbReponses(), SVideoEx::kMaxReponses);
   for (int i = 0; i < m; ++i) {
     const int32_t e = q.etats[size_t(i)];
@@ -570,6 +588,70 @@ bool CVueVideoEx::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
     return true;
   }
   return CVueSprite::OnCmdMsg(id, cmdUi);
+}
+
+// ---- place, context menu and cursor
+
+void CVueVideoEx::SetContexte(CContexte* contexte) {
+  if (contexte)
+    m_pContexte.reset(contexte->Clone());
+  else
+    m_pContexte.reset();
+}
+
+CContexte* CVueVideoEx::GetContexte() {
+  if (m_pContexteMenu) return m_pContexteMenu->Clone();
+  if (ui::Desktop* d = ui::Desktop::Current())
+    if (auto* f = dynamic_cast<CFenTexte*>(d->WindowFromPoint(d->GetCursorPos())); f && EstFenetre(f))
+      if (CContexte* c = f->CreerContexteMot()) return c;
+  return m_pContexte ? m_pContexte->Clone() : nullptr;
+}
+
+void CVueVideoEx::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) {
+  CVueSprite::CompleterMenuContextuel(menu, p, fenetre);
+  m_pContexteMenu.reset();
+  // Only a word of one of the screen's texts has a menu.
+  auto* f = dynamic_cast<CFenTexte*>(fenetre);
+  if (!f || !EstFenetre(f)) return;
+  if (CExos* e = GetExos()) e->ArreterSon();
+  // The word under the click becomes the text's chosen word.
+  const gfx::Point dans = f->ScreenToClient(ClientToScreen(p));
+  if (const auto [mot, ligne] = f->GetTexte().MotSousPoint(dans.x, dans.y); mot >= 0) {
+    f->GetTexte().SetSelection(mot, ligne);
+    f->Invalidate(false);
+  }
+  m_pContexteMenu.reset(f->CreerContexteMot());
+  auto* base = dynamic_cast<BaseMenu*>(menu);
+  if (!base || !m_pContexteMenu || m_pContexteMenu->GetMot() == 0) return;
+  const CGlossaire& glossaire = GetGlossaire();
+  int forme = -1;
+  if (IsCommandEnabled(kCmdDictionnaire) && glossaire.ChercherFormeNeutre(m_pContexteMenu.get(), &forme))
+    base->AjouterItemId(kTexteFormeNeutre, kImageFormeNeutre, kCmdDictionnaire, glossaire.GetTexteFormeNeutre(forme));
+  int mot = -1;
+  if (IsCommandEnabled(kCmdMotSonore) && glossaire.ChercherMotSonore(m_pContexteMenu.get(), &mot))
+    base->AjouterItemId(kTexteMotSonore, kImageMotSonore, kCmdMotSonore, m_pContexteMenu->GetTexte());
+}
+
+void CVueVideoEx::OnChoixMenuContextuel(unsigned& commande) {
+  // The reference book and the trainer ask for the place the menu was made for.
+  if (commande == kCmdDictionnaire || commande == kCmdMotSonore) return;
+  m_pContexteMenu.reset();
+}
+
+void CVueVideoEx::OnMouseMove(ui::UINT flags, gfx::Point p) {
+  bool main = false;
+  if (m_bSynthese) {
+    for (size_t a = 1; a < m_lignesSynthese.size() && !main; ++a) main = m_lignesSynthese[a].Contains(p);
+  } else if (m_nQuestions > 0 && !m_questions[m_nCourante].solution && m_bEnCours) {
+    const int m = std::min(m_questions[m_nCourante].NbReponses(), SVideoEx::kMaxReponses);
+    for (int i = 0; i < m && !main; ++i) {
+      if (const CFenTexte* f = GetFenTexte(ui::UINT(kModeleReponse + i))) main = f->GetRectInParent().Contains(p);
+      if (CBoutonDeSprite* b = GetBouton(kBouton0 + i))
+        if (CSprite* s = b->GetSprite()) main = main || s->GetRect(false).Contains(p);
+    }
+  }
+  CurseurGlobal().SetType(main ? kCurseurMain : kCurseurNormal);
+  CVueSprite::OnMouseMove(flags, p);
 }
 
 // ---- view history

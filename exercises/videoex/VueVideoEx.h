@@ -17,6 +17,7 @@
 #include "screens/fonts/Police.h"
 #include "screens/vue/VueSprite.h"
 
+class CContexte;
 class CFenTexte;
 
 namespace Suivi {
@@ -46,6 +47,12 @@ class CVueVideoEx : public CVueSprite {
   void Serialize(archive::Archive& ar) override;
   bool OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) override;
   void OnControle(CInterfaceControle* element, int code) override;
+  // The place: the menu's word, else the word under the cursor, else the place given.
+  CContexte* GetContexte() override;
+  void SetContexte(CContexte* contexte) override;
+  // A word's menu: the reference book on its neutral form (3789), the trainer on it (3790).
+  void CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) override;
+  void OnChoixMenuContextuel(unsigned& commande) override;
 
   // ---- what the learner does (public for the script and the tests)
   void BasculerReponse(int bouton);
@@ -76,6 +83,7 @@ class CVueVideoEx : public CVueSprite {
  protected:
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
+  void OnMouseMove(ui::UINT flags, gfx::Point p) override;
 
  private:
   void ChargerEcran(const char* nom);
@@ -102,4 +110,5 @@ class CVueVideoEx : public CVueSprite {
   int m_nDecalage = 0;
   std::string m_strTitre;
   std::vector<gfx::Rect> m_lignesSynthese;  // per question (from 1), the row's place
+  std::unique_ptr<CContexte> m_pContexte, m_pContexteMenu;
 };

@@ -1,18 +1,20 @@
 #include "exercises/wordlabels/Type3.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/labels/DessinEtiquettes.h"
 #include "exercises/page/DessinPage.h"
-#include "exercises/wordlabels/Common.h"
 #include "exercises/page/Graine.h"
+#include "exercises/wordlabels/Common.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Random.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/MessageTest.h"
+#include "screens/draw/Teintes.h"
 #include "screens/textwin/FenTexte.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -21,6 +23,8 @@ VLS_IMPLEMENT_SERIAL(CType3, CTypeBase, 1)
 namespace {
 constexpr unsigned kTexteTitre = 5016;
 constexpr int kMarge = 5;
+// The font the sentences are laid out in to count their words.
+constexpr int kPolicePhrases = 9;
 }  // namespace
 
 std::string CType3::TexteAffiche(const std::string& texte) {
@@ -149,7 +153,10 @@ gfx::Rect CType3::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   if (!m_rectTexte.IsEmpty())
     if (CFenTexte* f = m_fenetres.CreerFenTexte(m_rectTexte, ui::UINT(kTexte), this, 13, 0, 0, 0, 1)) {
       CPolice police(TheTablePolices()[13]);
-      f->SetTexte(TexteAffiche(m_strTexte), &police, 0, false, &m_mots, true);
+      CContexte place;
+      place.SetExercice(3, m_nNumero);
+      place.SetColonnePhrase(0, 1);
+      f->SetTexte(TexteAffiche(m_strTexte), &police, int(place.GetMot32()), false, &m_mots, true);
       f->SetSelectionMots(true);
       gfx::Rect g;
       const int nb = f->GetTexte().GetRectMot(0, g) + 1;
@@ -182,9 +189,9 @@ void CType3::DessinerZone(const gfx::Rect* r) {
   if (!m_pDC) return;
   const gfx::Rect zone = r ? *r : GetClientRect();
   CDessinPage dessin(*this, *m_pDC, zone);
-  // An empty gap shows a dotted blue line under it.
+  // An empty gap shows a dotted line in the look's ink under it.
   const std::vector<int32_t>& reponse = m_etiquettes.GetAnswer();
-  const gfx::Color bleu = gfx::PALETTERGB(0, 0, 255);
+  const gfx::Color bleu = teinte::Palette(teinte::kEncre);
   for (size_t k = 0; k < m_trous.size(); ++k) {
     if (k < reponse.size() && reponse[k] >= 0) continue;
     const gfx::Rect g = m_trous[k].Inflate(0, -2);
@@ -229,6 +236,21 @@ bool CType3::Desactiver() {
 
 CContexte* CType3::GetContexte() {
   if (m_pContexteMenu) return m_pContexteMenu->Clone();
+  // A word of the text: numbered within its sentence, the sentences cut at line feeds.
+  if (CFenTexte* f = m_fenetres.GetSelection())
+    if (std::unique_ptr<CContexte> mot{f->CreerContexteMot()}; mot && mot->GetMot() > 0) {
+      int avant = 0;
+      const int phrase = PhraseDuMot(f->GetTexteComplet(), mot->GetMot() - 1, TheTablePolices()[kPolicePhrases], &avant);
+      // A sentence number past the 6-bit field would name another sentence.
+      if (phrase >= 1 && phrase <= 63) {
+        auto* c = new CContexte;
+        c->SetExercice(3, m_nNumero);
+        c->SetColonnePhrase(0, phrase);
+        c->SetMot(mot->GetMot() - avant);
+        c->SetTexte(mot->GetTexte());
+        return c;
+      }
+    }
   const int sel = m_etiquettes.GetSelected();
   if (m_etiquettes.IndexValide(sel) && size_t(sel) < m_mots.size()) {
     auto* c = new CContexte;
@@ -238,7 +260,9 @@ CContexte* CType3::GetContexte() {
     c->SetTexte(m_mots[size_t(sel)]);
     return c;
   }
-  return CTypeBase::GetContexte();
+  auto* c = new CContexte;
+  c->SetExercice(3, m_nNumero);
+  return c;
 }
 
 void CType3::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) {

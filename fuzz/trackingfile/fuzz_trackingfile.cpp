@@ -1,7 +1,7 @@
 // The record and total streams of the tracking file, read from a stream of an in-memory compound
 // file as the recorder reads them. Damaged data ends in a file exception or a shorter read, never
-// in a crash or a huge allocation; and a record stream, once read, takes a new record that reads
-// back after the whole records that were there (a cut tail never swallows it).
+// in a crash or a huge allocation. Reading never changes the stream; a record stream that reads
+// whole takes a new record that reads back after the records that were there.
 #include <cstdint>
 #include <cstdlib>
 
@@ -61,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flux.Creer(memoire.get(), "Flux");
     flux.Write(data + 1, size - 1);
     const size_t avant = Lire(flux, forme, version);
+    if (flux.GetLength() != size - 1) std::abort();  // nothing cut
     if (forme == kDialogue || forme == kPrononc) return 0;
     if (forme >= kExercice && forme < kExercice + 11 && !CreerSuiviExo(forme - kExercice + 1)) return 0;
+    // Bytes that make no record are kept as they are, and nothing is appended after them.
+    if (flux.GetPosition() != flux.GetLength()) return 0;
     // Read from the start once more after an append: the whole records, then the new one.
     Ajouter(flux, forme, version);
     const size_t apres = Lire(flux, forme, version);

@@ -168,15 +168,22 @@ std::vector<std::string> LoopWords() {
 }  // namespace
 
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) m_dictText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || m_dictText.empty()) {
+  // Read whole in one go (a character-wise copy took a tenth of the start-up), behind a newline so
+  // that every entry starts after one.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  m_dictText.clear();
+  if (size > 0) {
+    m_dictText.assign(size_t(size) + 1, '\n');
+    in.seekg(0);
+    if (!in.read(m_dictText.data() + 1, size)) m_dictText.clear();
+  }
+  if (m_dictText.empty()) {
     *error = "cannot read the pronunciation dictionary " + path;
     return false;
   }
   // Searched as text when a word is wanted: indexing every word would cost more than the few
   // searches a course makes.
-  m_dictText.insert(m_dictText.begin(), '\n');
   return true;
 }
 

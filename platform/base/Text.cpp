@@ -61,8 +61,10 @@ long AtoL(std::string_view s) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   long long v = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    v = v * 10 + (s[i++] - '0');
-    if (v > (long long)LONG_MAX) return neg ? LONG_MIN : LONG_MAX;
+    const int chiffre = s[i++] - '0';
+    // Checked before it is made: where long is 64 bits the product itself would overflow.
+    if (v > ((long long)LONG_MAX - chiffre) / 10) return neg ? LONG_MIN : LONG_MAX;
+    v = v * 10 + chiffre;
   }
   return long(neg ? -v : v);
 }

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace text {
 
@@ -105,7 +107,35 @@ struct Match {
 
 int OldWeight(int fcWeight) { return int(FcWeightToOpenType(fcWeight)); }
 
+// Fontconfig's answers, asked once per request: every screen makes its fonts again, and a match
+// costs more than the rest of making the font. Registering a font changes the answers.
+using MatchKey = std::tuple<std::string, int, bool, std::string>;
+std::mutex g_matchMutex;
+std::map<MatchKey, std::pair<bool, Match>> g_matches;
+unsigned g_matchGeneration = 0;  // a match made across a registration is not kept
+
+bool MatchFaceUncached(const std::string& family, int weight, bool italic, const std::string& lang, Match& out);
+
 bool MatchFace(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
+  MatchKey key{family, weight, italic, lang};
+  unsigned generation;
+  {
+    std::lock_guard<std::mutex> lock(g_matchMutex);
+    if (auto it = g_matches.find(key); it != g_matches.end()) {
+      out = it->second.second;
+      return it->second.first;
+    }
+    generation = g_matchGeneration;
+  }
+  Match m;
+  const bool ok = MatchFaceUncached(family, weight, italic, lang, m);
+  std::lock_guard<std::mutex> lock(g_matchMutex);
+  if (generation == g_matchGeneration) g_matches[key] = {ok, m};
+  out = m;
+  return ok;
+}
+
+bool MatchFaceUncached(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
   Library();
   FcPattern* pat = FcPatternCreate();
   if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -361,6 +391,11 @@ void Font::Render(const std::u16string& s, int x, int y, int extra, RenderMode m
 
 bool RegisterApplicationFont(const std::string& path) {
   Library();
+  {
+    std::lock_guard<std::mutex> lock(g_matchMutex);
+    g_matches.clear();
+    ++g_matchGeneration;
+  }
   std::lock_guard<std::mutex> lock(g_mutex);
   return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }

@@ -52,6 +52,8 @@ class Backend {
   virtual void SetTextInputRect(const gfx::Rect& r) { (void)r; }
   // Shows or hides the program's window on the real desktop (while another program has it).
   virtual void ShowDisplay(bool show) { (void)show; }
+  // Moves the pointer to a point of the logical display (the program's own moves).
+  virtual void WarpMouse(gfx::Point p) { (void)p; }
   virtual const char* Name() const = 0;
   // The pixels the real screen shows, at its own size, as a PNG; false when the backend has no
   // screen of its own (the headless one: its frame is the desktop's snapshot).

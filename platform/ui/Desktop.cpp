@@ -511,6 +511,11 @@ int Desktop::SetMouseHook(MouseHook hook) {
 
 void Desktop::RemoveMouseHook(int id) { hooks_.erase(id); }
 
+void Desktop::SetCursorPos(Point screen) {
+  mouse_ = screen;
+  backend_->WarpMouse(screen);
+}
+
 void Desktop::DeliverMouse(UINT msg, Point screen, WPARAM flags, int wheel) {
   Window* target = GetCapture();
   bool captured = target != nullptr;

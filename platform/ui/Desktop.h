@@ -130,6 +130,8 @@ class Desktop {
   void SetCaptureWindow(Window* w);
   void SetFocusWindow(Window* w);
   Point GetCursorPos() const { return mouse_; }
+  // Moves the pointer to a display point; the windows hear of it with the next mouse input.
+  void SetCursorPos(Point screen);
   // MK_SHIFT | MK_CONTROL as they are now (held keys and the last input event's state).
   unsigned KeyModifiers() const { return eventMods_ | heldMods_; }
   void SetClipboardText(const std::string& utf8) { backend_->SetClipboardText(utf8); }

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/CodePage.h"
 #include "platform/text/TextOut.h"
@@ -668,6 +669,17 @@ int TextField::TextWidth(const std::string& cp) const {
   return f && !cp.empty() ? f->Shape(base::ToUtf16(codePage_, cp)).width : 0;
 }
 
+Rect TextField::MarkRect() {
+  if (!mark_) return {};
+  // An ellipse through the corners of the character's box and 2 pixels out, so that the ring
+  // goes round the character and never over it; at least half as wide as high.
+  const Rect ch = CharRect(*mark_);
+  const double a = ch.Width() / 2.0, b = ch.Height() / 2.0;
+  const int rx = int(std::ceil(std::max(a * 1.415, b * 0.7))) + 2, ry = int(std::ceil(b * 1.415)) + 2;
+  const int cx = (ch.left + ch.right) / 2, cy = (ch.top + ch.bottom) / 2;
+  return {cx - rx, cy - ry, cx + rx + 1, cy + ry + 1};
+}
+
 void TextField::SetMark(std::optional<size_t> pos) {
   if (pos) pos = Snap(*pos);
   mark_ = pos;
@@ -746,7 +758,7 @@ void TextField::OnPaint() {
     inner.FillSolidRect({x, y, x + 1, y + lh}, ink);
   }
   if (mark_) {
-    const Rect r = CharRect(*mark_).Inflate(4, 3);
+    const Rect r = MarkRect();
     gfx::Pen old = c.SelectPen(gfx::Pen{gfx::PS_SOLID, 2, gfx::RGB(255, 0, 0)});
     gfx::Brush oldBrush = c.SelectBrush(gfx::Brush::Hollow());
     c.Ellipse(r);

@@ -149,6 +149,8 @@ class TextField : public Window {
   // character width at a line end or the end of the text). It lies outside the client area when
   // its line is scrolled out of view.
   Rect CharRect(size_t pos);
+  // The place of the red ring round the marked character; empty without a mark.
+  Rect MarkRect();
   // Where the caret stands before the character at `pos` (top of the line).
   Point PosFromChar(size_t pos);
   // The nearest character boundary to a point.

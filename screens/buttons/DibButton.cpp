@@ -44,7 +44,10 @@ DibButton::DibButton() = default;
 DibButton::~DibButton() = default;
 
 bool DibButton::ChargerBitmap(const std::string& nom, bool) {
-  m_img = ChargerRessourceBitmap(nom);
+  // The 1024-pixel sets take the larger picture "<nom>10" when the program folder has one.
+  const std::string grand = nom + "10";
+  const bool large = LargeurEcran() >= 1024 && base::FileExists(DossierRessources() + grand + ".bmp");
+  m_img = ChargerRessourceBitmap(large ? grand : nom);
   m_nLargeur = m_img.GetWidth() / 4;
   m_nHauteur = m_img.GetHeight();
   return true;

@@ -1,10 +1,14 @@
 #include "screens/dialogs/Dialogue256.h"
 
+#include <algorithm>
+
+#include "coursedata/base/BaseConfig.h"
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/draw/Textures.h"
 #include "screens/fonts/Police.h"
 
@@ -36,8 +40,8 @@ class CControle : public ui::Window {
     gfx::Point o = dc->SetOrigin(dc->GetOrigin() - gfx::Point{r.left, r.top});
     dialogue_->RemplirTexture(dc.Canvas(), &r);
     dc->SetOrigin(o);
-    const CPolice& p = TheTablePolices()[1];
-    if (p.IsValide()) p.Dessiner(dc.Canvas(), 0, 0, GetWindowText(), 0, gfx::RGB(0, 0, 0));
+    const CPolice p = PoliceCorpsDialogue();
+    if (p.IsValide()) p.Dessiner(dc.Canvas(), 0, 0, GetWindowText(), 0, teinte::kTexte);
   }
   bool OnEraseBkgnd(gfx::Canvas&) override { return true; }
 
@@ -53,9 +57,28 @@ void FermerSplash() {
 void EnregistrerModele(ui::UINT id, ModeleDialogue modele) { ParNumero()[id] = std::move(modele); }
 void EnregistrerModele(const std::string& nom, ModeleDialogue modele) { ParNom()[nom] = std::move(modele); }
 
+namespace {
+// The display set's width: the configuration's, else the desktop's.
+int LargeurEcran() {
+  if (BaseConfig* c = ConfigEcran()) return c->GetLargeurEcran();
+  if (ui::Desktop* d = ui::Desktop::Current()) return d->LogicalSize().cx;
+  return 640;
+}
+}  // namespace
+
+int EchelleDialogue(int pixels) { return pixels * std::max(LargeurEcran(), 640) / 640; }
+
 gfx::Rect UnitesEnPixels(int x, int y, int cx, int cy) {
-  int l = x * 6 / 4, t = y * 13 / 8;
-  return {l, t, (x + cx) * 6 / 4, (y + cy) * 13 / 8};
+  return {EchelleDialogue(x * 6 / 4), EchelleDialogue(y * 13 / 8), EchelleDialogue((x + cx) * 6 / 4),
+          EchelleDialogue((y + cy) * 13 / 8)};
+}
+
+// 16 pixels at 1024 x 768, 5/8 of it but not under 11 at 640 x 480.
+CPolice PoliceCorpsDialogue() {
+  CPolice p(TheTablePolices()[0]);
+  const int pixels = std::max(11, 16 * LargeurEcran() / 1024);
+  p.SetTaille(pixels * 72 / 96, false);
+  return p;
 }
 
 CDialogue256::CDialogue256() : m_pTexture(GetTexture(0)) { FermerSplash(); }
@@ -81,7 +104,7 @@ int CDialogue256::DoModal(ui::Window* owner) {
   ui::Desktop* d = ui::Desktop::Current();
   if (!d || !m_pModele) return -1;
   gfx::Rect c = UnitesEnPixels(0, 0, m_pModele->cx, m_pModele->cy);
-  int w = c.Width() + 2 * kBord, h = c.Height() + kHauteurLegende + kBord;
+  int w = c.Width() + 2 * kBord, h = c.Height() + HauteurLegende() + kBord;
   gfx::Size s = d->LogicalSize();
   SetPlacement({(s.cx - w) / 2, (s.cy - h) / 2, (s.cx - w) / 2 + w, (s.cy - h) / 2 + h});
   if (GetWindowText().empty()) SetWindowText(m_pModele->titre);
@@ -90,10 +113,10 @@ int CDialogue256::DoModal(ui::Window* owner) {
 
 gfx::Rect CDialogue256::GetZoneClient() const {
   gfx::Rect r = GetClientRect();
-  return {kBord, kHauteurLegende, r.right - kBord, r.bottom - kBord};
+  return {kBord, HauteurLegende(), r.right - kBord, r.bottom - kBord};
 }
 
-gfx::Rect CDialogue256::GetBandeLegende() const { return {0, 0, GetClientRect().right, kHauteurLegende}; }
+gfx::Rect CDialogue256::GetBandeLegende() const { return {0, 0, GetClientRect().right, HauteurLegende()}; }
 
 bool CDialogue256::IsActive() const {
   ui::Desktop* d = ui::Desktop::Current();
@@ -108,37 +131,43 @@ void CDialogue256::RemplirTexture(gfx::Canvas& dc, const gfx::Rect* r) const {
   RealiserPalette();
   gfx::Rect zone = r ? *r : GetZoneClient();
   if (m_pTexture) m_pTexture->DessinerFond(dc, zone, {0, 0});
-  else dc.FillSolidRect(zone, gfx::RGB(192, 192, 192));
+  else dc.FillSolidRect(zone, teinte::Palette(teinte::kBlanc));
 }
 
 void CDialogue256::DessinerLegende(gfx::Canvas& dc, const gfx::Rect& r, bool actif) const {
   RealiserPalette();
-  if (m_pTexture) m_pTexture->DessinerFond(dc, r, {2, 2});
-  else dc.FillSolidRect(r, gfx::RGB(192, 192, 192));
-  CPolice police(TheTablePolices()[3]);
+  dc.FillSolidRect(r, teinte::Palette(actif ? teinte::kEncre : teinte::kBrume));
+  // The sans interface face in bold, half the caption's height in points.
+  CPolice police(TheTablePolices()[6]);
   police.CalculerMetriques();
-  police.SetTaille(SM_CYCAPTION / 2, false);
+  police.SetTaille(EchelleDialogue(SM_CYCAPTION) / 2, false);
   if (!police.IsValide()) return;
   const std::string& t = GetWindowText();
   gfx::Canvas clip(dc);
   clip.IntersectClip(r);
-  auto dessiner = [&](gfx::Rect z, gfx::Color c) {
-    int x = z.left + (z.Width() - police.Largeur(t)) / 2;
-    int y = z.top + (z.Height() - police.GetHauteur()) / 2;
-    police.Dessiner(clip, x, y, t, 0, c);
-  };
-  dessiner({r.left + 5, r.top, r.right, r.bottom}, gfx::RGB(128, 128, 128));
-  dessiner({r.left + 4, r.top - 1, r.right - 1, r.bottom - 1}, actif ? gfx::RGB(0, 0, 0) : gfx::RGB(192, 192, 192));
+  int x = r.left + (r.Width() - police.Largeur(t)) / 2;
+  int y = r.top + (r.Height() - police.GetHauteur()) / 2;
+  police.Dessiner(clip, x, y, t, 0, teinte::Palette(actif ? teinte::kBlanc : teinte::kEncre));
 }
 
 void CDialogue256::DessinerCadre(gfx::Canvas& dc) const {
-  gfx::Rect w = GetClientRect();
-  gfx::Rect legende = GetBandeLegende();
-  if (m_pTexture) {
-    m_pTexture->DessinerCadre(dc, legende, {0, 0}, false);
-    m_pTexture->DessinerCadre(dc, {0, legende.bottom, w.right, w.bottom}, {0, 0}, false);
-  }
-  DessinerLegende(dc, legende.Inflate(-3, -3), IsActive());
+  const gfx::Rect w = GetClientRect();
+  const gfx::Rect legende = GetBandeLegende();
+  const int trait = EchelleDialogue(2);
+  const bool actif = IsActive();
+  // The band reaches the border; the sky line lies under it, the ink border round the whole.
+  DessinerLegende(dc, {legende.left, legende.top, legende.right, legende.bottom - trait}, actif);
+  dc.FillSolidRect({legende.left, legende.bottom - trait, legende.right, legende.bottom}, teinte::Palette(teinte::kCiel));
+  const gfx::Color bord = teinte::Palette(teinte::kEncre);
+  dc.FillSolidRect({w.left, w.top, w.right, w.top + 2}, bord);
+  dc.FillSolidRect({w.left, w.bottom - 2, w.right, w.bottom}, bord);
+  dc.FillSolidRect({w.left, w.top, w.left + 2, w.bottom}, bord);
+  dc.FillSolidRect({w.right - 2, w.top, w.right, w.bottom}, bord);
+  // Between the border and the client area, the body's white.
+  const gfx::Color fond = teinte::Palette(teinte::kBlanc);
+  dc.FillSolidRect({w.left + 2, legende.bottom, w.left + kBord, w.bottom - 2}, fond);
+  dc.FillSolidRect({w.right - kBord, legende.bottom, w.right - 2, w.bottom - 2}, fond);
+  dc.FillSolidRect({w.left + 2, w.bottom - kBord, w.right - 2, w.bottom - 2}, fond);
   CurseurGlobal().SurSetCursor();
 }
 

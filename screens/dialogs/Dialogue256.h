@@ -5,11 +5,14 @@
 // splash screen while it exists.
 //
 // The window kit's windows have no frame, so a dialog's window holds its frame: a caption band
-// of `kHauteurLegende` pixels on top and `kBord` pixels on the other sides. Controls of the
-// dialog's template are children placed in the client area inside that frame.
+// of `HauteurLegende()` pixels on top and `kBord` pixels on the other sides. Controls of the
+// dialog's template are children placed in the client area inside that frame. The frame follows
+// the look: an ink border, the caption band in ink with its title in white (mist and ink while
+// the dialog is not the active window), a sky line under it, the body white.
 //
 // Templates stand in for the program's dialog resources: a size and controls in dialog units
-// (x * 6 / 4 and y * 13 / 8 pixels), registered by number or by name before use.
+// (x * 6 / 4 and y * 13 / 8 pixels at 640 x 480, scaled with the display set's width), registered
+// by number or by name before use.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class CPolice;
 class Texture;
 
 struct ControleModele {
@@ -38,6 +42,10 @@ void EnregistrerModele(ui::UINT id, ModeleDialogue modele);
 void EnregistrerModele(const std::string& nom, ModeleDialogue modele);
 // Dialog units to pixels.
 gfx::Rect UnitesEnPixels(int x, int y, int cx, int cy);
+// Pixels of a 640 x 480 dialog at the display set's width.
+int EchelleDialogue(int pixels);
+// The body font of dialogs and message boxes: the sans interface face at the look's body size.
+CPolice PoliceCorpsDialogue();
 
 // System metrics of the drawn frame.
 constexpr int SM_CYCAPTION = 18;
@@ -46,7 +54,8 @@ constexpr int SM_CYDLGFRAME = 3;
 class CDialogue256 : public ui::Dialog {
  public:
   static constexpr int kBord = 3;
-  static constexpr int kHauteurLegende = SM_CYCAPTION + SM_CYDLGFRAME + 6;
+  static constexpr int kHauteurLegende = SM_CYCAPTION + SM_CYDLGFRAME + 6;  // at 640 x 480
+  static int HauteurLegende() { return EchelleDialogue(kHauteurLegende); }
   static constexpr ui::UINT SC_CLOSE = 0xF060;
   static constexpr ui::UINT SC_MOVE = 0xF010;
 

@@ -11,6 +11,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 
 // --- pure rules
@@ -224,8 +225,9 @@ bool CInformation::OnInitDialog() {
   SetWindowText(m_strTitre);
 
   if (ui::Window* c = GetDlgItem(IDC_TEXTE)) m_rectTexte = c->GetRectInParent();
-  const CPolice& police = TheTablePolices()[1];
+  const CPolice police = PoliceCorpsDialogue();
   m_texte.SetMiseEnPage(m_rectTexte.Width(), m_rectTexte.Height(), false, 0, false, true);
+  m_texte.SetCouleurs(teinte::Palette(teinte::kTexte), CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   if (police.IsValide()) {
     m_texte.SetPolice(police);
     m_texte.Composer(m_strTexte, &police, 0, false);

@@ -194,7 +194,8 @@ std::string CFenTexte::GetTexteComplet() const {
 }
 
 CContexte* CFenTexte::CreerContexteMot() {
-  if (m_nContexte < 256) return nullptr;
+  // The place word is unsigned: exercise places have its top bit set.
+  if (static_cast<uint32_t>(m_nContexte) < 256) return nullptr;
   auto* c = new CContexte();
   const auto sel = m_texte.GetSelection();
   if (sel.first < 0) {

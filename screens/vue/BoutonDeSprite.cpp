@@ -52,7 +52,9 @@ void CTextePourBt::Dessiner(CDibDC* dc, gfx::Point place, bool gras, const gfx::
   }
   const int x = zone.left + (zone.Width() - longueur) / 2;
   const int y = zone.top + (zone.Height() - hauteur) / 2;
-  m_pPolice->Dessiner(c, x, y, m_texte, 0, gfx::PALETTERGB(0, 0, 0));
+  // A disabled button's caption goes grey with its picture.
+  const bool desactive = m_pBouton && m_pBouton->IsDesactive();
+  m_pPolice->Dessiner(c, x, y, m_texte, 0, teinte::Palette(desactive ? kCouleurDesactivee : kCouleur));
 }
 
 // ---- CBoutonDeSprite

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "coursedata/storage/CStorage.h"
+#include "screens/draw/Teintes.h"
 #include "screens/skin/BtnEcr.h"
 #include "screens/vue/Sprite.h"
 
@@ -19,6 +20,8 @@ class CBoutonDeSprite;
 // while the button shows an even-numbered image set. A font turned to -900 writes downwards.
 class CTextePourBt : public CPeintreSprite {
  public:
+  // The caption's colours: the look's text, and its grey on a disabled button.
+  static constexpr gfx::Color kCouleur = teinte::kTexte, kCouleurDesactivee = teinte::kGris;
   CTextePourBt(int gauche, int haut, int droite, int bas, const std::string& texte, CPolice* police);
 
   // Draws at the sprite place `place` (buffer coordinates).

@@ -1,13 +1,18 @@
 #include "shell/app/ScriptDriver.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/asr/ScriptedTakes.h"
 #include "platform/base/Clock.h"
@@ -141,8 +146,61 @@ void TextesDialogue(const ui::Dialog& d, int id, std::string& sortie) {
 
 }  // namespace
 
-CScriptDriver::CScriptDriver(ui::Desktop& desktop, CKestumelApp& app) : m_desktop(desktop), m_app(app) {
+namespace {
+
+bool ChronoDemande() {
+  const char* v = std::getenv("VLS_TIMING");
+  return v && *v && std::string(v) != "0";
+}
+
+// Milliseconds since the process started: its start time in clock ticks after boot, against the
+// boot-time clock now (the kernel's tick is the resolution, 10 ms on most machines).
+long long DepuisLeDebutDuProcessus() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t fin = stat.rfind(')');
+  if (fin == std::string::npos) return -1;
+  std::istringstream champs(stat.substr(fin + 2));
+  std::string champ;
+  // After the command's name, the start time is the 20th field (the 22nd of the line).
+  for (int i = 0; i < 20 && champs >> champ; ++i) {
+  }
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  timespec ts{};
+  if (champ.empty() || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return -1;
+  const long long debut = std::stoll(champ) * 1000 / ticks;
+  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000 - debut;
+}
+
+}  // namespace
+
+CScriptDriver::CScriptDriver(ui::Desktop& desktop, CKestumelApp& app)
+    : m_desktop(desktop), m_app(app), m_bChrono(ChronoDemande()) {
   asr::UseScriptedTakes();
+}
+
+CScriptDriver::~CScriptDriver() { Publier(); }
+
+void CScriptDriver::Sortie(const char* format, ...) {
+  char tampon[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(tampon, sizeof tampon, format, args);
+  va_end(args);
+  if (!m_bChrono) {
+    std::fputs(tampon, stdout);
+    return;
+  }
+  m_sortie += tampon;
+}
+
+void CScriptDriver::Publier() {
+  if (m_sortie.empty()) return;
+  if (m_sortie.back() == '\n') m_sortie.pop_back();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_debut);
+  std::printf("%s [%lld ms]\n", m_sortie.c_str(), (long long)ms.count());
+  std::fflush(stdout);
+  m_sortie.clear();
 }
 
 bool CScriptDriver::Charger(const std::string& chemin) {
@@ -182,7 +240,8 @@ bool CScriptDriver::Point(const std::vector<std::string>& mots, size_t i, gfx::P
 }
 
 void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
-  std::printf("error %s: %s\n", ligne.c_str(), erreur.c_str());
+  Sortie("error %s: %s\n", ligne.c_str(), erreur.c_str());
+  Publier();
   std::fflush(stdout);
   m_app.SetCodeSortie(1);
   m_nLigne = m_lignes.size();
@@ -193,6 +252,13 @@ void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
 
 int64_t CScriptDriver::Etape() {
   if (!m_bDemarre && m_desktop.ModalDepth() == 0) return -1;
+  // Here the program is idle: the last command's time ends now.
+  Publier();
+  if (m_bChrono && !m_bDebutDit) {
+    m_bDebutDit = true;
+    std::printf("started [%lld ms]\n", DepuisLeDebutDuProcessus());
+    std::fflush(stdout);
+  }
   if (m_nLigne >= m_lignes.size()) {
     // A headless run has no learner to go on: the end of the script ends it.
     if (!m_bQuitte && ui::HeadlessRequested()) {
@@ -204,6 +270,7 @@ int64_t CScriptDriver::Etape() {
     return -1;
   }
   const std::string& ligne = m_lignes[m_nLigne];
+  if (m_finAttente < 0) m_debut = std::chrono::steady_clock::now();
   std::istringstream in(ligne);
   std::vector<std::string> mots;
   for (std::string w; in >> w;) mots.push_back(w);
@@ -232,7 +299,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
   const std::string& c = mots[0];
   gfx::Point p, q;
   if (c == "idle" || c == "wait") {
-    std::printf("%s\n", ligne.c_str());
+    Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;
     auto* frame = m_app.GetMainFrame();
@@ -249,7 +316,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       return false;
     }
     frame->PostMessage(ui::WM_COMMAND, ui::WPARAM(id));
-    std::printf("command %d\n", id);
+    Sortie("command %d\n", id);
   } else if (c == "click" || c == "rclick" || c == "dblclick") {
     if (!Point(mots, 1, p, erreur)) return false;
     const int b = c == "rclick" ? 2 : 1;
@@ -258,7 +325,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       Souris(ui::InputEvent::mouseDown, p, b);
       Souris(ui::InputEvent::mouseUp, p, b);
     }
-    std::printf("%s %d %d\n", c.c_str(), p.x, p.y);
+    Sortie("%s %d %d\n", c.c_str(), p.x, p.y);
   } else if (c == "clicktext") {
     const size_t debut = ligne.find_first_not_of(" \t", 9);
     const std::string cherche = debut == std::string::npos ? std::string() : ligne.substr(debut);
@@ -273,7 +340,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
     Souris(ui::InputEvent::mouseMove, p, 1);
     Souris(ui::InputEvent::mouseDown, p, 1);
     Souris(ui::InputEvent::mouseUp, p, 1);
-    std::printf("clicktext %d %d %s\n", p.x, p.y, cherche.c_str());
+    Sortie("clicktext %d %d %s\n", p.x, p.y, cherche.c_str());
   } else if (c == "drag") {
     if (!Point(mots, 1, p, erreur) || !Point(mots, 3, q, erreur)) return false;
     Souris(ui::InputEvent::mouseMove, p, 1);
@@ -281,14 +348,14 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
     for (int i = 1; i <= 8; ++i)
       Souris(ui::InputEvent::mouseMove, {p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8}, 1);
     Souris(ui::InputEvent::mouseUp, q, 1);
-    std::printf("drag %d %d %d %d\n", p.x, p.y, q.x, q.y);
+    Sortie("drag %d %d %d %d\n", p.x, p.y, q.x, q.y);
   } else if (c == "press" || c == "move" || c == "release") {
     // A drag taken a step at a time, so that a shot can show it under way.
     if (!Point(mots, 1, p, erreur)) return false;
     Souris(ui::InputEvent::mouseMove, p, 1);
     if (c == "press") Souris(ui::InputEvent::mouseDown, p, 1);
     if (c == "release") Souris(ui::InputEvent::mouseUp, p, 1);
-    std::printf("%s %d %d\n", c.c_str(), p.x, p.y);
+    Sortie("%s %d %d\n", c.c_str(), p.x, p.y);
   } else if (c == "key") {
     if (mots.size() != 2) {
       erreur = "key takes a name";
@@ -300,21 +367,21 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       return false;
     }
     for (const ui::InputEvent& e : frappe) m_desktop.InjectInput(e);
-    std::printf("key %s\n", mots[1].c_str());
+    Sortie("key %s\n", mots[1].c_str());
   } else if (c == "type") {
     const size_t debut = ligne.find_first_not_of(" \t", 4);
     ui::InputEvent t;
     t.kind = ui::InputEvent::text;
     t.utf8 = debut == std::string::npos ? std::string() : ligne.substr(debut);
     m_desktop.InjectInput(t);
-    std::printf("type %s\n", t.utf8.c_str());
+    Sortie("type %s\n", t.utf8.c_str());
   } else if (c == "say") {
     if (mots.size() != 2 || !base::FileExists(mots[1])) {
       erreur = "say takes a sound file that exists";
       return false;
     }
     asr::AddScriptedTake(mots[1]);
-    std::printf("say %s\n", mots[1].c_str());
+    Sortie("say %s\n", mots[1].c_str());
   } else if (c == "shot") {
     if (mots.size() != 2) {
       erreur = "shot takes a file name";
@@ -328,10 +395,10 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       erreur = e.what();
       return false;
     }
-    std::printf("shot %s\n", mots[1].c_str());
+    Sortie("shot %s\n", mots[1].c_str());
   } else if (c == "screen") {
     CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
-    std::printf("screen %s\n", v ? v->GetNomEcran() : "none");
+    Sortie("screen %s\n", v ? v->GetNomEcran() : "none");
   } else if (c == "text") {
     int id = -1;
     if (mots.size() > 2 || (mots.size() == 2 && !Entier(mots[1], id))) {
@@ -343,7 +410,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       TextesDialogue(*d, id, sortie);
     else if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr)
       Textes(*v, id, sortie);
-    std::printf("text%s\n", sortie.c_str());
+    Sortie("text%s\n", sortie.c_str());
   } else if (c == "field") {
     if (mots.size() != 1) {
       erreur = "field takes nothing";
@@ -356,13 +423,13 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       return false;
     }
     const std::optional<size_t> marque = f->GetMark();
-    std::printf("field caret=%zu mark=%s %s\n", f->GetCaret(), marque ? std::to_string(*marque).c_str() : "none",
+    Sortie("field caret=%zu mark=%s %s\n", f->GetCaret(), marque ? std::to_string(*marque).c_str() : "none",
                 f->GetTextUtf8().c_str());
   } else if (c == "quit") {
     m_bQuitte = true;
     if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);
     else m_desktop.PostQuit(0);
-    std::printf("quit\n");
+    Sortie("quit\n");
   } else {
     erreur = "unknown command";
     return false;

@@ -8,6 +8,10 @@
 // Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
 // prints one line on standard output; one that cannot be carried out prints "error ..." and the
 // run ends with a non-zero status. Blank lines and lines starting with '#' are skipped.
+// With VLS_TIMING=1 each line is printed at the next idle and ends with " [N ms]", the time from the
+// command's start to that idle; the first idle after start-up prints "started [N ms]", counted from
+// the process's start.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@ std::vector<ui::InputEvent> FrappeTouche(const std::string& nom);
 class CScriptDriver {
  public:
   CScriptDriver(ui::Desktop& desktop, CKestumelApp& app);
+  ~CScriptDriver();
   // Reads the script; false (with a message on standard error) when it cannot be read.
   bool Charger(const std::string& chemin);
   // The idle hook: 0 when a command was carried out, a time to wait until, or -1 when done.
@@ -35,6 +40,9 @@ class CScriptDriver {
  private:
   bool Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur);
   void Echec(const std::string& ligne, const std::string& erreur);
+  // A command's line of output: printed now, or with its time at the next idle.
+  void Sortie(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Publier();
   void Souris(ui::InputEvent::Kind kind, gfx::Point p, int bouton);
   bool Point(const std::vector<std::string>& mots, size_t i, gfx::Point& p, std::string& erreur) const;
 
@@ -45,4 +53,8 @@ class CScriptDriver {
   int64_t m_finAttente = -1;
   bool m_bQuitte = false;
   bool m_bDemarre = false;
+  const bool m_bChrono;
+  bool m_bDebutDit = false;
+  std::string m_sortie;  // the line waiting for the next idle, when timed
+  std::chrono::steady_clock::time_point m_debut{};
 };

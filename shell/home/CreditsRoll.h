@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Canvas.h"
+#include "screens/draw/Teintes.h"
 
 class CResumeCours;
 
@@ -16,8 +17,9 @@ class CreditsRoll {
   static constexpr int kLongueurLigne = 1023;
   static constexpr int kPoliceTitre = 3;
   static constexpr int kPoliceTexte = 4;
-  static constexpr gfx::Color kCouleurTitre = 0x02000000u | 70u | (70u << 8) | (140u << 16);
-  static constexpr gfx::Color kCouleurTexte = 0x02000000u | 255u | (120u << 8) | (20u << 16);
+  // Headings in the look's ink, lines in its text colour, both read on the panel's white.
+  static constexpr gfx::Color kCouleurTitre = teinte::Palette(teinte::kEncre);
+  static constexpr gfx::Color kCouleurTexte = teinte::Palette(teinte::kTexte);
 
   // One drawn line: its text at (x, y) of the roll, in a font of the font table.
   struct Ligne {

@@ -69,7 +69,9 @@ void CTitreVue::CreerFenetres(CStorage& fichier) {
 void CTitreVue::Remplir(ui::UINT id, const std::string& texte, int police) {
   CFenTexte* f = GetFenetre(id);
   if (!f) return;
-  f->SetTexte(texte, &TheTablePolices()[police], 0, true, nullptr, true);
+  CPolice p(TheTablePolices()[police]);
+  p.SetTaille(kPointsTitre, true);
+  f->SetTexte(texte, &p, 0, true, nullptr, true);
   const gfx::Rect r = f->GetRectInParent();
   m_pVue->DessinerFond(&r);
 }

@@ -23,8 +23,11 @@ class CTitreVue : public CInterfaceControle {
   static constexpr ui::UINT kCours = 2051;
   static constexpr ui::UINT kEcran = 2052;
   static constexpr int kBanniere = 2053;
-  static constexpr int kPoliceCours = 7;
-  static constexpr int kPoliceEcran = 5;
+  // Both titles in the sans faces at the band's 14 points: the course's (it is written in the
+  // course's language) and the interface's.
+  static constexpr int kPoliceCours = 13;
+  static constexpr int kPoliceEcran = 6;
+  static constexpr int kPointsTitre = 14;
   static constexpr gfx::Color kBlanc = 0x2FFFFFFu;
   static constexpr gfx::Color kSansFond = 0xFF000000u;
 

@@ -40,13 +40,20 @@ void CVueCredit::PostCharger(CStorage& stockage) {
   CreditsRoll* credits = app ? app->GetCredits() : nullptr;
   if (credits && m_pDC && credits->Composer(m_rect.Width(), m_rect.Height(), *m_pDC))
     m_nHauteur = credits->GetHauteurLigne() * credits->GetNombreLignes();
-  m_nPosition = m_rect.bottom;
+  Recommencer();
+}
+
+// The first pass starts with its first line at the top of the rectangle, so the panel shows text
+// at once (whether the screen was started before or after its skin was read); later passes come
+// in from the bottom.
+void CVueCredit::Recommencer() {
+  m_nDebut = base::clock().NowMs() - int64_t(m_rect.Height()) * kPeriode;
+  m_nPosition = m_rect.top;
 }
 
 bool CVueCredit::Demarrer() {
   SetTimer(kTimerDefilement, kPeriode);
-  m_nDebut = base::clock().NowMs();
-  m_nPosition = m_rect.bottom;
+  Recommencer();
   return true;
 }
 

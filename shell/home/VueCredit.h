@@ -41,6 +41,7 @@ class CVueCredit : public CVueSprite {
   void OnTimer(ui::UINT id) override;
 
  private:
+  void Recommencer();
   std::unique_ptr<CContexte> m_pContexte;
   gfx::Rect m_rect;
   int m_nPosition = 0;

@@ -26,9 +26,9 @@
 #include "shell/home/KestumelView.h"
 #include "shell/home/VueCredit.h"
 #include "shell/options/VueOptions.h"
-#include "speech/pron/EntraineDlg.h"
-#include "speech/pron/Services.h"
-#include "speech/pron/VueChoixPronon.h"
+#include "trainer/pron/EntraineDlg.h"
+#include "trainer/pron/Services.h"
+#include "trainer/pron/VueChoixPronon.h"
 #include "tracking/recorder/SuiviEleve.h"
 #include "tracking/stats/DialogueStatistiques.h"
 

@@ -6,6 +6,7 @@
 #include "coursedata/files/SystemUtils.h"
 #include "platform/base/Text.h"
 #include "screens/draw/DibDC.h"
+#include "screens/fonts/Police.h"
 #include "shell/home/AppAccueil.h"
 #include "shell/options/MesureNiveau.h"
 #include "shell/options/ReglagesOptions.h"
@@ -49,6 +50,7 @@ bool CPageOptions::Arreter() {
   Lire();
   ArreterMesure();
   m_controles.Vider();
+  m_valeurs.clear();
   return CVueSprite::Arreter();
 }
 
@@ -75,6 +77,8 @@ CSlideButton* CPageOptions::AjouterGlissiere(int id, int piste, int minimum, int
   s->SetPlage(minimum, maximum);
   s->SetGlisseLibre(libre);
   s->SetValeur(valeur);
+  m_valeurs[id] = {valeur, true};
+  Invalider(RectValeur(*s));
   return s;
 }
 
@@ -88,11 +92,43 @@ void CPageOptions::Activer(int id, bool actif) {
   CCtrl* c = m_controles.Chercher(id);
   if (!c) return;
   c->SetActif(actif);
-  // The caption inside the control's picture goes grey with it.
+  // The caption goes grey with it: the one inside the control's picture, or the one that shows
+  // the control's own text (a slider's, above its track).
   for (CFenTexte* f : m_fenetres.GetFenetres()) {
     const gfx::Rect r = f->GetRectInParent();
-    if (c->GetRect().Contains({(r.left + r.right) / 2, (r.top + r.bottom) / 2}))
+    if (c->GetRect().Contains({(r.left + r.right) / 2, (r.top + r.bottom) / 2}) || f->GetContexte() == id)
       f->SetCouleurs(actif ? kCouleurLegende : kCouleurLegendeGrise, gfx::CLR_INVALID);
+  }
+  RafraichirValeurs();
+}
+
+gfx::Rect CPageOptions::RectValeur(const CSlideButton& s) {
+  const gfx::Rect& piste = s.GetPiste();
+  const int marge = piste.Height() / 4;
+  return {piste.right + marge, piste.top, piste.right + marge + piste.Height() * 3 / 2, piste.bottom};
+}
+
+void CPageOptions::RafraichirValeurs() {
+  for (auto& [id, montre] : m_valeurs)
+    if (const CSlideButton* s = Glissiere(id); s && montre != std::pair{s->GetValeur(), s->IsActif()})
+      Invalider(RectValeur(*s));
+}
+
+void CPageOptions::DessinerValeurs(const gfx::Rect* r) {
+  const CPolice& police = TheTablePolices()[kPoliceValeur];
+  if (!m_pDC || !police.IsValide()) return;
+  gfx::Canvas dc(*m_pDC);
+  const gfx::Point o = m_pDC->GetOrigin();
+  dc.SetOrigin({o.x + m_origine.x, o.y + m_origine.y});
+  if (r) dc.IntersectClip(*r);
+  for (auto& [id, montre] : m_valeurs) {
+    const CSlideButton* s = Glissiere(id);
+    if (!s) continue;
+    const gfx::Rect place = RectValeur(*s);
+    if (r && !r->Intersects(place)) continue;
+    montre = {s->GetValeur(), s->IsActif()};
+    police.Dessiner(dc, place.left, place.top + (place.Height() - police.GetHauteur()) / 2,
+                    std::to_string(s->GetValeur()), 0, s->IsActif() ? kCouleurLegende : kCouleurLegendeGrise);
   }
 }
 
@@ -109,12 +145,16 @@ void CPageOptions::SeulCoche(std::initializer_list<int> groupe, int id) {
 ui::LRESULT CPageOptions::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
   if (msg == ui::WM_CHAR) {
     OnChar(int(w));
+    RafraichirValeurs();
     return 0;
   }
   return CVueSprite::WindowProc(msg, w, l);
 }
 
-void CPageOptions::OnMouseMove(ui::UINT flags, gfx::Point p) { m_controles.OnMouseMove(p, (flags & ui::MK_LBUTTON) != 0); }
+void CPageOptions::OnMouseMove(ui::UINT flags, gfx::Point p) {
+  m_controles.OnMouseMove(p, (flags & ui::MK_LBUTTON) != 0);
+  RafraichirValeurs();
+}
 void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) {
   // The controls only take a press they saw the pointer come over: a press with no move before it
   // (a touch screen, queued input whose moves come last) passes over the point first.
@@ -124,6 +164,7 @@ void CPageOptions::OnLButtonDown(ui::UINT, gfx::Point p) {
 
 void CPageOptions::OnLButtonUp(ui::UINT, gfx::Point p) {
   m_controles.OnLButtonUp(p);
+  RafraichirValeurs();
   Lire();
   if (m_pOptions) m_pOptions->EnregistrerReglages();
 }
@@ -183,6 +224,7 @@ gfx::Color CPageOptions::CouleurBarre(int niveau) {
 
 void CPageOptions::DessinerZone(const gfx::Rect* r) {
   CVueSprite::DessinerZone(r);
+  DessinerValeurs(r);
   if (m_nTimerNiveau == 0 || !m_pDC || m_nNiveau == 0) return;
   m_nNiveau = std::clamp(m_nNiveau, kNiveauMin, kNiveauMax);
   gfx::Rect barre = m_rectMesure;

@@ -9,10 +9,12 @@
 // An administrator locks the pages with PRO/IsFixOptions: the controls that change settings are
 // then disabled (on the dialogue page all but the volume and the video format).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "screens/controls/Controls.h"
+#include "screens/draw/Teintes.h"
 #include "screens/elements/CtrlSprite.h"
 #include "screens/vue/VueSprite.h"
 
@@ -28,8 +30,9 @@ class CPageOptions : public CVueSprite {
   static constexpr int kPeriodeMesure = 200;
   static constexpr int kLecturesMesure = 15;
   static constexpr int kNiveauMin = 150, kNiveauMax = 32300;
-  static constexpr gfx::Color kCouleurLegende = gfx::PALETTERGB(0, 0, 0);
-  static constexpr gfx::Color kCouleurLegendeGrise = gfx::PALETTERGB(154, 165, 177);
+  static constexpr gfx::Color kCouleurLegende = teinte::Palette(teinte::kTexte);
+  static constexpr gfx::Color kCouleurLegendeGrise = teinte::Palette(teinte::kGris);
+  static constexpr int kPoliceValeur = 6;  // the captions' font
 
   CPageOptions();
   explicit CPageOptions(const char* nom);
@@ -53,6 +56,8 @@ class CPageOptions : public CVueSprite {
   // The bar's width over a meter `largeur` pixels wide for `niveau`, and its colour.
   static int LargeurBarre(int niveau, int largeur);
   static gfx::Color CouleurBarre(int niveau);
+  // Where a slider's value is written: beside the right end of its track.
+  static gfx::Rect RectValeur(const CSlideButton& s);
 
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
 
@@ -89,6 +94,10 @@ class CPageOptions : public CVueSprite {
   int m_nLectures = 0;
   CPageCtrlSprite m_adaptateur{this};
   std::unique_ptr<ReglagesOptions> m_pPropres;
+  // The sliders' values as numbers: drawn after the page, redrawn when a value or state changes.
+  void DessinerValeurs(const gfx::Rect* r);
+  void RafraichirValeurs();
+  std::map<int, std::pair<int, bool>> m_valeurs;  // slider id -> value and state shown
 };
 
 // "OptDl": volume, feedback sounds, voice speed, video format, recognition and voice curves.

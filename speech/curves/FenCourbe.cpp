@@ -193,6 +193,13 @@ void CFenCourbe::FinSelection(int x, gfx::Canvas* dc) {
   m_nDebutSelection = m_nFinSelection = 0;
 }
 
+void CFenCourbe::EffacerSelection() {
+  if (!m_bSelection && !m_nDebutSelection && !m_nFinSelection) return;
+  m_bSelection = false;
+  m_nDebutSelection = m_nFinSelection = 0;
+  Invalider();
+}
+
 bool CFenCourbe::GetSelection(int& debut, int& fin) const {
   debut = m_nDebutSelection;
   fin = m_nFinSelection;

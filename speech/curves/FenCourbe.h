@@ -42,6 +42,8 @@ class CFenCourbe : public CFenFille {
   void EtendreSelection(int x, gfx::Canvas* dc);
   void FinSelection(int x, gfx::Canvas* dc);
   bool GetSelection(int& debut, int& fin) const;
+  // Drops the selection, whatever its width, and refreshes the pane.
+  void EffacerSelection();
   void SetDesactive(bool desactive) { m_bDesactive = desactive; }
   // Asks the trainer to refresh the pane's place (a back-buffered screen's own refresh).
   void Invalider() override;

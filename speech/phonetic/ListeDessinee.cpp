@@ -1,15 +1,8 @@
 #include "speech/phonetic/ListeDessinee.h"
 
 #include <algorithm>
-#include <cctype>
 
-namespace {
-bool AvantSansCasse(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
-}
-}  // namespace
+#include "platform/base/Collation.h"
 
 bool ListeDessinee::Create(unsigned style, const gfx::Rect& r, ui::Window* parent, ui::UINT id) {
   m_nStyle = style;
@@ -29,7 +22,11 @@ int ListeDessinee::OnCreate() {
 int ListeDessinee::AddString(const std::string& s) {
   size_t i = m_items.size();
   if (m_nStyle & lb::LBS_SORT)
-    i = size_t(std::upper_bound(m_items.begin(), m_items.end(), s, AvantSansCasse) - m_items.begin());
+    i = size_t(std::upper_bound(m_items.begin(), m_items.end(), s,
+                                [this](const std::string& a, const std::string& b) {
+                                  return base::CompareForList(m_nCodePage, a, b) < 0;
+                                }) -
+               m_items.begin());
   m_items.insert(m_items.begin() + long(i), s);
   if (m_nSel >= int(i)) ++m_nSel;
   if (IsCreated()) Invalidate();

@@ -39,6 +39,9 @@ class ListeDessinee : public ui::Window {
   // A child of `parent` with the given styles (WS_VISIBLE decides whether it shows at once).
   bool Create(unsigned style, const gfx::Rect& r, ui::Window* parent, ui::UINT id);
   unsigned GetStyle() const { return m_nStyle; }
+  // The code page of the strings, for the sorted order (case-blind, accents beside their base).
+  void SetCodePage(unsigned codePage) { m_nCodePage = codePage; }
+  unsigned GetCodePage() const { return m_nCodePage; }
 
   int AddString(const std::string& s);  // the index where it went (sorted with LBS_SORT)
   int DeleteString(int index);          // the count left, LB_ERR outside
@@ -81,6 +84,7 @@ class ListeDessinee : public ui::Window {
   void RendreVisible(int index);
 
   unsigned m_nStyle = 0;
+  unsigned m_nCodePage = 1252;
   int m_nHauteurItem = 16;
   std::vector<std::string> m_items;
   int m_nSel = -1;

@@ -63,7 +63,10 @@ void CPrononciationListBox::DrawItem(ui::DRAWITEMSTRUCT* d) {
   if (const gfx::Palette* palette = TablePalettes::Instance().globale.get())
     if (ui::Desktop* desk = ui::Desktop::Current()) desk->RealizePalette(*palette);
   const gfx::Rect r = d->rcItem;
-  dc.FillSolidRect(r, d->itemState == ui::ODS_SELECTED ? Couleur(192, 192, 192) : Couleur(255, 255, 255));
+  // The selection keeps its mark while the box has the focus too (after a click or the arrow
+  // keys), in the look's selection colour, which the 8-bit palettes hold.
+  const bool choisi = (d->itemState & ui::ODS_SELECTED) != 0;
+  dc.FillSolidRect(r, choisi ? Couleur(255, 209, 102) : Couleur(255, 255, 255));
   const gfx::Rect zone{r.left + m_nHauteur, r.top, r.right, r.bottom};
   TablePolices& polices = TheTablePolices();
   if (!m_bPhonetique) {

@@ -196,9 +196,10 @@ for set in E10:1024x768:16 L06:640x480:8; do
   set_reg PRO TrackingMode dword 2
   run_window "$size" "$d" "$(set_script tracking1.txt "$d" "$width")"
   run_window "$size" "$d" "$(set_script tracking2.txt "$d" "$width")"
-  # The bars at their places: the black column, the white strip for the numbers; nothing coloured.
+  # The bars at their places: the column in the mist of "not yet", the white strip for the
+  # numbers; nothing met or seen.
   for x in 114 218 322 426 586 682 842 938; do
-    expect_colour "$name statistics bar" "$d/statistics.png" "$x" 400 "$width" 000000
+    expect_colour "$name statistics bar" "$d/statistics.png" "$x" 400 "$width" cae9ff
     expect_colour "$name statistics strip" "$d/statistics.png" $((x - 30)) 400 "$width" ffffff
   done
   grep -q "^12268	" "$VLS_MESSAGE_LOG" || fail "$name: the reset was not asked"
@@ -242,7 +243,14 @@ for panne in full readonly; do
   fi
   rc=$?
   [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -3 "$u/err.txt")"
-  grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
+  if [ $panne = full ]; then
+    grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
+  else
+    # A folder that refuses writes is said once, in its own words, and the run goes on untroubled.
+    [ "$(cut -f1 "$VLS_MESSAGE_LOG" 2>/dev/null | tr '\n' ' ')" = "4806 " ] ||
+      fail "$panne: messages $(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null), not 4806 once"
+    grep -q "^quit" "$u/out.txt" || fail "$panne: the script did not reach its end"
+  fi
   cmp -s "$fup" "$u/before.fup" || fail "$panne: the learner's tracking file changed"
 done
 

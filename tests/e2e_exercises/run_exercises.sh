@@ -5,6 +5,9 @@
 # must be in the learner's tracking file (read with evtdump). Shots are left in OUT_DIR.
 # A script's header lines may also say:
 #   # x-only                 run in a window only (the script waits for sounds or takes)
+#   # whole course           on the demo course as it is built (every exercise of every type)
+#   # results: TYPE N STATES the learner's results stream (exolist --results) shows exercise N of
+#                            TYPE with these part states ("2/2 2/2 2/2")
 #   # takes                  it says the learner's takes (@TAKES@/NAME.wav, spoken by espeak-ng)
 #   # setting SECTION KEY N  a dword setting of the learner's profile
 #   # expect: TEXT           a line of the program's output that holds TEXT
@@ -20,6 +23,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A copy of the demo course with one exercise of types 5 and 7 (the three-sentence dictation and
 # the first missing word), so that a script knows which exercise it answers.
+WHOLE=$DEMO
 cp -r "$DEMO" "$OUT/demo"
 DEMO=$OUT/demo
 ex=$DEMO/ANG10001/EXERCICE
@@ -50,7 +54,9 @@ fresh_user() {  # fresh_user DIR SCRIPT
   mkdir -p "$u"
   export VLS_USER_REGISTRY=$u/registry.reg VLS_STATE_DIR=$u/state VLS_DATA_DIR=$u/data \
     VLS_CONFIG_DIR=$u/config VLS_RUNTIME_DIR=$u/run VLS_MESSAGE_LOG=$u/messages.log VLS_MSGBOX_REPONSES=1
-  "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
+  local demo=$DEMO
+  grep -q '^# whole course' "$SCRIPTS/$script" && demo=$WHOLE
+  "$BIN/mkprofile" Ver35 "$demo" >/dev/null
   # Detailed tracking, so that the day's log keeps every event.
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' \
     >>"$VLS_USER_REGISTRY"
@@ -111,6 +117,19 @@ check_run() {  # check_run DIR SCRIPT RC
       esac
     done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Suivi\/([^/]+\/Suivi|Video|Exercice[0-9][0-9])$/ { print $2 }')
   done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
+  # The results streams of the tracking files, as the exercise list reads them.
+  : >"$d/results.txt"
+  while IFS= read -r f; do
+    while IFS= read -r flux; do
+      "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null && "$BIN/exolist" --results "$d/flux.bin" >>"$d/results.txt" 2>&1
+    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Exercices$/ { print $2 }')
+  done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
+  local type numero etats
+  while read -r type numero etats; do
+    awk -v t="$type" -v n="$numero" -v e="$etats" '
+      /^type / { cur = $2 + 0 } cur == t && $1 == n ":" { sub(/.*parts [0-9]+\/[0-9]+: */, ""); if ($0 == e) ok = 1 }
+      END { exit !ok }' "$d/results.txt" || fail "$d: exercise $numero of type $type has not the part states $etats"
+  done < <(sed -n 's/^# results: //p' "$SCRIPTS/$script")
   for e in $want; do
     grep -qw "$e" "$d/events.txt" || fail "$d: no $e event recorded"
   done

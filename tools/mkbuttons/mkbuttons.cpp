@@ -1,10 +1,13 @@
 // mkbuttons OUT_DIR: draws the program's own dialog-button, blank-button, keyboard-key and
 // message-icon pictures into OUT_DIR as BMP files named after their resource ("OK.bmp", ...).
-// Buttons hold their four states side by side (normal, pressed, hovered, disabled) and use only
-// the fixed static colours of an 8-bit display, so they look the same under every palette table.
+// Buttons hold their four states side by side (normal, pressed, hovered, disabled). The dialog
+// buttons and icons are flat shapes in the look's colours (flat fills land on one palette entry
+// of an 8-bit display); the blank text buttons and keys keep the display's static colours.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/File.h"
@@ -29,37 +32,86 @@ gfx::Img Blank(int w, int h) {
   return img;
 }
 
-using Glyph = void (*)(gfx::Canvas&, const gfx::Rect&, gfx::Color);
+using Glyph = void (*)(gfx::Canvas&, const gfx::Rect&, gfx::Color, int);
 
-void Check(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink) {
-  c.SelectPen(gfx::Pen{gfx::PS_SOLID, 3, ink});
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  c.MoveTo(cx - 7, cy);
-  c.LineTo(cx - 2, cy + 6);
-  c.LineTo(cx + 8, cy - 7);
+// Glyphs on a cell `r`, strokes `w` pixels wide, drawn at the scale of a 32-pixel cell times s/2.
+void Check(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink, int w) {
+  c.SelectPen(gfx::Pen{gfx::PS_SOLID, w, ink});
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, k = r.Width() > 40 ? 3 : 2;
+  c.MoveTo(cx - 7 * k / 2, cy);
+  c.LineTo(cx - k, cy + 3 * k);
+  c.LineTo(cx + 4 * k, cy - 7 * k / 2);
 }
-void Cross(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink) {
-  c.SelectPen(gfx::Pen{gfx::PS_SOLID, 3, ink});
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  c.MoveTo(cx - 6, cy - 6);
-  c.LineTo(cx + 6, cy + 6);
-  c.MoveTo(cx + 6, cy - 6);
-  c.LineTo(cx - 6, cy + 6);
+void Cross(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink, int w) {
+  c.SelectPen(gfx::Pen{gfx::PS_SOLID, w, ink});
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, d = r.Width() > 40 ? 9 : 6;
+  c.MoveTo(cx - d, cy - d);
+  c.LineTo(cx + d, cy + d);
+  c.MoveTo(cx + d, cy - d);
+  c.LineTo(cx - d, cy + d);
 }
-void Query(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink) {
-  c.SelectPen(gfx::Pen{gfx::PS_SOLID, 3, ink});
-  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  c.MoveTo(cx - 5, cy - 5);
-  c.LineTo(cx - 2, cy - 8);
-  c.LineTo(cx + 3, cy - 8);
-  c.LineTo(cx + 5, cy - 5);
+void Query(gfx::Canvas& c, const gfx::Rect& r, gfx::Color ink, int w) {
+  c.SelectPen(gfx::Pen{gfx::PS_SOLID, w, ink});
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, k = r.Width() > 40 ? 3 : 2;
+  c.MoveTo(cx - 5 * k / 2, cy - 5 * k / 2);
+  c.LineTo(cx - k, cy - 4 * k);
+  c.LineTo(cx + 3 * k / 2, cy - 4 * k);
+  c.LineTo(cx + 5 * k / 2, cy - 5 * k / 2);
   c.LineTo(cx, cy);
-  c.LineTo(cx, cy + 3);
-  c.FillSolidRect({cx - 1, cy + 6, cx + 2, cy + 9}, ink);
+  c.LineTo(cx, cy + 3 * k / 2);
+  c.FillSolidRect({cx - k / 2 - 1, cy + 3 * k, cx + k / 2 + 1, cy + 3 * k + k + 1}, ink);
 }
 
-// One raised (or, pressed, sunken) bevelled cell.
-void Cell(gfx::Canvas& c, const gfx::Rect& r, int state) {
+// The look's colours (assets/README.md).
+constexpr gfx::Color kInk = gfx::RGB(0x1b, 0x49, 0x65), kSky = gfx::RGB(0x5f, 0xa8, 0xd3),
+                     kMist = gfx::RGB(0xca, 0xe9, 0xff), kWhite = gfx::RGB(0xff, 0xff, 0xff),
+                     kGrey = gfx::RGB(0x9a, 0xa5, 0xb1), kLine = gfx::RGB(0xdb, 0xe7, 0xf0),
+                     kSun = gfx::RGB(0xff, 0xd1, 0x66), kWrong = gfx::RGB(0xd1, 0x49, 0x5b);
+
+// Whether (x, y) lies inside the rounded rectangle `r` with corners of radius `rad`.
+bool Inside(const gfx::Rect& r, int rad, double x, double y) {
+  if (x < r.left || y < r.top || x >= r.right || y >= r.bottom) return false;
+  double cx = std::clamp(x, double(r.left + rad), double(r.right - rad));
+  double cy = std::clamp(y, double(r.top + rad), double(r.bottom - rad));
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= double(rad) * rad;
+}
+
+// One cell of a command button in the look: a rounded square on the dialog's white, outlined.
+void Cell(gfx::Img& img, const gfx::Rect& r, gfx::Color fill, gfx::Color outline, int stroke, int rad) {
+  const gfx::Rect shape = r.Inflate(-1, -1);
+  const gfx::Rect inner = shape.Inflate(-stroke, -stroke);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      double px = x + 0.5, py = y + 0.5;
+      gfx::Color c = kWhite;
+      if (Inside(shape, rad, px, py)) c = Inside(inner, std::max(rad - stroke, 1), px, py) ? fill : outline;
+      img.SetValue(x, y, img.ValueOf(c));
+    }
+}
+
+// Four states: normal (white, ink outline), pressed (ink, white glyph moved 1 pixel), hovered
+// (mist, sky outline), disabled (line fill, grey outline and glyph).
+gfx::Img Button(int cellW, int h, Glyph g) {
+  gfx::Img img(cellW * 4, h, 24);
+  const bool big = cellW > 40;
+  const int rad = big ? 10 : 7, stroke = big ? 3 : 2, line = big ? 4 : 3;
+  struct State {
+    gfx::Color fill, outline, glyph;
+    int stroke;
+  };
+  const State states[4] = {{kWhite, kInk, kInk, stroke}, {kInk, kInk, kWhite, stroke},
+                           {kMist, kSky, kInk, stroke + 1}, {kLine, kGrey, kGrey, stroke}};
+  gfx::Canvas c(img);
+  for (int s = 0; s < 4; ++s) {
+    gfx::Rect r{s * cellW, 0, (s + 1) * cellW, h};
+    Cell(img, r, states[s].fill, states[s].outline, states[s].stroke, rad);
+    if (g) g(c, s == 1 ? r.Offset(1, 1) : r, states[s].glyph, line);
+  }
+  return img;
+}
+
+// The old bevelled cell of the blank text buttons and keyboard keys, on the 8-bit static colours.
+void BevelCell(gfx::Canvas& c, const gfx::Rect& r, int state) {
   const gfx::Color face = state == 2 ? gfx::RGB(255, 251, 240) : gfx::RGB(192, 192, 192);
   const gfx::Color light = gfx::RGB(255, 255, 255), dark = gfx::RGB(128, 128, 128), black = gfx::RGB(0, 0, 0);
   c.FillSolidRect(r, face);
@@ -73,59 +125,50 @@ void Cell(gfx::Canvas& c, const gfx::Rect& r, int state) {
   c.FillSolidRect({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, sunk ? face : dark);
 }
 
-gfx::Img Button(int cellW, int h, Glyph g, gfx::Color ink) {
+gfx::Img Blank4(int cellW, int h) {
   gfx::Img img = Blank(cellW * 4, h);
   gfx::Canvas c(img);
-  for (int s = 0; s < 4; ++s) {
-    gfx::Rect r{s * cellW, 0, (s + 1) * cellW, h};
-    Cell(c, r, s);
-    if (g) {
-      gfx::Rect gr = s == 1 ? r.Offset(1, 1) : r;
-      g(c, gr, s == 3 ? gfx::RGB(128, 128, 128) : ink);
-    }
-  }
+  for (int s = 0; s < 4; ++s) BevelCell(c, {s * cellW, 0, (s + 1) * cellW, h}, s);
   return img;
 }
 
 // Icons 32 x 32 side by side: information, exclamation, stop, question; the mask is 1 bit, white
-// (1) where the icon is transparent.
+// (1) where the icon is transparent. Flat shapes in the look's colours.
 void Icons(gfx::Img& icons, gfx::Img& mask) {
-  icons = Blank(128, 32);
+  icons.Create(128, 32, 24);
   mask.Create(128, 32, 1);
   gfx::Canvas c(icons), m(mask);
+  c.FillSolidRect(icons.GetRect(), kWhite);
   m.FillSolidRect(mask.GetRect(), gfx::RGB(255, 255, 255));
-  const gfx::Color white = gfx::RGB(255, 255, 255), black = gfx::RGB(0, 0, 0);
+  const gfx::Color black = gfx::RGB(0, 0, 0);
   for (int i = 0; i < 4; ++i) {
     gfx::Rect r{i * 32 + 1, 1, i * 32 + 31, 31};
-    gfx::Color fill = i == 0 ? gfx::RGB(0, 0, 255) : i == 1 ? gfx::RGB(255, 255, 0) : i == 2 ? gfx::RGB(255, 0, 0) : gfx::RGB(0, 128, 0);
-    c.SelectPen(gfx::Pen{gfx::PS_SOLID, 1, black});
-    c.SelectBrush(gfx::Brush::Solid(fill));
-    m.SelectPen(gfx::Pen{gfx::PS_SOLID, 1, black});
-    m.SelectBrush(gfx::Brush::Solid(black));
     if (i == 1) {
-      std::vector<gfx::Point> tri{{r.left + 15, r.top}, {r.right, r.bottom - 1}, {r.left, r.bottom - 1}, {r.left + 15, r.top}};
-      c.SelectPen(gfx::Pen{gfx::PS_SOLID, 2, black});
-      c.Polyline(tri);
-      for (int y = r.top + 2; y < r.bottom - 2; ++y) {
-        int half = (y - r.top) / 2;
-        c.FillSolidRect({r.left + 15 - half + 1, y, r.left + 15 + half, y + 1}, fill);
-        m.FillSolidRect({r.left + 15 - half - 1, y - 1, r.left + 16 + half + 1, y + 1}, black);
+      // A sun triangle with round corners, an ink mark.
+      for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        int half = (y - r.top) / 2 + 1;
+        c.FillSolidRect({r.left + 15 - half, y, r.left + 15 + half, y + 1}, kSun);
+        m.FillSolidRect({r.left + 15 - half, y, r.left + 15 + half, y + 1}, black);
       }
-      m.FillSolidRect({r.left - 1, r.bottom - 3, r.right + 1, r.bottom}, black);
-      c.FillSolidRect({r.left + 14, r.top + 9, r.left + 17, r.top + 20}, black);
-      c.FillSolidRect({r.left + 14, r.top + 23, r.left + 17, r.top + 26}, black);
+      c.FillSolidRect({r.left + 13, r.top + 9, r.left + 17, r.top + 20}, kInk);
+      c.FillSolidRect({r.left + 13, r.top + 22, r.left + 17, r.top + 26}, kInk);
       continue;
     }
+    const gfx::Color fill = i == 2 ? kWrong : kInk;
+    c.SelectPen(gfx::Pen{gfx::PS_SOLID, 1, fill});
+    c.SelectBrush(gfx::Brush::Solid(fill));
     c.Ellipse(r);
+    m.SelectPen(gfx::Pen{gfx::PS_SOLID, 1, black});
+    m.SelectBrush(gfx::Brush::Solid(black));
     m.Ellipse(r);
     int cx = r.left + 15, cy = r.top + 15;
     if (i == 0) {
-      c.FillSolidRect({cx - 2, cy - 3, cx + 2, cy + 9}, white);
-      c.FillSolidRect({cx - 2, cy - 9, cx + 2, cy - 5}, white);
+      c.FillSolidRect({cx - 2, cy - 3, cx + 2, cy + 9}, kWhite);
+      c.FillSolidRect({cx - 2, cy - 9, cx + 2, cy - 5}, kWhite);
     } else if (i == 2) {
-      Cross(c, r, white);
+      Cross(c, r, kWhite, 3);
     } else {
-      Query(c, r, white);
+      Query(c, r, kWhite, 3);
     }
   }
 }
@@ -142,13 +185,16 @@ int main(int argc, char** argv) {
   fs::path out = argv[1];
   try {
     fs::create_directories(out);
-    Write(out / "OK.bmp", Button(31, 32, Check, gfx::RGB(0, 128, 0)));
-    Write(out / "ANNULER.bmp", Button(31, 32, Cross, gfx::RGB(128, 0, 0)));
-    Write(out / "AIDE.bmp", Button(31, 32, Query, gfx::RGB(0, 0, 128)));
-    for (int k = 1; k <= 3; ++k) Write(out / ("BTNVIDE" + std::to_string(k) + ".bmp"), Button(31 * k, 32, nullptr, 0));
+    // The dialog buttons, and larger ones for the 1024-pixel sets ("10" appended).
+    const std::pair<const char*, Glyph> dialog[] = {{"OK", Check}, {"ANNULER", Cross}, {"AIDE", Query}};
+    for (const auto& [name, glyph] : dialog) {
+      Write(out / (std::string(name) + ".bmp"), Button(31, 32, glyph));
+      Write(out / (std::string(name) + "10.bmp"), Button(48, 48, glyph));
+    }
+    for (int k = 1; k <= 3; ++k) Write(out / ("BTNVIDE" + std::to_string(k) + ".bmp"), Blank4(31 * k, 32));
     for (const char* s : {"", "_L"}) {
-      Write(out / ("TOUCHE_CLAVIER" + std::string(s) + ".bmp"), Button(24, 20, nullptr, 0));
-      Write(out / ("TOUCHE_CLAVIER10" + std::string(s) + ".bmp"), Button(41, 32, nullptr, 0));
+      Write(out / ("TOUCHE_CLAVIER" + std::string(s) + ".bmp"), Blank4(24, 20));
+      Write(out / ("TOUCHE_CLAVIER10" + std::string(s) + ".bmp"), Blank4(41, 32));
     }
     gfx::Img icons, mask;
     Icons(icons, mask);

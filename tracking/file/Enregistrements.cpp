@@ -26,7 +26,7 @@ void QuestionVideo::Lire(CArchive& ar) {
   for (auto& r : reponses) ar >> r;
 }
 
-size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& lire) {
+size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& lire, bool* entier) {
   flux.SeekToBegin();
   const uint64_t longueur = flux.GetLength();
   uint64_t fin = 0;  // end of the last whole record
@@ -45,7 +45,7 @@ size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& 
     }
     ar.Abort();
   }
-  if (fin < longueur && flux.GetStream() && flux.GetStream()->IsWritable()) flux.SetLength(fin);
+  if (entier) *entier = fin == longueur;
   flux.Seek(int64_t(fin), CStream::begin);
   return n;
 }
@@ -73,7 +73,7 @@ void AjouterEnregistrement(CStream& flux, const std::function<void(CArchive&)>& 
   }
 }
 
-size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu) {
+size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu, bool* entier) {
   return LireEnregistrements(flux, [&](CArchive& ar) {
     uint8_t code = 0;
     auto ev = Evt::LireEvenement(ar, version, &code);
@@ -82,7 +82,7 @@ size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt:
     } else if (version < 1) {
       archive::ArchiveException::Throw(archive::ArchiveException::genericException, ar.FileName());
     }
-  });
+  }, entier);
 }
 
 void AjouterEvenement(CStream& flux, const Evt::Base& ev, int version) {

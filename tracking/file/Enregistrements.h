@@ -4,9 +4,10 @@
 // are read from their start to their end and only ever appended to, each record through a fresh
 // archive closed before the call returns.
 //
-// A stream that ends inside a record (a file damaged elsewhere) yields the records before it, and
-// preparing it for appending cuts that broken tail off: a record appended after it would
-// otherwise be read as the rest of the broken one, and every later record with it.
+// A stream that ends inside a record, or holds bytes that make no record (a file damaged
+// elsewhere), yields the records before them and is never shortened: its readers say so, and the
+// recorder then leaves it as it is and appends nothing to it (a record appended after bytes that
+// make no record could never be read back).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,9 +44,10 @@ struct QuestionVideo {
 };
 
 // Reads every whole record from the start of `flux`, handing each to `lire` (which reads one
-// record from the archive), then places the stream at the end of the last whole record, cutting
-// a broken tail off when the stream is writable. Answers the number of whole records.
-size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& lire);
+// record from the archive), then places the stream at the end of the last whole record; nothing
+// is cut. Answers the number of whole records; `entier`, when given, whether they are all the
+// stream holds.
+size_t LireEnregistrements(CStream& flux, const std::function<void(CArchive&)>& lire, bool* entier = nullptr);
 
 // Appends one record at the stream's position (its end after `LireEnregistrements`).
 void AjouterEnregistrement(CStream& flux, const std::function<void(CArchive&)>& ecrire);
@@ -77,10 +79,11 @@ std::vector<Exercice> LireExercices(CStream& flux, int type, int version);
 void AjouterExercice(CStream& flux, uint8_t numero, const SuiviExo& resume, int version);
 
 // The day's event log: reads every whole event record of the file version from the stream's start
-// (handing each to `lu` when given), cuts off a tail that a crash or a damaged file left inside a
-// record, and places the stream at its end for appending. A version-0 record of a code without
-// class cannot be skipped and ends the log there. Answers the number of whole records.
-size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu = {});
+// (handing each to `lu` when given) and places the stream after the last of them, its end when
+// the log is whole (`entier`). A version-0 record of a code without class cannot be skipped and
+// ends what can be read there. Answers the number of whole records.
+size_t PreparerJournal(CStream& flux, int version, const std::function<void(Evt::Base&)>& lu = {},
+                       bool* entier = nullptr);
 
 // Appends one event record whole: when the write fails part-way the stream is cut back to its
 // length before it, and the failure is raised.

@@ -11,6 +11,7 @@
 
 #include "coursedata/config/Preferences.h"
 #include "coursedata/files/FileUtils.h"
+#include "coursedata/storage/StorageMap.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Path.h"
@@ -20,6 +21,32 @@ namespace Suivi {
 namespace {
 
 using Flux = archive::StreamOver<CStream>;
+
+// Copies every storage and stream of `de` into `vers`.
+cfb::Status CopierArbre(cfb::Storage& de, cfb::Storage& vers) {
+  constexpr unsigned lecture = cfb::read | cfb::shareExclusive;
+  constexpr unsigned creation = cfb::create | cfb::shareExclusive | cfb::readWrite;
+  std::vector<cfb::ElementInfo> elements;
+  cfb::Status st = de.EnumElements(elements);
+  for (const auto& e : elements) {
+    if (cfb::Failed(st)) break;
+    if (e.type == cfb::storageElement) {
+      cfb::Ref<cfb::Storage> a, b;
+      if (cfb::Succeeded(st = de.OpenStorage(e.name, lecture, a)) &&
+          cfb::Succeeded(st = vers.CreateStorage(e.name, creation, b)))
+        st = CopierArbre(*a, *b);
+    } else if (e.type == cfb::streamElement) {
+      cfb::Ref<cfb::Stream> a, b;
+      if (cfb::Succeeded(st = de.OpenStream(e.name, lecture, a)) &&
+          cfb::Succeeded(st = vers.CreateStream(e.name, creation, b))) {
+        std::vector<char> octets(size_t(a->Size()));
+        size_t lu = 0;
+        if (cfb::Succeeded(st = a->Read(octets.data(), octets.size(), &lu))) st = b->Write(octets.data(), lu);
+      }
+    }
+  }
+  return st;
+}
 
 }  // namespace
 
@@ -52,7 +79,7 @@ std::string CheminFichier(const std::string& dossier) {
   return dossier + (fin == '\\' || fin == '/' ? "" : "\\") + kFichier;
 }
 
-int OuvrirOuCreer(CStorage& racine, const std::string& chemin) {
+int OuvrirOuCreer(CStorage& racine, const std::string& chemin, bool* versionIllisible) {
   const std::string reel = base::ResolvePath(chemin);
   // Anything of that name counts as existing: a damaged file must fail, not be replaced.
   auto existe = [&] {
@@ -84,22 +111,70 @@ int OuvrirOuCreer(CStorage& racine, const std::string& chemin) {
     if (r != 0 && err != EEXIST) throw base::FileException(base::FileException::CauseFromErrno(err), err, chemin);
   }
   racine.OuvrirFichier(chemin, true, true, true);
-  return LireVersion(racine);
+  return LireVersion(racine, versionIllisible);
 }
 
-int LireVersion(const CStorage& racine) {
+bool DossierRefuseEcriture(const std::string& chemin) {
+  const std::filesystem::path dossier = std::filesystem::path(base::ResolvePath(chemin)).parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dossier, ec)) return false;
+  // Asking for the rights is not enough (root may write anywhere, a read-only mount refuses
+  // everyone): a file is made and removed.
+  std::string essai = (dossier / ".vls-essai-XXXXXX").string();
+  const int fd = ::mkostemp(essai.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(essai.c_str());
+    return false;
+  }
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+int OuvrirCopie(CStorage& racine, const std::string& chemin, bool* versionIllisible) {
+  if (versionIllisible) *versionIllisible = false;
+  racine.Fermer();
+  const std::string cle = CheminReelStockage(chemin);
+  std::error_code ec;
+  const bool existe = std::filesystem::exists(cle, ec);
+  StorageMap& map = TheStorageMap();
+  if (map.ChercherStockage(nullptr, cle)) throw cfb::MakeFileException(cfb::kShareViolation, chemin);
+  cfb::Ref<cfb::Storage> copie;
+  cfb::Status st = cfb::CreateInMemory(copie);
+  if (cfb::Succeeded(st) && existe) {
+    cfb::Ref<cfb::Storage> fichier;
+    st = cfb::OpenFile(cle, cfb::read, fichier);
+    if (cfb::Succeeded(st)) st = CopierArbre(*fichier, *copie);
+  }
+  if (cfb::Failed(st)) throw cfb::MakeFileException(st, chemin);
+  // Registered under the file's key, the copy is what opening the file gives.
+  cfb::Storage* s = copie.Detach();
+  map.EnregistrerStockage(s, nullptr, cle);
+  racine.OuvrirFichier(chemin);
+  map.LibererStockage(s);
+  if (existe) return LireVersion(racine, versionIllisible);
+  EcrireVersion(racine, kVersionCourante);
+  return kVersionCourante;
+}
+
+int LireVersion(const CStorage& racine, bool* illisible) {
+  if (illisible) *illisible = false;
+  CStream flux;
   try {
-    CStream flux;
     flux.Ouvrir(racine, kVersion, false);
+  } catch (const base::FileException&) {
+    return 0;  // a file of the first form
+  }
+  try {
     Flux f(flux);
     CArchive ar(f, CArchive::load);
     int32_t v = 0;
     ar >> v;
-    ar.Close();
-    return v;
+    ar.Abort();
+    if (v >= 0) return v;  // a later form reads as form 1 does
   } catch (const base::FileException&) {
-    return 0;
   }
+  if (illisible) *illisible = true;
+  return kVersionCourante;
 }
 
 void EcrireVersion(const CStorage& racine, int32_t valeur) {

@@ -56,9 +56,17 @@ std::string CheminFichier(const std::string& dossier);
 // exists, and answers its version (`LireVersion`). Otherwise creates it, writes `Version` = 1,
 // commits and answers 1. Raises base::FileException naming the file on any failure; an existing
 // file is never replaced.
-int OuvrirOuCreer(CStorage& racine, const std::string& chemin);
-// The value of stream `Version`; 0 when the stream is missing or unreadable.
-int LireVersion(const CStorage& racine);
+int OuvrirOuCreer(CStorage& racine, const std::string& chemin, bool* versionIllisible = nullptr);
+// True when the folder of the tracking file `chemin` exists and refuses new files (read-only):
+// the file there can be read but a commit could never replace it.
+bool DossierRefuseEcriture(const std::string& chemin);
+// The tracking file `chemin` as `OuvrirOuCreer` opens it, but held in memory only: it is read (an
+// empty file with `Version` = 1 when there is none) and never written. Raises base::FileException.
+int OuvrirCopie(CStorage& racine, const std::string& chemin, bool* versionIllisible = nullptr);
+// The value of stream `Version`; 0 when the stream is missing. A `Version` that is there but cannot
+// be read (too short, or negative) was written by a program of version 1 or later, whose records
+// have form 1: the answer is 1 and `illisible`, when given, is set. The stream is left alone.
+int LireVersion(const CStorage& racine, bool* illisible = nullptr);
 // Replaces stream `Version` by `valeur`; raises base::FileException.
 void EcrireVersion(const CStorage& racine, int32_t valeur);
 // Commits the root; raises base::FileException naming the file when it cannot be written (the

@@ -3,6 +3,7 @@
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "screens/app/AppBase.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "screens/fonts/PoliceChamp.h"
 #include "screens/msgbox/Information.h"
@@ -33,7 +34,7 @@ CChampNom::CChampNom() {
   SetLimitText(kLongueurMax);
   SetBorder(true);
   SetCodePage(TheResourceStrings().GetCodePage());
-  SetFieldFont(PoliceDeChamp(TheTablePolices()[1]));
+  SetFieldFont(PoliceDeChamp(PoliceCorpsDialogue()));
 }
 
 // --- the dialog
@@ -52,8 +53,9 @@ bool CNomEleve::OnInitDialog() {
   CDialogue256::OnInitDialog();
   SetWindowText(ChargerChaine(kTexteTitre));
   if (ui::Window* c = GetDlgItem(IDC_INVITE)) m_rectTexte = c->GetRectInParent();
-  const CPolice& police = TheTablePolices()[1];
+  const CPolice police = PoliceCorpsDialogue();
   m_texte.SetMiseEnPage(m_rectTexte.Width(), m_rectTexte.Height(), false, 2, false, true);  // right-aligned
+  m_texte.SetCouleurs(teinte::Palette(teinte::kTexte), CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   if (police.IsValide()) {
     m_texte.SetPolice(police);
     m_texte.Composer(ChargerChaine(kTexteInvite), &police, 0, false);
@@ -118,8 +120,8 @@ void CNomEleve::OnOK() {
     return;
   }
   if (!Eleves::NomValable(m_strNom)) {
-    // A name the list cannot hold as a key: the learner types another.
-    MessageBeep(msgbox::MB_ICONEXCLAMATION);
+    // A name the list cannot hold as a key: the learner is told why and types another.
+    MessageInfo(kTexteNomRefuse, msgbox::MB_ICONEXCLAMATION);
     return;
   }
   if (!ChercherEleve(m_strNom)) {
@@ -128,7 +130,14 @@ void CNomEleve::OnOK() {
       EndDialog(ui::IDCANCEL);
       return;
     }
-    if (MessageIdTitreIdTexte(kTexteTitreAjout, kTexteAjout, msgbox::MB_OKCANCEL) != msgbox::IDOK) return;
+    // The confirmation takes this dialog's place while it is open, so no edge of it shows behind.
+    ShowWindow(ui::SW_HIDE);
+    const int reponse = MessageIdTitreIdTexte(kTexteTitreAjout, kTexteAjout, msgbox::MB_OKCANCEL);
+    if (reponse != msgbox::IDOK) {
+      ShowWindow(ui::SW_SHOW);
+      if (m_champ) m_champ->SetFocus();
+      return;
+    }
     if (!AjouterEleve(m_strNom)) {
       EndDialog(ui::IDCANCEL);
       return;

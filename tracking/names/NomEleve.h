@@ -30,6 +30,8 @@ class CNomEleve : public CDialogue256 {
   static constexpr unsigned kTexteInvite = 4791;
   static constexpr unsigned kTexteTitreAjout = 4792;
   static constexpr unsigned kTexteAjout = 4793;
+  // A name the list cannot hold: which characters are not allowed.
+  static constexpr unsigned kTexteNomRefuse = 4807;
 
   // `dossier`: the learner-list folder; a trailing backslash is added when missing.
   CNomEleve(const std::string& dossier, ui::Window* parent);

@@ -33,6 +33,9 @@ std::string AvecSeparateur(std::string d) {
 
 int64_t Maintenant() { return base::clock().NowMs(); }
 
+// The total streams of a course or day storage, in the order they are read and written.
+const char* const kNomsTotaux[] = {Suivi::kExercices, Suivi::kDialogue, Suivi::kPrononciation};
+
 // The events that end an activity: the learner's work of it is committed at once.
 bool FinActivite(const Evt::Base& ev) {
   return dynamic_cast<const Evt::FinDialogue*>(&ev) || dynamic_cast<const Evt::FinDialogueComprehension*>(&ev) ||
@@ -40,14 +43,22 @@ bool FinActivite(const Evt::Base& ev) {
          dynamic_cast<const Evt::FinExo*>(&ev) || dynamic_cast<const Evt::FinVideoEx*>(&ev);
 }
 
-// Reads a total stream of a storage into a keeper; a missing or damaged stream leaves it empty.
-void LireTotal(const CStorage& stockage, const char* nom, const std::function<void(archive::Stream&)>& lire) {
+// Reads a total stream of a storage into a keeper (`lire` answers false or raises when it cannot);
+// a missing or damaged stream leaves the keeper empty. True when the stream is there and cannot
+// be read: then it is kept as it is. An empty stream holds nothing to keep.
+bool TotalIllisible(const CStorage& stockage, const char* nom, const std::function<bool(archive::Stream&)>& lire) {
+  CStream flux;
   try {
-    CStream flux;
     flux.Ouvrir(stockage, nom, false);
-    Flux f(flux);
-    lire(f);
   } catch (...) {
+    return false;  // a new course or day has none
+  }
+  try {
+    if (flux.GetLength() == 0) return false;
+    Flux f(flux);
+    return !lire(f);
+  } catch (...) {
+    return true;
   }
 }
 
@@ -108,9 +119,26 @@ std::string CSuiviEleve::DossierRelatif(const std::string& dossier) const {
 CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
   bool partage = false;
   try {
-    m_nVersion = Suivi::OuvrirOuCreer(m_racine, Suivi::CheminFichier(m_strDossierSuivi));
+    bool versionIllisible = false;
+    const std::string chemin = Suivi::CheminFichier(m_strDossierSuivi);
+    // A folder that refuses writes: the learner works on a copy in memory, which shows what the
+    // file holds, and is told once that the work of this run is not kept.
+    m_bLectureSeule = Suivi::DossierRefuseEcriture(chemin);
+    m_nVersion = m_bLectureSeule ? Suivi::OuvrirCopie(m_racine, chemin, &versionIllisible)
+                                 : Suivi::OuvrirOuCreer(m_racine, chemin, &versionIllisible);
     m_bModifie = false;
     m_nDerniereValidation = Maintenant();
+    if (m_bLectureSeule && !m_bLectureSeuleSignalee) {
+      m_bLectureSeuleSignalee = true;
+      try {
+        // The folder as the system names it, without the trailing separator.
+        std::string dossier = base::ResolvePath(m_strDossierSuivi);
+        while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
+        MessageInfoComplement(kTexteDossierLectureSeule, dossier, msgbox::MB_ICONEXCLAMATION);
+      } catch (...) {
+      }
+    }
+    if (versionIllisible) SignalerDommage();
     return Ouverture::ouvert;
   } catch (const base::FileException& e) {
     partage = e.m_cause == base::FileException::sharingViolation;
@@ -123,6 +151,15 @@ CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
   if (partage) MessageErreurCode(kErreurPartage);
   MessageErreurCode(kErreurSuivi);
   return partage ? Ouverture::partage : Ouverture::echec;
+}
+
+void CSuiviEleve::SignalerDommage() {
+  const std::string chemin = base::ResolvePath(Suivi::CheminFichier(m_strDossierSuivi));
+  if (!m_fichiersSignales.insert(chemin).second) return;
+  try {
+    MessageInfoComplement(kTexteFichierAbime, chemin, msgbox::MB_ICONEXCLAMATION);
+  } catch (...) {
+  }
 }
 
 bool CSuiviEleve::Ouvrir(int niveau, const std::string& dossier, bool identifier) {
@@ -177,10 +214,7 @@ bool CSuiviEleve::Ouvrir(int niveau, const std::string& dossier, bool identifier
     if (r == Ouverture::ouvert) return true;
     if (m_nNiveau == 0) return false;
     MessageInfo(kTexteSuiviArrete);
-    m_nNiveau = 0;
-    // Another program of this learner holds the file: this one runs untracked rather than
-    // writing the default file in the learner's place.
-    if (r == Ouverture::partage) return false;
+    m_nNiveau = 0;  // once more at level 0: the default file, or the learner asked again
   }
 }
 
@@ -195,23 +229,22 @@ void CSuiviEleve::Reinitialiser(const std::string& titre) {
 void CSuiviEleve::OuvrirCours(const std::string& nom, const std::string& titre) {
   if (m_cours.IsOpen()) FermerCours();
   Reinitialiser(titre);
+  m_bDommage = false;
+  for (auto& set : m_totalIllisible)
+    for (bool& t : set) t = false;
   if (!m_racine.IsOpen()) return;
   const std::string jour = Suivi::NomJour(COleDateTime::Now());
   try {
     m_cours.OuvrirOuCreerSousStockage(m_racine, nom, true, true);
     // Each total on its own: a new course has none, and a damaged one must not hide the others.
-    LireTotal(m_cours, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.LireResultats(f, 0); });
-    LireTotal(m_cours, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Lire(f, false); });
-    LireTotal(m_cours, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Lire(f, false); });
+    LireTotaux(m_cours, 0);
     m_suivi.OuvrirOuCreerSousStockage(m_cours, Suivi::kSuivi, true, true);
     m_jour.OuvrirOuCreerSousStockage(m_suivi, jour, true, true);
     m_journal.OuvrirOuCreer(m_jour, Suivi::kSuivi, true);
-    Suivi::PreparerJournal(m_journal, m_nVersion);
-    if (m_nNiveau >= 2) {
-      LireTotal(m_jour, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.LireResultats(f, 1); });
-      LireTotal(m_jour, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Lire(f, true); });
-      LireTotal(m_jour, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Lire(f, true); });
-    }
+    bool entier = true;
+    Suivi::PreparerJournal(m_journal, m_nVersion, {}, &entier);
+    if (!entier) GarderIllisible(m_journal);
+    if (m_nNiveau >= 2) LireTotaux(m_jour, 1);
     const char* noms[nbFluxElements] = {Suivi::kLocutions, Suivi::kGlossaire, Suivi::kQuestions, Suivi::kVideo};
     for (int i = 0; i < nbFluxElements; ++i) m_fluxElements[i].OuvrirOuCreer(m_suivi, noms[i], true);
     for (int t = 1; t <= Suivi::kNbTypesExercice; ++t)
@@ -221,6 +254,7 @@ void CSuiviEleve::OuvrirCours(const std::string& nom, const std::string& titre) 
     AbandonnerSuivi();
     return;
   }
+  if (m_bDommage) SignalerDommage();
   try {
     Suivi::Ranger(m_suivi, jour, Suivi::LireJoursGardes());
   } catch (...) {
@@ -228,6 +262,26 @@ void CSuiviEleve::OuvrirCours(const std::string& nom, const std::string& titre) 
   m_bModifie = true;
   Evt::DebutCours debut;
   EnregistrerEvenement(debut);
+}
+
+void CSuiviEleve::LireTotaux(const CStorage& stockage, int set) {
+  for (int t = 0; t < nbTotaux; ++t) {
+    const bool illisible = TotalIllisible(stockage, kNomsTotaux[t], [&](archive::Stream& f) {
+      if (t == totalExercices) return m_exercices.LireResultats(f, set);
+      if (t == totalDialogue)
+        m_dialogue.Lire(f, set == 1);
+      else
+        m_prononciation.Lire(f, set == 1);
+      return true;
+    });
+    m_totalIllisible[set][t] = illisible;
+    m_bDommage = m_bDommage || illisible;
+  }
+}
+
+void CSuiviEleve::GarderIllisible(CStream& flux) {
+  flux.Close();
+  m_bDommage = true;
 }
 
 void CSuiviEleve::LibererFluxCours() {
@@ -238,19 +292,21 @@ void CSuiviEleve::LibererFluxCours() {
 }
 
 void CSuiviEleve::EcrireTotaux() {
-  auto ecrire = [](const CStorage& s, const char* nom, const std::function<void(archive::Stream&)>& f) {
-    Suivi::RemplacerFlux(s, nom, [&](CStream& flux) {
-      Flux o(flux);
-      f(o);
-    });
-  };
-  ecrire(m_cours, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.EcrireResultats(f, 0); });
-  ecrire(m_cours, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Ecrire(f, false); });
-  ecrire(m_cours, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Ecrire(f, false); });
-  if (m_nNiveau >= 2 && m_jour.IsOpen()) {
-    ecrire(m_jour, Suivi::kExercices, [&](archive::Stream& f) { m_exercices.EcrireResultats(f, 1); });
-    ecrire(m_jour, Suivi::kDialogue, [&](archive::Stream& f) { m_dialogue.Ecrire(f, true); });
-    ecrire(m_jour, Suivi::kPrononciation, [&](archive::Stream& f) { m_prononciation.Ecrire(f, true); });
+  for (int set = 0; set < 2; ++set) {
+    if (set == 1 && (m_nNiveau < 2 || !m_jour.IsOpen())) break;
+    const CStorage& stockage = set == 0 ? m_cours : m_jour;
+    for (int t = 0; t < nbTotaux; ++t) {
+      if (m_totalIllisible[set][t]) continue;  // kept as it is, byte for byte
+      Suivi::RemplacerFlux(stockage, kNomsTotaux[t], [&](CStream& flux) {
+        Flux o(flux);
+        if (t == totalExercices)
+          m_exercices.EcrireResultats(o, set);
+        else if (t == totalDialogue)
+          m_dialogue.Ecrire(o, set == 1);
+        else
+          m_prononciation.Ecrire(o, set == 1);
+      });
+    }
   }
   Suivi::EcrireTitre(m_cours, m_strTitre);
 }
@@ -356,18 +412,22 @@ void CSuiviEleve::EcrireJournal(const Evt::Base& ev) {
 }
 
 void CSuiviEleve::LireSuivi() {
+  auto lire = [this](CStream& flux, const std::function<void(CArchive&)>& un) {
+    bool entier = true;
+    Suivi::LireEnregistrements(flux, un, &entier);
+    if (!entier) GarderIllisible(flux);
+  };
   for (int i = 0; i < nbFluxElements; ++i) {
     auto& set = m_elements[i];
     set.clear();
-    CStream& flux = m_fluxElements[i];
     if (i == fluxVideo) {
-      Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+      lire(m_fluxElements[i], [&](CArchive& ar) {
         Suivi::QuestionVideo q;
         q.Lire(ar);
         set.insert(q.numero);
       });
     } else {
-      Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+      lire(m_fluxElements[i], [&](CArchive& ar) {
         Suivi::Element e;
         e.Lire(ar);
         set.insert(e.numero);
@@ -382,7 +442,7 @@ void CSuiviEleve::LireSuivi() {
       flux.SeekToEnd();
       continue;
     }
-    Suivi::LireEnregistrements(flux, [&](CArchive& ar) {
+    lire(flux, [&](CArchive& ar) {
       uint8_t numero = 0;
       ar >> numero;
       auto resume = CreerSuiviExo(t);

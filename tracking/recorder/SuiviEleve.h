@@ -13,6 +13,11 @@
 //
 // No operation lets an exception out: a failure of the file runs the recorder's failure path
 // (error code 5, message 4800, tracking off) and the records committed before stay on disk.
+//
+// What cannot be read is never shortened or rewritten: a damaged total stays as it is and out of
+// the results, a record stream holding bytes that make no record gets nothing appended, and the
+// file is named once (4805). A learner folder that refuses writes is worked on in memory, which
+// shows what the file holds, and said once (4806).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,7 +42,8 @@ class IListeExercicesSuivi {
   virtual ~IListeExercicesSuivi() = default;
   // Results stream of set 0 (course) or 1 (day).
   virtual void EcrireResultats(archive::Stream& flux, int set) = 0;
-  virtual void LireResultats(archive::Stream& flux, int set) = 0;
+  // False when the stream cannot be read (the set is then left empty).
+  virtual bool LireResultats(archive::Stream& flux, int set) = 0;
   virtual void NoterTempsExercice(const Evt::Base& ev) = 0;
   virtual void AjouterTempsVideo(const COleDateTimeSpan& duree) = 0;
   virtual int CalculerScore() = 0;
@@ -70,6 +76,11 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   static constexpr int kErreurSuivi = 5;
   static constexpr int kErreurPartage = 6;
   static constexpr unsigned kTexteSuiviArrete = 4800;
+  // Part of the learner's file cannot be read (said once a run for each file, with its path).
+  static constexpr unsigned kTexteFichierAbime = 4805;
+  // The learner's folder refuses writes: the work of this run is not kept (said once a run, with
+  // the folder).
+  static constexpr unsigned kTexteDossierLectureSeule = 4806;
   static constexpr int64_t kDelaiValidationMs = 3 * 60 * 1000;
 
   // The recorder installs itself as the screens' event recorder and the keepers' partners, and
@@ -117,6 +128,8 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   bool IsOuvert() const { return m_racine.IsOpen(); }
   bool IsCoursOuvert() const { return m_cours.IsOpen(); }
   bool AModifications() const { return m_bModifie; }
+  // The file is a copy in memory: its folder refuses writes.
+  bool IsLectureSeule() const { return m_bLectureSeule; }
 
   // Tests and the shell: where the learner is asked (default: the learner-name dialog, on the
   // main window); answers false on cancel, else the name and the learner's folder.
@@ -148,10 +161,16 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
 
  private:
   enum { fluxLocutions, fluxGlossaire, fluxQuestions, fluxVideo, nbFluxElements };
+  enum { totalExercices, totalDialogue, totalPrononciation, nbTotaux };
   void Fermer(bool lacherRacine);
   void Reinitialiser(const std::string& titre);
   void EcrireJournal(const Evt::Base& ev);
   void LireSuivi();
+  // The totals of set 0 (the course storage) or 1 (the day storage) into the keepers.
+  void LireTotaux(const CStorage& stockage, int set);
+  // A record stream that holds bytes it cannot read: closed, so nothing is appended to it.
+  void GarderIllisible(CStream& flux);
+  void SignalerDommage();
   void AbandonnerSuivi();
   void EcrireTotaux();
   void Committer();
@@ -186,4 +205,10 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   Identification m_identifier;
   bool m_bModifie = false;
   int64_t m_nDerniereValidation = 0;
+  // Streams of the open course that could not be read are kept as they are: totals of the course
+  // (0) and of the day (1) are not rewritten, record streams stay closed.
+  bool m_totalIllisible[2][nbTotaux] = {};
+  bool m_bDommage = false;
+  std::set<std::string> m_fichiersSignales;
+  bool m_bLectureSeule = false, m_bLectureSeuleSignalee = false;
 };

@@ -23,7 +23,7 @@ namespace {
 
 ISessionDialogue* g_session = nullptr;
 
-constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0), kBlanc = gfx::RGB(255, 255, 255);
+constexpr gfx::Color kNoir = CDialogueStatistiques::kCouleurTexte, kBlanc = teinte::kBlanc;
 
 // A copy of interface font 0 at a point size scaled to the screen width.
 std::unique_ptr<CPolice> Police(int points) {
@@ -52,6 +52,17 @@ gfx::Canvas Toile(CDibDC& dib, const CBufferView& vue, const gfx::Rect& r) {
   dc.SetOrigin({o.x + v.x, o.y + v.y});
   dc.IntersectClip(r);
   return dc;
+}
+
+// The black pixels of `zone` (client coordinates) of the screen's buffer painted `couleur`.
+void RemplacerNoir(CDibDC& dib, const CBufferView& vue, const gfx::Rect& zone, gfx::Color couleur) {
+  gfx::Img& img = dib.GetImage();
+  const gfx::Point o = dib.GetOrigin(), v = vue.GetOrigine();
+  const gfx::Rect dans = zone.Offset(o.x + v.x, o.y + v.y).Intersect(img.GetRect());
+  const uint32_t noir = img.ValueOf(gfx::RGB(0, 0, 0)), teinte = img.ValueOf(couleur);
+  for (int y = dans.top; y < dans.bottom; ++y)
+    for (int x = dans.left; x < dans.right; ++x)
+      if (img.GetValue(x, y) == noir) img.SetValue(x, y, teinte);
 }
 
 }  // namespace
@@ -130,6 +141,9 @@ void StatInfo::Dessiner(const gfx::Rect& r) {
     parts();
     m_pImage->DessinerMasque(dc, &r);
     parts();
+    // Above the parts the bar's black takes the light shade of "not yet".
+    RemplacerNoir(*m_pDC, *vue, gfx::Rect{image.left, image.top, image.right, p.hautRouge}.Intersect(r),
+                  CDialogueStatistiques::kPasEncore);
     if (p.total != 0) {
       const int h = m_nHauteurNombre;
       gfx::Rect total{image.left, image.top - h, image.right, image.top};
@@ -234,10 +248,11 @@ void CDialogueStatistiques::PostCharger(CStorage& stockage) {
 bool CDialogueStatistiques::Activer() {
   for (auto& b : m_barres) std::erase(m_controles, b.get());
   m_barres.clear();
+  // The legend larger than the labels, which must fit the width of a bar's column.
   m_pPoliceLabel = Police(7);
   m_pPoliceNombre = Police(9);
   m_pPoliceTitre = Police(11);
-  m_pPoliceLegende = Police(7);
+  m_pPoliceLegende = Police(11);
   m_pPoliceScore = Police(19);
   m_pPoliceLabelScore = Police(9);
   const int hauteur = m_pPoliceNombre->IsValide() ? m_pPoliceNombre->GetHauteur() : 0;
@@ -274,10 +289,11 @@ void CDialogueStatistiques::DessinerZone(const gfx::Rect* r) {
            {l.left, l.top + i * h, l.right, l.top + (i + 1) * h}, 2, false, kNoir);
   dc.FillSolidRect(m_rectsLegende[1], kRouge);
   dc.FillSolidRect(m_rectsLegende[0], kVert);
-  Ecrire(dc, m_pPoliceLabelScore.get(), ChargerChaine(kTexteScore), m_rectLabelScore, 2, false, kVert);
+  dc.FillSolidRect(m_rectsLegende[2], kPasEncore);
+  Ecrire(dc, m_pPoliceLabelScore.get(), ChargerChaine(kTexteScore), m_rectLabelScore, 2, false, kCouleurTexte);
   char score[16];
   std::snprintf(score, sizeof score, "%3d", m_nScore);
-  Ecrire(dc, m_pPoliceScore.get(), score, m_rectScore, 0, false, kVert);
+  Ecrire(dc, m_pPoliceScore.get(), score, m_rectScore, 0, false, kCouleurScore);
 }
 
 bool CDialogueStatistiques::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "screens/vue/VueSprite.h"
 
@@ -83,7 +84,10 @@ class CDialogueStatistiques : public CVueSprite {
   static constexpr int kGabaritLabel = 3145, kRectScore = 3154, kRectLabelScore = 3155;
   static constexpr int kLegendes[4] = {3150, 3151, 3152, 3153};
   static constexpr int kTitres[3][2] = {{3146, 5069}, {3148, 5071}, {3149, 5072}};
-  static constexpr gfx::Color kVert = gfx::RGB(7, 161, 7), kRouge = gfx::RGB(255, 0, 0);
+  // The three parts of a bar in the look's shades: met (right), seen but not met (wrong), not yet
+  // (mist); the score in the darker shade of right that text can use.
+  static constexpr gfx::Color kVert = teinte::kJuste, kRouge = teinte::kFaux, kPasEncore = teinte::kBrume;
+  static constexpr gfx::Color kCouleurScore = teinte::kJusteTexte, kCouleurTexte = teinte::kTexte;
 
   CDialogueStatistiques();
   ~CDialogueStatistiques() override;

@@ -60,6 +60,7 @@ class HeadlessBackend : public Backend {
   void Present(const std::vector<uint8_t>& rgb, gfx::Size size, const gfx::Rect& dirty) override;
   void ShowCursor(const Cursor* c) override { cursor_ = c; }
   gfx::Point MousePosition() const override { return mouse_; }
+  void WarpMouse(gfx::Point p) override { mouse_ = p; }
   void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
   std::string GetClipboardText() override { return clipboard_; }
   void SetTextInputRect(const gfx::Rect& r) override { textInputRect_ = r; }

@@ -233,6 +233,13 @@ class SdlBackend final : public Backend {
       SDL_HideWindow(window_);
     }
   }
+  void WarpMouse(gfx::Point p) override {
+    if (!window_ || !renderer_) return;
+    int x = 0, y = 0;
+    SDL_RenderLogicalToWindow(renderer_, float(p.x), float(p.y), &x, &y);
+    SDL_WarpMouseInWindow(window_, x, y);
+    mouse_ = Clamp(p.x, p.y);
+  }
   const char* Name() const override { return "sdl"; }
 
  private:

@@ -129,7 +129,7 @@ TEST_F(LivreTest, GlossaryLetterPagesAndCounter) {
   EXPECT_EQ(g->GetFenetreEntree(Forme("zebra"))->GetTexteComplet(), "zebra (noun)");
 }
 
-TEST_F(LivreTest, TranslationColumnFollowsTheBooksFlag) {
+TEST_F(LivreTest, TranslationsFillTheRightPageWhateverTheBooksFlag) {
   Ouvrir();
   livre->SetTraductionLivre(true);
   Commande(2100);
@@ -142,10 +142,15 @@ TEST_F(LivreTest, TranslationColumnFollowsTheBooksFlag) {
   // Clicking the translation selects the same row as its entry.
   Cliquer(Centre(g->GetFenetreTraduction(cake)));
   EXPECT_EQ(g->GetSelection(), cake);
+  // The spread keeps both pages with the book's translation flag off: the right page is the
+  // translations' as long as the translation is allowed.
   livre->SetTraductionLivre(false);
   Commande(1503);
   Commande(1502);
-  EXPECT_EQ(g->GetFenetreTraduction(cake), nullptr);
+  ASSERT_NE(g->GetFenetreTraduction(cake), nullptr);
+  EXPECT_TRUE(g->GetZoneTraductions().Contains(g->GetFenetreTraduction(cake)->GetRectInParent().TopLeft()));
+  // Entries are at least the look's size: 20 pixels at 1024 x 768.
+  EXPECT_GE(g->GetFenetreEntree(cake)->GetRectInParent().Height(), 20);
 }
 
 TEST_F(LivreTest, ClickPlaysTheWordsSoundRange) {
@@ -198,6 +203,18 @@ class GrammaireTest : public LivreTest {
   }
   audio::VirtualDevice device;
 };
+
+TEST_F(GrammaireTest, AQuestionsContextKeepsTheContents) {
+  // No file links a question to a grammar item: the book opens on the grammar's contents.
+  CContexte question;
+  question.SetType(CContexte::typeQuestion);
+  question.SetQuestion(2);
+  Ouvrir(&question);
+  auto* gr = Page<CVueGrammaire>(2);
+  ASSERT_NE(gr, nullptr);
+  EXPECT_EQ(gr->GetMode(), 0);
+  EXPECT_NE(gr->GetFenetre(1), nullptr);
+}
 
 TEST_F(GrammaireTest, ContentsListsTheTitlesWithTheirCounters) {
   Ouvrir();
@@ -300,6 +317,10 @@ TEST_F(LivreTest, DictionaryShowsTheEntryOfTheSelectedWord) {
   EXPECT_EQ(d->GetTexteEntree(), "cake\n  g\xC3\xA2teau\n  un g\xC3\xA2teau");
   EXPECT_EQ(d->GetNombreColonnes(), 1);
   EXPECT_EQ(d->GetFenetreInconnu(), nullptr);
+  // The left page shows the word looked up.
+  ASSERT_NE(d->GetFenetreTete(), nullptr);
+  EXPECT_EQ(d->GetFenetreTete()->GetTexteComplet(), "cake");
+  EXPECT_TRUE(d->GetZoneGauche().Contains(d->GetFenetreTete()->GetRectInParent().TopLeft()));
   // One column: on the right page.
   const gfx::Rect droite = livre->GetRectDroite();
   const gfx::Img img = Image();
@@ -321,6 +342,9 @@ TEST_F(LivreTest, UnknownWordAndLongEntries) {
   ASSERT_NE(d->GetFenetreInconnu(), nullptr);
   EXPECT_EQ(d->GetFenetreInconnu()->GetTexteComplet(), "This word is not in the dictionary.");
   EXPECT_EQ(d->GetNombreColonnes(), 1);
+  ASSERT_NE(d->GetFenetreTete(), nullptr);
+  EXPECT_GE(d->GetFenetreInconnu()->GetRectInParent().top, d->GetFenetreTete()->GetRectInParent().bottom)
+      << "the unknown-word text under the word";
   // 61 lines: three columns, two spreads.
   Commande(2100);
   Commande(1500);
@@ -372,6 +396,31 @@ TEST_F(LivreTest, WithoutDictionaryTheTabIsRemoved) {
   // Its command asks for nothing.
   Commande(2102);
   EXPECT_EQ(livre->GetOngletCourant(), 1);
+}
+
+TEST_F(LivreTest, TheDefaultLanguageIsTheLastPairTried) {
+  // Neither the learner's nor the interface language has a dictionary: MAIN "Default" with the
+  // course's language keeps the tab.
+  appLivre.eleve = GetIndexLangue("RHA");
+  app->m_nLangueInterface = GetIndexLangue("RHA");
+  const struct {
+    const char* defaut;
+    bool onglet;
+  } cas[] = {{"FRA", true}, {"", false}, {"RHA", false}, {"../FRA", false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.defaut);
+    ThePreferences().SetString("MAIN", "Default", c.defaut);
+    FreeDictionaryLibrary();
+    livre.reset();
+    std::string dossier, nom;
+    EXPECT_EQ(FindDictionaryLibrary(appLivre.eleve, 14, dossier, nom), c.onglet);
+    EXPECT_EQ(nom, c.onglet ? "eng-fra" : "");
+    Ouvrir();
+    EXPECT_EQ(IsDictionaryLibraryLoaded(), c.onglet);
+    EXPECT_EQ(Bouton(2102) != nullptr, c.onglet);
+  }
+  ThePreferences().SetString("MAIN", "Default", "");
+  FreeDictionaryLibrary();
 }
 
 TEST_F(LivreTest, LoadingTheSameLanguagesTwiceLoadsOnce) {

@@ -263,11 +263,19 @@ TEST_F(EcranVideo, DoubleClickOnNextGoesToTheExercise) {
 TEST_F(EcranVideo, FullScreenFillsTheDisplayAndAKeyBringsItBack) {
   Ouvrir();
   Attendre(1200);
+  bureau.head->MouseMove({300, 300});
+  bureau.desk->ProcessPending();
   E().OnPleinEcran();
   EXPECT_TRUE(E().IsPleinEcran());
   EXPECT_TRUE(VideoFullScreenActive);
   EXPECT_TRUE(IsHookActive());
+  // The pointer went to the film rectangle's bottom-right corner; moving it there ends nothing.
+  const gfx::Rect v = E().GetRectVideo();
+  const gfx::Point coin = E().ClientToScreen({v.right - 1, v.bottom - 1});
+  EXPECT_EQ(bureau.desk->GetCursorPos(), coin);
+  EXPECT_EQ(bureau.head->MousePosition(), coin);
   Attendre(300);
+  EXPECT_TRUE(E().IsPleinEcran());
   gfx::Img plein = Ecran();
   for (gfx::Point p : {gfx::Point{3, 3}, gfx::Point{1020, 764}, gfx::Point{512, 700}})
     EXPECT_EQ(Segment(plein.GetColor(p.x, p.y)), 1) << p.x << "," << p.y;

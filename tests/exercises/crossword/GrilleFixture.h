@@ -41,8 +41,10 @@ struct Entree {
   int debutSon = 0, finSon = 100;
 };
 
-// Writes the TSV, runs mkglossary into `dossier` and loads the glossary from it.
-inline void FaireGlossaire(const TempDir& dossier, const std::vector<Entree>& entrees, CGlossaire& g) {
+// Writes the TSV, runs mkglossary into `dossier` and loads the glossary from it: a course's own
+// glossary "Course" unless `nom` says "Default" (whose crossword clues are always sounds).
+inline void FaireGlossaire(const TempDir& dossier, const std::vector<Entree>& entrees, CGlossaire& g,
+                           const std::string& nom = "Course") {
   std::string tsv;
   for (const auto& e : entrees)
     tsv += e.mot + "\t" + e.mot + "\t\t" + e.traduction + "\t\t" + std::to_string(e.debutSon) + "\t" +
@@ -51,10 +53,10 @@ inline void FaireGlossaire(const TempDir& dossier, const std::vector<Entree>& en
   std::ofstream(source, std::ios::binary) << tsv;
   const char* bin = std::getenv("VLS_BIN_DIR");
   const std::string cmd = "'" + std::string(bin ? bin : "") + "/mkglossary' '" + source.string() + "' '" +
-                          dossier.p.string() + "' >/dev/null 2>&1";
+                          dossier.p.string() + "' --name " + nom + " >/dev/null 2>&1";
   const int st = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << cmd;
-  ASSERT_TRUE(g.Charger(dossier.s(), "Default", "", 0));
+  ASSERT_TRUE(g.Charger(dossier.s(), nom, "", 0));
 }
 
 // Records what the grid posts and sends to its page.

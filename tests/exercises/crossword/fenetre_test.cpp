@@ -8,6 +8,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "tests/exercises/crossword/GrilleFixture.h"
 
@@ -15,11 +16,12 @@ using namespace grilletest;
 
 namespace {
 
-constexpr gfx::Color kCyan = gfx::RGB(0, 255, 255);
+// The current word's shade of the look's sun, right and wrong letters in its text shades.
+constexpr gfx::Color kCyan = teinte::kSoleilClair;
 constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
 constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kVert = gfx::RGB(0, 128, 0);
-constexpr gfx::Color kRouge = gfx::RGB(255, 0, 0);
+constexpr gfx::Color kVert = teinte::kJusteTexte;
+constexpr gfx::Color kRouge = teinte::kFauxTexte;
 
 class FenetreTest : public ::testing::Test {
  protected:
@@ -122,7 +124,7 @@ TEST_F(FenetreTest, DrawsFramesCellsCursorAndLetters) {
   // Black cell (1, 1): filled black inside its edge.
   EXPECT_EQ(Pixel(34, 34), kNoir);
   EXPECT_EQ(Pixel(57, 57), kNoir);
-  // The current word (row 0) is cyan, the other letter cells white.
+  // The current word (row 0) is sun-coloured, the other letter cells white.
   EXPECT_EQ(Pixel(80, 20), kCyan);
   EXPECT_EQ(Pixel(50, 20), kCyan);
   EXPECT_EQ(Pixel(20, 50), kBlanc);
@@ -133,7 +135,7 @@ TEST_F(FenetreTest, DrawsFramesCellsCursorAndLetters) {
   EXPECT_EQ(Pixel(17, 18), kBlanc);
   EXPECT_EQ(Pixel(20, 18), kCyan) << "past the tip";
   EXPECT_EQ(Pixel(12, 8), kCyan) << "above the slope";
-  // No letter yet: the middle of cell (1, 0) is plain cyan.
+  // No letter yet: the middle of cell (1, 0) is plain sun.
   EXPECT_EQ(Pixel(32 + 14, 4 + 14), kCyan);
   // The solution drawn: letters are boxes of the fixed face, centred in the 24 x 24 inside:
   // x from 6 + 7, y from 6 + 2 + 1 to 6 + 2 + 16.
@@ -155,6 +157,8 @@ TEST_F(FenetreTest, TypedLettersGoAlongTheWordAndStopOnItsLastLetter) {
   Texte("tx");
   EXPECT_EQ(grille->GetReponse()(2, 0), 'X') << "past the last letter the cursor stays";
   EXPECT_EQ(grille->GetCurseur(), (gfx::Point{2, 0}));
+  // The cursor's triangle lies under the letter, which stays whole at the triangle's height.
+  EXPECT_EQ(Pixel(56 + 13, 18), kNoir);
   EXPECT_EQ(grille->GetReponse()(3, 0), 1);
   Texte("1");
   EXPECT_EQ(grille->GetReponse()(2, 0), 'X') << "a refused character is ignored";
@@ -190,7 +194,7 @@ TEST_F(FenetreTest, AClickOnTheCursorWhereWordsCrossTakesTheCrossingWord) {
   ASSERT_EQ(page.annonces.size(), 2u);
   EXPECT_EQ(*page.annonces[1].definition, "car");
   EXPECT_EQ(page.annonces[1].index, 7);
-  // The down word is cyan now, the across one white, the triangle points down from the top.
+  // The down word is sun-coloured now, the across one white, the triangle points down from the top.
   EXPECT_EQ(Pixel(20, 50), kCyan);
   EXPECT_EQ(Pixel(50, 20), kBlanc);
   EXPECT_EQ(Pixel(18, 7), kBlanc);

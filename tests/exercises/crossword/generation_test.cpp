@@ -9,6 +9,7 @@
 
 #include "coursedata/context/Contexte.h"
 #include "coursedata/files/FileUtils.h"
+#include "screens/draw/Teintes.h"
 #include "tests/exercises/crossword/GrilleFixture.h"
 
 using namespace grilletest;
@@ -268,7 +269,7 @@ TEST_F(GenerationTest, ScoreSolutionAndPlace) {
   EXPECT_FALSE(f->IsSolutionAffichee());
   const int x0 = premier.horizontal ? premier.debut : premier.ligne;
   const int y0 = premier.horizontal ? premier.ligne : premier.debut;
-  EXPECT_EQ(f->GetCouleurs()(x0, y0), gfx::PALETTERGB(0, 128, 0));
+  EXPECT_EQ(f->GetCouleurs()(x0, y0), teinte::Palette(teinte::kJusteTexte));
 
   Matrice<char> sol, rep;
   f->CopierSolution(sol);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exercises/dictation/UneDictee.h"
+#include "platform/archive/Archive.h"
 
 namespace {
 
@@ -116,6 +117,23 @@ TEST(CUneDictee, CheckWithoutAnswersAcceptsAnyText) {
   EXPECT_EQ(d.m_nEchecs, 0);
   EXPECT_EQ(d.GetTyped(), "n'importe quoi");
   EXPECT_EQ(d.GetAnswer(), "");
+}
+
+TEST(CUneDictee, FailureCountStoredAtItsTopStaysThere) {
+  // A stored state, as a damaged page history may hold it: one answer, the count at its top.
+  archive::MemoryStream m;
+  {
+    archive::Archive ar(m, archive::Archive::store);
+    ar.WriteCount(1);
+    ar << std::string("The cat.") << int32_t(0) << std::string() << int32_t(INT32_MAX) << int32_t(0) << std::string();
+    ar.Close();
+  }
+  m.Seek(0, archive::Stream::begin);
+  CUneDictee d;
+  archive::Archive ar(m, archive::Archive::load);
+  d.Serialize(ar);
+  EXPECT_NE(d.Check("A dog.", false, true), -1);
+  EXPECT_EQ(d.m_nEchecs, INT32_MAX);
 }
 
 }  // namespace

@@ -88,10 +88,29 @@ TEST_F(ExosTest, MidiIntroductionsWinAndTheEndPlaysNothing) {
   EXPECT_FALSE(Exos().IsIntroWave());
   Exos().JouerIntroFin();
   EXPECT_EQ(Joue(), "");
-  // The start tries the MIDI file, which no player here reads: skipped without a word.
+  // The start tries the MIDI file, which holds no music: skipped without a word.
   Exos().JouerIntroDebut();
   EXPECT_EQ(Exos().GetSonCourant().substr(Exos().GetSonCourant().size() - 10), "INTRO1.MID");
   EXPECT_EQ(Joue(), "");
+}
+
+TEST_F(ExosTest, AMidiIntroductionIsPlayedThroughTheSynthesiser) {
+  // A real MIDI file, made by the project's tool from its readable notes.
+  const std::string cmd = std::string("'") + std::getenv("VLS_BIN_DIR") + "/mkmidi' '" + std::getenv("VLS_SOURCE_DIR") +
+                          "/tests/exercises/exos/intro.notes' '" + dossier_ + "INTRO1.MID'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  setenv("VLS_RUNTIME_DIR", dir_.Dir("run").c_str(), 1);
+  Exos().JouerIntroDebut();
+  unsetenv("VLS_RUNTIME_DIR");
+  EXPECT_EQ(Noms({Exos().GetSonCourant()}), (std::set<std::string>{"INTRO1.MID"}));
+  // What plays is the sound the synthesiser made of it: its 3.5 beats at 160 a minute (1.3 s)
+  // and the notes' release.
+  CSound* s = CSoundPlayer::Global().GetSonCourant();
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(s->GetNomFichier().find(".wav"), std::string::npos);
+  EXPECT_GE(s->GetDuree(), 1300);
+  EXPECT_LE(s->GetDuree(), 10000);
+  EXPECT_TRUE(s->IsJoue());
 }
 
 TEST_F(ExosTest, WaveIntroductionEndPlaysARandomFile) {

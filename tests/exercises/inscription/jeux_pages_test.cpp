@@ -98,6 +98,35 @@ TEST_F(AssociationTest, DestinationsAreShuffledWithTheirPartnersAndLaidOutInTwoC
     }
 }
 
+TEST_F(AssociationTest, TheSummaryKeepsTheKindAndTwelveMembersOfEachColumn) {
+  std::vector<std::string> src, dst;
+  for (int i = 1; i <= 14; ++i) {
+    src.push_back("s" + std::to_string(i));
+    dst.push_back("d" + std::to_string(i));
+  }
+  CType1* p = Paires(src, dst, "OPPOSITE");
+  ASSERT_NE(p, nullptr);
+  std::unique_ptr<SuiviExo> s = p->MakeSuiviExo();
+  auto* r = dynamic_cast<SuiviExo1*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->oppose, 1);
+  ASSERT_EQ(r->sources.size(), 12u) << "14 sources yield 12";
+  ASSERT_EQ(r->destinations.size(), 12u);
+  EXPECT_EQ(r->sources.front(), "s1");
+  EXPECT_EQ(r->sources.back(), "s12");
+  EXPECT_EQ(r->destinations.back(), "d12");
+  ecran.reset();
+  // Pairs, and a column that ends at its first empty key.
+  p = Heberger<CType1>(1, "{001}\n[Type1]\nTYPE=Pairs\nSRC1=coffee\nSRC2=cake\nSRC3=\nSRC4=tea\nDEST1=milk\nDEST2=slice\n");
+  ASSERT_NE(p, nullptr);
+  s = p->MakeSuiviExo();
+  r = dynamic_cast<SuiviExo1*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->oppose, 0);
+  EXPECT_EQ(r->sources, (std::vector<std::string>{"coffee", "cake"}));
+  EXPECT_EQ(r->destinations, (std::vector<std::string>{"milk", "slice"}));
+}
+
 TEST_F(AssociationTest, AllLinksRightSucceedAtTheLastRelease) {
   CType1* p = Paires({"coffee", "cake", "card"}, {"milk", "slice", "cash"});
   ASSERT_NE(p, nullptr);
@@ -253,6 +282,16 @@ TEST_F(PenduTest, AWordGuessedWithTwoWrongLettersSucceeds) {
   EXPECT_EQ(fin->etat, esReussi);
   // The result is stored with its score.
   Photo("type4-fin-E10");
+}
+
+TEST_F(PenduTest, TheSummaryHoldsTheTitleAndTheWord) {
+  CType4* p = Mot("TITLE=What you pay with\nTEXT=ice-cream\n");
+  ASSERT_NE(p, nullptr);
+  std::unique_ptr<SuiviExo> s = p->MakeSuiviExo();
+  auto* r = dynamic_cast<SuiviExo4*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->titre, "What you pay with");
+  EXPECT_EQ(r->texte, "ice-cream");
 }
 
 TEST_F(PenduTest, TheSeventhWrongLetterFailsWithTheHangmansSound) {
@@ -465,6 +504,49 @@ TEST_F(MotsCroisesTest, ACrosswordTypedRightSucceedsAndOneSolvedByTheCommandShow
     }
     ecran.reset();
   }
+}
+
+TEST_F(MotsCroisesTest, TheDefaultGlossaryIsHeardAndTheSolvedWordIsTheCrosswordsPlace) {
+  grilletest::FaireGlossaire(gdir,
+                             {{"cat", "pet"}, {"tea", "drink"}, {"ace", "card"}, {"eat", "meal"}, {"sea", "water"},
+                              {"tan", "skin"}, {"net", "mesh"}, {"ten", "number"}},
+                             GetGlossaire(), "Default");
+  ASSERT_EQ(GetGlossaire().GetMode(), 1) << "the default glossary";
+  ThePreferences().SetBool("EXERCISES", "CrossWordMode", false);
+  CType11* p = Grille();
+  ASSERT_NE(p, nullptr);
+  // Its words have no definitions of their own to read: the clue is always the word's sound.
+  EXPECT_TRUE(p->IsModeSon());
+  EXPECT_TRUE(CType11::ModeSonVoulu());
+  // Before the solution: the crossword's place, type 11 and no exercise number (-1).
+  std::unique_ptr<CContexte> c{p->GetContexte()};
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsExercice());
+  EXPECT_EQ(c->GetTypeExercice(), 11);
+  EXPECT_EQ(c->GetNumeroExercice(), 0xFF);
+  EXPECT_LT(c->GetIndexGlossaire(), 0);
+  // A course's own glossary shows definitions; after the solution the place is the current
+  // word's glossary index and text.
+  ecran.reset();
+  GetGlossaire().Vider();
+  grilletest::TempDir cours;
+  grilletest::FaireGlossaire(cours,
+                             {{"cat", "pet"}, {"tea", "drink"}, {"ace", "card"}, {"eat", "meal"}, {"sea", "water"},
+                              {"tan", "skin"}, {"net", "mesh"}, {"ten", "number"}},
+                             GetGlossaire());
+  p = Grille();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->IsModeSon());
+  ASSERT_FALSE(p->GetGrille()->GetMots().empty());
+  Commande(CTypeBase::kCmdSolution);
+  ASSERT_TRUE(p->GetGrille()->IsSolutionAffichee());
+  c.reset(p->GetContexte());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetTypeExercice(), 11);
+  EXPECT_EQ(c->GetNumeroExercice(), 0xFF);
+  ASSERT_GE(c->GetIndexGlossaire(), 0);
+  EXPECT_EQ(c->GetTexte(), GetGlossaire().GetTexteMot(c->GetIndexGlossaire()));
+  EXPECT_FALSE(c->GetTexte().empty());
 }
 
 TEST_F(MotsCroisesTest, TheHistoryKeepsItsOwnGridAndAChangedSideAsksForANewPage) {

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "coursedata/lang/LanguageLibrary.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "exercises/type5/Type5.h"
 #include "speech/sound/MinuterieSon.h"
 #include "platform/ui/TextField.h"
 #include "screens/buttons/DibButton.h"
+#include "screens/textwin/FenTexte.h"
 #include "tests/exercises/screen/EcranFixture.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
@@ -19,24 +22,29 @@ namespace {
 class DicteeTest : public EcranFixture {
  protected:
   // One dictation of the given answers, a short tone per sentence.
-  CType5* Dictee(const std::vector<std::string>& reponses, const std::string& lettres = {}) {
+  CType5* Dictee(const std::vector<std::string>& reponses, const std::string& lettres = {}, int nb = 1) {
     CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
     // The key pictures are the program's, drawn into the build's program folder.
     SetDossierRessources(std::string(std::getenv("VLS_BIN_DIR")) + "/");
     Dossier();
     const std::string ex = dir.Dir("course/EXERCICE");
     const std::string wav = dir.Dir("course/EXERCICE/WAV");
-    std::string enf = "{001}\n[Type5]\n";
-    for (size_t i = 0; i < reponses.size(); ++i) {
-      enf += "PART" + std::to_string(i + 1) + "=S" + std::to_string(i + 1) + ".wav\n";
-      std::vector<int16_t> s(441, 1000);
-      wave::WriteWavePcm16(wav + "S" + std::to_string(i + 1) + ".wav", 22050, s);
+    std::string enf;
+    for (int e = 1; e <= nb; ++e) {
+      char bloc[32];
+      std::snprintf(bloc, sizeof bloc, "{%03d}\n[Type5]\n", e);
+      enf += bloc;
+      for (size_t i = 0; i < reponses.size(); ++i) {
+        enf += "PART" + std::to_string(i + 1) + "=S" + std::to_string(i + 1) + ".wav\n";
+        std::vector<int16_t> s(441, 1000);
+        wave::WriteWavePcm16(wav + "S" + std::to_string(i + 1) + ".wav", 22050, s);
+      }
+      if (!lettres.empty()) enf += "LETTERS=" + lettres + "\n";
+      for (size_t i = 0; i < reponses.size(); ++i)
+        enf += "[PART" + std::to_string(i + 1) + "]\nTEXT1=" + reponses[i] + "\n";
     }
-    if (!lettres.empty()) enf += "LETTERS=" + lettres + "\n";
-    for (size_t i = 0; i < reponses.size(); ++i)
-      enf += "[PART" + std::to_string(i + 1) + "]\nTEXT1=" + reponses[i] + "\n";
     testsupport::Write(ex + "Type5.enf", enf);
-    index = "[Type5]\nNb=1\n";
+    index = "[Type5]\nNb=" + std::to_string(nb) + "\n";
     Charger();
     Ouvrir();
     return dynamic_cast<CType5*>(ecran->GetPageExercice());
@@ -144,6 +152,140 @@ TEST_F(DicteeTest, TheListenButtonPlaysEverySentenceThenTheFirstToType) {
   EXPECT_EQ(p->GetCourante(), 0);
   EXPECT_TRUE(p->GetChamp()->IsWindowEnabled());
   EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
+}
+
+// The part states of both result sets, as "s/best" per sentence.
+std::string Etats(CListeExercice& liste, int set, int numero) {
+  std::string t;
+  if (ResultatExercice* r = liste.GetResult(set, 5, numero))
+    for (const EtatPartie& e : r->parties) t += std::to_string(e.etat) + "/" + std::to_string(e.meilleur) + " ";
+  return t;
+}
+
+TEST_F(DicteeTest, StoredPartStatesAndTheNextChoice) {
+  CType5* p = Dictee({"un", "deux", "trois"}, {}, 2);
+  ASSERT_NE(p, nullptr);
+  const int n = p->GetNumber();
+  // Shown, nothing typed: every sentence is shown, none begun.
+  p->StoreResult();
+  for (int set : {0, 1}) EXPECT_EQ(Etats(liste, set, n), "2/2 2/2 2/2 ") << set;
+  // So another exercise of the type is the other dictation, not this one again.
+  CContexteExercice place;
+  EXPECT_EQ(liste.ChoisirExercice(5, place), 5);
+  EXPECT_NE(place.GetNumeroExercice(), n);
+  // The first sentence found, the second given up: succeeded, solution, and the last one shown.
+  Suivante(p);
+  Taper(p, "un");
+  p->OnSolutionDictation();
+  bureau.desk->ProcessPending();
+  ASSERT_EQ(p->GetCourante(), 2);
+  for (int set : {0, 1}) EXPECT_EQ(Etats(liste, set, n), "6/6 5/5 2/2 ") << set;
+}
+
+TEST_F(DicteeTest, TheTimeUpSolutionEndsEverySentence) {
+  CType5* p = Dictee({"un", "deux", "trois"});
+  ASSERT_NE(p, nullptr);
+  Suivante(p);
+  Taper(p, "u");
+  // The screen's clock ran out: the solution button ends the whole dictation.
+  p->OnTimeOut();
+  p->OnSolutionDictation();
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edFini);
+  EXPECT_EQ(p->GetState(), esSolution);
+  EXPECT_EQ(p->GetCourante(), 3);
+  for (int i = 0; i < 3; ++i) {
+    CFenTexte* f = p->GetFenTexte(ui::UINT(CType5::kSolution0 + i));
+    ASSERT_NE(f, nullptr) << i;
+    EXPECT_FALSE(f->GetTexteComplet().empty()) << i;
+  }
+  // The remaining sentences end without an answer event of their own; the end event follows.
+  EXPECT_GE(Compter("Exo5"), 1);
+  EXPECT_EQ(journal.lignes.back().classe, "FinExo5");
+  EXPECT_EQ(journal.lignes.back().pourcent, 0);
+}
+
+TEST_F(DicteeTest, LeavingDuringTheListeningAndComingBack) {
+  // The program's own texts, so that each phase's text can be told apart.
+  TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN"));
+  struct Textes {
+    ~Textes() { TheResourceStrings().InitialiserTextesCode("ANG", nullptr); }
+  } remettre;
+  CType5* p = Dictee({"un", "deux"});
+  ASSERT_NE(p, nullptr);
+  // The instruction, the column headings and the loudspeaker's tooltip of the first phase.
+  CFenTexte* consigne = p->GetFenTexte(ui::UINT(CTypeBase::kTexteMessage));
+  ASSERT_NE(consigne, nullptr);
+  const std::string instruction = consigne->GetTexteComplet();
+  for (int id : {CType5::kTitreSolution, CType5::kTitreEleve}) {
+    CFenTexte* f = p->GetFenTexte(ui::UINT(id));
+    ASSERT_NE(f, nullptr) << id;
+    EXPECT_FALSE(f->GetTexteComplet().empty()) << id;
+  }
+  Commande(CType5::kEcouter);
+  ASSERT_EQ(p->GetSequence(), 0);
+  EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
+  // Left while the first sentence plays: the sequence stops, and starts over when pressed again.
+  p->Arreter();
+  p->Desactiver();
+  EXPECT_EQ(Joue(), "");
+  p->Activer();
+  p->Demarrer();
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edCree);
+  EXPECT_EQ(p->GetSequence(), 0);
+  Commande(CType5::kEcouter);
+  EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
+  for (int t = 0; t < 100 && p->GetEtatDictee() == CType5::edCree; ++t) {
+    bureau.Attendre(100);
+    MinuterieSon();
+    bureau.desk->ProcessPending();
+  }
+  ASSERT_EQ(p->GetEtatDictee(), CType5::edEntendu);
+  const std::string entendu = consigne->GetTexteComplet();
+  EXPECT_NE(entendu, instruction) << "the text that asks for the button once all is heard";
+  // Left and back once all is heard: the same text again.
+  p->Arreter();
+  p->Desactiver();
+  p->Activer();
+  p->Demarrer();
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(p->GetEtatDictee(), CType5::edEntendu);
+  EXPECT_EQ(consigne->GetTexteComplet(), entendu);
+  // Typing: the page's own instruction again, no longer the one about the button.
+  Commande(CType5::kEcouter);
+  ASSERT_EQ(p->GetCourante(), 0);
+  EXPECT_EQ(consigne->GetTexteComplet(), instruction);
+}
+
+TEST_F(DicteeTest, TheViewHistoryKeepsThePageAndRefusesADamagedEntry) {
+  CType5* p = Dictee({"un", "deux", "trois"}, "ab");
+  ASSERT_NE(p, nullptr);
+  Suivante(p);
+  Taper(p, "un");
+  Taper(p, "de");
+  const base::Bytes octets = Ecrire(*p);
+  {
+    archive::MemoryStream flux(octets, "UNDO.000");
+    archive::Archive ar(flux, archive::Archive::load);
+    std::unique_ptr<CType5> lu(dynamic_cast<CType5*>(ar.ReadObject(&CVueBase::classInfo)));
+    ASSERT_NE(lu, nullptr);
+    EXPECT_EQ(lu->GetNbPhrases(), 3u);
+    EXPECT_EQ(lu->GetCourante(), 1);
+    EXPECT_EQ(lu->GetEtatDictee(), CType5::edSaisie);
+    EXPECT_EQ(lu->GetLettres(), "ab");
+    EXPECT_TRUE(lu->GetDictee(0).m_nReussi);
+  }
+  // The entry ends with the current sentence (int32), the two counts (bytes), the sequence, the
+  // phase and the clock flag (int32 each): a current sentence the page has not is refused.
+  for (int32_t courante : {7, -2}) {
+    base::Bytes abime = octets;
+    const size_t at = abime.size() - 4 - 4 - 4 - 1 - 1 - 4;
+    for (int k = 0; k < 4; ++k) abime[at + size_t(k)] = uint8_t(uint32_t(courante) >> (8 * k));
+    archive::MemoryStream flux(abime, "UNDO.000");
+    archive::Archive ar(flux, archive::Archive::load);
+    EXPECT_THROW(delete ar.ReadObject(&CVueBase::classInfo), base::FileException) << courante;
+  }
 }
 
 TEST_F(DicteeTest, LetterKeysInsertTheirLetters) {

@@ -1,7 +1,10 @@
 // The missing-word page inside the exercise screen on the headless desktop.
 #include "exercises/type7/Type7.h"
 
+#include <set>
+
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Graine.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
 
@@ -55,6 +58,26 @@ TEST_F(Type7Test, TheBlockGivesTheSentenceAroundTheGapAndTheCandidates) {
   for (const char* w : {"eat", "pay", "drink"}) EXPECT_GE(Indice(*p, w), 0) << w;
   EXPECT_FALSE(p->GetReco()) << "recognition is off by default";
   EXPECT_EQ(Compte("DebutExo7"), 1);
+}
+
+TEST_F(Type7Test, TheShuffleFollowsTheProgramsSeed) {
+  // One seed lays the candidates out the same way every time; other seeds move the right word.
+  std::set<int> places;
+  for (uint32_t graine = 1; graine <= 8; ++graine) {
+    testsupport::GraineFixe fixe(graine);
+    std::vector<std::string> ordres;
+    for (int fois = 0; fois < 2; ++fois) {
+      CType7* p = Ouvrir7({kBloc});
+      ASSERT_NE(p, nullptr);
+      std::string ordre;
+      for (const auto& c : p->GetCandidats()) ordre += c.texte + " ";
+      ordres.push_back(ordre);
+      places.insert(Indice(*p, "eat"));
+      ecran.reset();
+    }
+    EXPECT_EQ(ordres[0], ordres[1]) << "seed " << graine;
+  }
+  EXPECT_GE(places.size(), 2u) << "the right word always in one place";
 }
 
 TEST_F(Type7Test, TheGapAtEitherEndLeavesThatSideEmpty) {

@@ -3,9 +3,11 @@
 #include "exercises/type9/Type9.h"
 
 #include <filesystem>
+#include <set>
 
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Graine.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
 
@@ -105,6 +107,26 @@ TEST_F(Type9Test, TheWordsKeptAndShown) {
     ThePreferences().SetBool("MAIN", "RecoEnable", false);
     SetRecoExercice(nullptr);
   }
+}
+
+TEST_F(Type9Test, TheShuffleFollowsTheProgramsSeed) {
+  // One seed lays the words out the same way every time; other seeds move the right word.
+  std::set<int> places;
+  for (uint32_t graine = 1; graine <= 8; ++graine) {
+    testsupport::GraineFixe fixe(graine);
+    std::vector<std::string> ordres;
+    for (int fois = 0; fois < 2; ++fois) {
+      CType9* p = Ouvrir9({kBloc});
+      ASSERT_NE(p, nullptr);
+      std::string ordre;
+      for (const auto& m : p->GetMots()) ordre += std::to_string(m.numero) + " ";
+      ordres.push_back(ordre);
+      places.insert(Indice(*p, 1));
+      ecran.reset();
+    }
+    EXPECT_EQ(ordres[0], ordres[1]) << "seed " << graine;
+  }
+  EXPECT_GE(places.size(), 2u) << "the right word always in one place";
 }
 
 TEST_F(Type9Test, FewerThanTwoUsableWordsAreRefused) {

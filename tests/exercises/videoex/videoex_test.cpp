@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <numeric>
+#include <set>
 
 #include "exercises/suivi/SuiviProgramme.h"
+#include "platform/ui/Menu.h"
+#include "screens/textwin/FenTexte.h"
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Graine.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
 #include "tracking/file/Enregistrements.h"
 
@@ -110,13 +114,15 @@ class VideoExTest : public EcranFixture {
     bureau.desk->ProcessPending();
     return vue.get();
   }
+  void Fermer() {
+    if (!vue) return;
+    vue->Arreter();
+    vue->Desactiver();
+    vue->DestroyWindow();
+    vue.reset();
+  }
   void TearDown() override {
-    if (vue) {
-      vue->Arreter();
-      vue->Desactiver();
-      vue->DestroyWindow();
-      vue.reset();
-    }
+    Fermer();
     EcranFixture::TearDown();
   }
   // The button showing answer k of the current question.
@@ -155,6 +161,97 @@ TEST_F(VideoExTest, QuestionsAreReadWithTheirAnswersInRandomOrder) {
   EXPECT_EQ(v->GetFenTexte(CVueVideoEx::kFenQuestion)->GetTexteComplet(), "What does the woman order?");
   for (int i = 0; i < 3; ++i) EXPECT_NE(v->GetBouton(CVueVideoEx::kBouton0 + i), nullptr) << i;
   EXPECT_EQ(v->GetBouton(CVueVideoEx::kBouton0 + 3), nullptr);
+}
+
+TEST_F(VideoExTest, TheAnswersOrderFollowsTheProgramsSeed) {
+  // One seed gives the answers one order every time the screen reads them; other seeds others.
+  Fichier(kQuestions);
+  std::set<std::string> ordres;
+  for (uint32_t graine = 1; graine <= 6; ++graine) {
+    testsupport::GraineFixe fixe(graine);
+    std::string premier;
+    for (int fois = 0; fois < 2; ++fois) {
+      CVueVideoEx* v = Ouvrir();
+      ASSERT_EQ(v->GetNbQuestions(), 2);
+      std::string ordre;
+      for (int n = 1; n <= 2; ++n)
+        for (int i = 0; i < 3; ++i) ordre += std::to_string(v->GetQuestionEx(n).etats[size_t(i)]) + " ";
+      if (fois == 0)
+        premier = ordre;
+      else
+        EXPECT_EQ(ordre, premier) << "seed " << graine;
+      Fermer();
+    }
+    ordres.insert(premier);
+  }
+  EXPECT_GE(ordres.size(), 2u);
+}
+
+TEST_F(VideoExTest, ThePlaceIsTheMenusWordElseTheOneGivenAndAnswersShowTheHand) {
+  Fichier(kQuestions);
+  CVueVideoEx* v = Ouvrir();
+  ASSERT_EQ(v->GetNbQuestions(), 2);
+  // Untimed questions show no clock at all.
+  EXPECT_EQ(v->GetChrono().GetMode(), CChrono::kFond);
+  // Without a menu, a word or a place given: none.
+  EXPECT_EQ(std::unique_ptr<CContexte>(v->GetContexte()), nullptr);
+  CContexte donne;
+  donne.SetVideo(3);
+  v->SetContexte(&donne);
+  std::unique_ptr<CContexte> c{v->GetContexte()};
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsVideo());
+  // A word of the question chosen and the menu asked for on it: its place is that word.
+  CFenTexte* q = v->GetFenTexte(CVueVideoEx::kFenQuestion);
+  ASSERT_NE(q, nullptr);
+  int ligne = -1, mot = -1;
+  const auto& lignes = q->GetTexte().GetLignes();
+  for (size_t l = 0; l < lignes.size() && mot < 0; ++l)
+    for (size_t m = 0; m < lignes[l].mots.size(); ++m)
+      if (lignes[l].mots[m].texte == "woman") ligne = int(l), mot = int(m);
+  ASSERT_GE(mot, 0);
+  // The right click's place is in the screen's coordinates.
+  const gfx::Rect w = q->GetTexte().GetPositionMot(mot, ligne).Offset(q->GetRectInParent().left, q->GetRectInParent().top);
+  ui::Menu menu;
+  v->CompleterMenuContextuel(&menu, {(w.left + w.right) / 2, (w.top + w.bottom) / 2}, q);
+  c.reset(v->GetContexte());
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsExercice());
+  EXPECT_EQ(c->GetTypeExercice(), 8);
+  EXPECT_EQ(c->GetNumeroExercice(), 1);
+  EXPECT_GT(c->GetMot(), 0);
+  EXPECT_EQ(c->GetTexte(), "woman");
+  // The reference book and the trainer take that place; any other choice forgets it.
+  for (unsigned commande : {3789u, 3790u}) {
+    v->OnChoixMenuContextuel(commande);
+    c.reset(v->GetContexte());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetTexte(), "woman") << commande;
+  }
+  unsigned rien = 0;
+  v->OnChoixMenuContextuel(rien);
+  c.reset(v->GetContexte());
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsVideo());
+  // A window that is not one of the screen's texts has no menu of its own.
+  v->CompleterMenuContextuel(&menu, {0, 0}, v);
+  c.reset(v->GetContexte());
+  EXPECT_TRUE(c && c->IsVideo());
+  // The hand over an answer (before its solution), the arrow elsewhere.
+  CFenTexte* r = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleReponse));
+  ASSERT_NE(r, nullptr);
+  const gfx::Rect ri = r->GetRectInParent();
+  auto bouger = [&](gfx::Point p) {
+    v->SendMessage(ui::WM_MOUSEMOVE, 0, ui::LPARAM(uint32_t(p.x) | (uint32_t(p.y) << 16)));
+    return CurseurGlobal().GetType();
+  };
+  EXPECT_EQ(bouger({(ri.left + ri.right) / 2, (ri.top + ri.bottom) / 2}), 3);
+  EXPECT_EQ(bouger({2, 2}), 0);
+  v->OnSolution();
+  r = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleReponse));
+  ASSERT_NE(r, nullptr);
+  const gfx::Rect rs = r->GetRectInParent();
+  EXPECT_EQ(bouger({(rs.left + rs.right) / 2, (rs.top + rs.bottom) / 2}), 0) << "nothing to tick after the solution";
 }
 
 TEST_F(VideoExTest, MoreThanEightAnswersAreCapped) {

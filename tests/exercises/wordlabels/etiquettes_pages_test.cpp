@@ -130,6 +130,50 @@ TEST_F(EtiquettesTest, LabelsLieInTheirAreaInOneRowOrSmallerOrOnSeveralRowsAtThe
 
 // ---- sentence ordering: judging
 
+TEST_F(EtiquettesTest, TheSummaryHoldsThePartsAndTheSpokenParts) {
+  CType2* p = Phrase({"I will pay", "in cash"}, 1);
+  ASSERT_NE(p, nullptr);
+  std::unique_ptr<SuiviExo> s = p->MakeSuiviExo();
+  auto* r = dynamic_cast<SuiviExo2*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->parties, (std::vector<std::string>{"I will pay", "in cash"}));
+  EXPECT_EQ(r->partiesReco, (std::vector<std::string>{"I will pay", "in cash"}));
+}
+
+TEST_F(EtiquettesTest, LabelsAreChipsWithRoomBetweenThem) {
+  // Each label is its own framed chip: wider than its text, apart from its neighbour, and the
+  // page shows a frame of the label's colour round each one with white inside.
+  CType2* p = Phrase({"I will pay", "No,", "in cash"});
+  ASSERT_NE(p, nullptr);
+  const CTrackerArray& a = p->Etiquettes();
+  ASSERT_EQ(a.GetCount(), 3);
+  std::vector<gfx::Rect> r;
+  for (int i = 0; i < 3; ++i) r.push_back(a.GetLabel(i).m_rect);
+  std::sort(r.begin(), r.end(), [](const gfx::Rect& x, const gfx::Rect& y) { return x.left < y.left; });
+  for (size_t i = 0; i + 1 < r.size(); ++i) EXPECT_GE(r[i + 1].left - r[i].right, 4) << i;
+  bureau.desk->UpdateWindows();
+  const gfx::Img shot = bureau.desk->Snapshot();
+  const gfx::Rect page = p->GetWindowRect();
+  auto bleu = [&](int x, int y) {
+    const gfx::Color k = shot.GetColor(x, y);
+    return gfx::GetBValue(k) > 150 && gfx::GetRValue(k) < 100 && gfx::GetGValue(k) < 100;
+  };
+  int chipsAvecCadre = 0;
+  for (const gfx::Rect& c : r) {
+    // The first column of the label's colour along its middle row is a frame nearly as tall as
+    // the label (a letter's stroke is not), and white room follows it before the text.
+    const int y = page.top + (c.top + c.bottom) / 2;
+    int x = page.left + c.left;
+    while (x < page.left + c.right && !bleu(x, y)) ++x;
+    int haut = 0;
+    for (int yy = page.top + c.top; yy < page.top + c.bottom; ++yy) haut += bleu(x, yy);
+    const bool blanc = shot.GetColor(x + 3, y) == gfx::RGB(255, 255, 255);
+    chipsAvecCadre += haut * 10 >= c.Height() * 9 && blanc;
+  }
+  EXPECT_EQ(chipsAvecCadre, 3);
+  Photo("type2-chips-" + config.jeu);
+}
+
 TEST_F(EtiquettesTest, DraggingThePartsInOrderSucceedsAtOnce) {
   CType2* p = Phrase({"A coffee", "with a little", "milk,", "please."});
   ASSERT_NE(p, nullptr);
@@ -386,6 +430,52 @@ TEST_F(TrousTest, TheTextIsLaidOutWithItsGapsAndTheLabelsBelowIt) {
   for (int i = 0; i < p->Etiquettes().GetCount(); ++i)
     EXPECT_TRUE(p->GetZoneEtiquettes().Contains(p->Etiquettes().GetLabel(i).Centre()));
   EXPECT_EQ(p->ExtraTimeMs(), 1000u);
+}
+
+TEST_F(TrousTest, TheSummaryAndThePlaceOfAWordOfTheText) {
+  CType3* p = Texte("TEXT1=Would you like _something to eat?\nTEXT2=A _slice of cake.\n"
+                    "PART1=something\nPART2=slice\nUPCASE_BLANK1=0\nUPCASE_BLANK2=0\n");
+  ASSERT_NE(p, nullptr);
+  std::unique_ptr<SuiviExo> s = p->MakeSuiviExo();
+  auto* r = dynamic_cast<SuiviExo3*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->textes, (std::vector<std::string>{"Would you like _something to eat?", "A _slice of cake."}));
+  EXPECT_EQ(r->parties, (std::vector<std::string>{"something", "slice"}));
+  // Nothing chosen: the exercise's place alone.
+  std::unique_ptr<CContexte> c{p->GetContexte()};
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->IsExercice());
+  EXPECT_EQ(c->GetTypeExercice(), 3);
+  EXPECT_EQ(c->GetMot(), 0);
+  // "cake" clicked in the text: sentence 2, numbered within it, with its text.
+  CFenTexte* f = p->GetFenTexte(ui::UINT(CType3::kTexte));
+  ASSERT_NE(f, nullptr);
+  int ligne = -1, mot = -1, rang = 0;
+  const auto& lignes = f->GetTexte().GetLignes();
+  for (size_t l = 0; l < lignes.size() && mot < 0; ++l) {
+    int numerotes = 0;
+    for (size_t m = 0; m < lignes[l].mots.size(); ++m) {
+      numerotes += lignes[l].mots[m].numero >= 0;
+      if (lignes[l].mots[m].texte == "cake") {
+        ligne = int(l), mot = int(m), rang = numerotes;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(mot, 0);
+  ASSERT_EQ(ligne, 1) << "the sentences lie on their own lines";
+  const gfx::Rect w = f->GetTexte().GetPositionMot(mot, ligne);
+  const ui::LPARAM at = ui::LPARAM(uint32_t((w.left + w.right) / 2) | (uint32_t((w.top + w.bottom) / 2) << 16));
+  f->SendMessage(ui::WM_LBUTTONDOWN, 0, at);
+  f->SendMessage(ui::WM_LBUTTONUP, 0, at);
+  bureau.desk->ProcessPending();
+  c.reset(p->GetContexte());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetTypeExercice(), 3);
+  EXPECT_EQ(c->GetColonne(), 0);
+  EXPECT_EQ(c->GetPhrase(), 2);
+  EXPECT_EQ(c->GetMot(), rang);
+  EXPECT_EQ(c->GetTexte(), "cake");
 }
 
 TEST_F(TrousTest, FillingTheGapsRightSucceedsAndAWrongFillIsMarkedWithoutScore) {

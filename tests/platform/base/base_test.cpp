@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
 #include <atomic>
+#include <climits>
 
 #include "platform/base/Bytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Collation.h"
 #include "platform/base/File.h"
+#include "platform/base/Text.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
 #include "platform/base/Random.h"
@@ -102,6 +106,20 @@ TEST(CodePage, LeadBytesAndConversion) {
   EXPECT_EQ(FromUtf8(1251, "\xD0\x96"), "\xC6");
   // A lead byte at the very end counts as one character.
   EXPECT_EQ(NextCharPos(932, "\x82", 0), 1u);
+}
+
+TEST(CodePage, ListOrderIgnoresCaseAndPutsAccentedLettersBesideTheirBase) {
+  // Raw bytes would put "Zebra" first and the accented words last.
+  std::vector<std::string> mots{"Zebra", "\xE9t\xE9", "apple", "\xC9" "clair", "eclair", "Eclair", "eagle",
+                                "\xE6on", "adze", "\x8Aoup", "soup", "banana"};
+  std::stable_sort(mots.begin(), mots.end(),
+                   [](const std::string& a, const std::string& b) { return CompareForList(1252, a, b) < 0; });
+  EXPECT_EQ(mots, (std::vector<std::string>{"adze", "\xE6on", "apple", "banana", "eagle", "eclair", "Eclair",
+                                            "\xC9" "clair", "\xE9t\xE9", "soup", "\x8Aoup", "Zebra"}));
+  EXPECT_EQ(CompareForList(1252, "milk", "milk"), 0);
+  // Cyrillic capitals sort with their small letters (code page 1251).
+  EXPECT_LT(CompareForList(1251, "\xE0\xE1", "\xC1\xE0"), 0);
+  EXPECT_LT(CompareForList(1251, "\xC0\xE1", "\xE1\xE0"), 0);
 }
 
 TEST(IniFile, WindowsRules) {
@@ -208,4 +226,21 @@ TEST(Clock, ManualClockWakesSleepersWhenAdvanced) {
   th.join();
   EXPECT_TRUE(woke);
   EXPECT_EQ(c.NowMs(), 150);
+}
+
+TEST(Text, AtoLReadsTheLeadingNumberAndHoldsAtTheBounds) {
+  struct Cas {
+    const char* texte;
+    long valeur;
+  } cas[] = {
+      {"  42x", 42},
+      {"-17", -17},
+      {"+5", 5},
+      {"", 0},
+      {"abc", 0},
+      {"9223372036854775807", LONG_MAX},
+      {"77777777777777777777777777777777777777", LONG_MAX},  // a settings value damaged or typed
+      {"-77777777777777777777777777777777777777", LONG_MIN},
+  };
+  for (const auto& c : cas) EXPECT_EQ(base::AtoL(c.texte), c.valeur) << c.texte;
 }

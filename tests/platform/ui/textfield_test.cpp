@@ -661,6 +661,22 @@ TEST_F(TextFieldTest, DrawsTextSelectionCaretAndMark) {
   EXPECT_EQ(CountPixels(red), 0);
   field.SetMark(3);
   EXPECT_GT(CountPixels(red), 10);
+  {
+    // The ring goes round the marked character: none of it over the character's box, some of it
+    // on each side of the box's middle row.
+    const gfx::Rect ch = field.CharRect(3), w = field.GetWindowRect();
+    auto rouge = [&](int x, int y) { return red(desk->Framebuffer().GetColor(w.left + x, w.top + y)); };
+    int dessus = 0, gauche = 0, droite = 0;
+    for (int y = ch.top; y < ch.bottom; ++y)
+      for (int x = ch.left; x < ch.right; ++x) dessus += rouge(x, y);
+    const int milieu = (ch.top + ch.bottom) / 2;
+    for (int x = std::max(0, ch.left - 12); x < ch.left; ++x) gauche += rouge(x, milieu);
+    for (int x = ch.right; x < ch.right + 12; ++x) droite += rouge(x, milieu);
+    EXPECT_EQ(dessus, 0);
+    EXPECT_GT(gauche, 0);
+    EXPECT_GT(droite, 0);
+    EXPECT_TRUE(field.MarkRect().Contains({ch.left, ch.top}));
+  }
   head->Text("!");
   EXPECT_EQ(CountPixels(red), 0);  // gone with the change
   EXPECT_FALSE(field.GetMark());

@@ -5,6 +5,7 @@
 
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/gfx/Picture.h"
+#include "screens/draw/Teintes.h"
 #include "screens/msgbox/Information.h"
 #include "tests/screens/msgbox/BoiteFixture.h"
 
@@ -178,15 +179,21 @@ TEST_F(MessageTest, InstantanéDUneBoite) {
   desk->RemoveMouseHook(crochet);
   ASSERT_FALSE(vue.IsEmpty());
   gfx::WritePng(vue, ::testing::TempDir() + "msgbox.png");
-  // The exclamation icon is centred in the icon place: its yellow face.
+  // The exclamation icon is centred in the icon place: its sun-coloured face.
+  const auto vu = [](gfx::Color c) { return gfx::Unpack565(gfx::Pack565(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c))); };
   gfx::Rect icone = UnitesEnPixels(4, 24, 32, 32).Offset(kGauche + 3, kHaut + 27);
   gfx::Point centre{icone.left + (icone.Width() - 32) / 2 + 20, icone.top + (icone.Height() - 32) / 2 + 24};
-  EXPECT_EQ(vue.GetColor(centre.x, centre.y), gfx::RGB(255, 255, 0));
-  // OK and Cancel buttons: grey faces with their white top edges, at their places.
+  EXPECT_EQ(vue.GetColor(centre.x, centre.y), vu(teinte::kSoleil));
+  // The frame: the ink caption band with the sky line under it, the ink border, the white body.
+  EXPECT_EQ(vue.GetColor(kGauche + 10, kHaut + 5), vu(teinte::kEncre));
+  EXPECT_EQ(vue.GetColor(kGauche + 10, kHaut + 26), vu(teinte::kCiel));
+  EXPECT_EQ(vue.GetColor(kGauche, kHaut + 100), vu(teinte::kEncre));
+  EXPECT_EQ(vue.GetColor(kGauche + 10, kHaut + 100), vu(teinte::kBlanc));
+  // OK and Cancel buttons at their places: an ink outline round a white face.
   for (int x : {107, 153}) {
     gfx::Point b = Bouton(x);
-    EXPECT_EQ(vue.GetColor(b.x - 15 + 1, b.y - 16), gfx::RGB(255, 255, 255)) << x;
-    EXPECT_EQ(vue.GetColor(b.x - 15 + 3, b.y - 16 + 3), gfx::Unpack565(gfx::Pack565(192, 192, 192))) << x;
+    EXPECT_EQ(vue.GetColor(b.x - 15 + 1, b.y), vu(teinte::kEncre)) << x;
+    EXPECT_EQ(vue.GetColor(b.x - 15 + 4, b.y), vu(teinte::kBlanc)) << x;
   }
   // Between them, and around the box, something else.
   EXPECT_NE(vue.GetColor(Bouton(107).x + 20, Bouton(107).y - 14), gfx::Unpack565(gfx::Pack565(192, 192, 192)));

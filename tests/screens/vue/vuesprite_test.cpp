@@ -675,10 +675,10 @@ TEST_F(VueSpriteTest, CaptionCentredOverTheButtonBoldOnEvenSets) {
   } points[] = {{{36, 70}, true}, {{43, 72}, true}, {{35, 66}, true}, {{34, 70}, false}, {{39, 70}, false},
                 {{45, 70}, false}, {{40, 65}, false}, {{40, 74}, false}};
   for (const auto& pt : points)
-    EXPECT_EQ(Pixel(pt.p), Vu(pt.encre ? gfx::RGB(0, 0, 0) : kEtats[0])) << pt.p.x << "," << pt.p.y;
+    EXPECT_EQ(Pixel(pt.p), Vu(pt.encre ? CTextePourBt::kCouleur : kEtats[0])) << pt.p.x << "," << pt.p.y;
   EXPECT_LT(police.GetLogFont().lfWeight, 700);
   ASSERT_TRUE(b->SetEtat(0, 2));
-  EXPECT_EQ(Pixel({36, 70}), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel({36, 70}), Vu(CTextePourBt::kCouleur));
   EXPECT_EQ(Pixel({34, 70}), Vu(kEtats[2]));
   EXPECT_GE(police.GetLogFont().lfWeight, 700) << "set 2 writes in bold";
   b->Detacher();

@@ -116,7 +116,7 @@ class CreditsTest : public ::testing::TestWithParam<JeuAffichage>, public Base {
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
         const gfx::Color c = img.GetColor(x, y);
-        n += gfx::GetRValue(c) > 200 && gfx::GetGValue(c) > 80 && gfx::GetGValue(c) < 170 && gfx::GetBValue(c) < 90;
+        n += gfx::GetRValue(c) < 80 && gfx::GetGValue(c) < 110 && gfx::GetBValue(c) < 130;  // text and ink
       }
     return n;
   }
@@ -149,19 +149,24 @@ TEST_P(CreditsTest, TheScreenShowsTheIntroductionAndRollsTheCreditsUpward) {
   EXPECT_EQ(credits->GetLignes()[0].x, (r.Width() - TheTablePolices()[3].Largeur("Team")) / 2);
   EXPECT_EQ(credits->GetLignes()[2].y, 2 * ligne);
 
-  EXPECT_EQ(v.GetPosition(), r.bottom);
-  EXPECT_EQ(Encre(), 0) << "nothing has come in yet";
-  Attendre(500);
-  EXPECT_EQ(v.GetPosition(), r.bottom - 10) << "one pixel every 50 ms";
-  Attendre(50 * (3 * ligne));
-  EXPECT_GT(Encre(), 0) << "the text lines have come in";
+  // The first pass starts with its first line at the top: text is on screen at once.
+  EXPECT_EQ(v.GetPosition(), r.top);
+  EXPECT_GT(Encre(), 0) << "the text lines show from the start";
   Garder(Ecran(), "credits");
+  Attendre(500);
+  EXPECT_EQ(v.GetPosition(), r.top - 10) << "one pixel every 50 ms";
   // Once the last line has left the top, the roll starts again at the bottom.
-  const int tour = r.Height() + 3 * ligne;
-  Attendre(50 * (tour - 10 - 3 * ligne));
+  Attendre(50 * (3 * ligne - 10));
   EXPECT_EQ(v.GetPosition(), r.top - 3 * ligne);
   Attendre(50);
   EXPECT_EQ(v.GetPosition(), r.bottom);
+  EXPECT_EQ(Encre(), 0) << "nothing has come in yet";
+  Attendre(50 * (3 * ligne));
+  EXPECT_GT(Encre(), 0) << "the text lines have come in";
+  Attendre(50 * (r.Height() - 3 * ligne));
+  EXPECT_EQ(v.GetPosition(), r.top);
+  Attendre(50 * (3 * ligne + 1));
+  EXPECT_EQ(v.GetPosition(), r.bottom) << "every later pass comes in from the bottom";
   // Stopped, it does not move.
   EXPECT_TRUE(v.Arreter());
   Attendre(1000);

@@ -27,7 +27,7 @@ namespace {
 constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
 constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kVert = gfx::RGB(64, 183, 57);
-constexpr gfx::Color kGris = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kSoleil = gfx::RGB(255, 209, 102);  // the look's selection colour
 constexpr int kHauteurItem = 20;
 
 bool Proche(gfx::Color a, gfx::Color b) {
@@ -118,9 +118,10 @@ const CasItem kItems[] = {
      {{22, kNoir}, {30, kNoir}, {38, kBlanc}, {46, kNoir}, {54, kNoir}, {62, kNoir}}},
     {"without a table the first part is the whole text", "%12 t_a", true, false, 0, kBlanc,
      {{22, kVert}, {28, kVert}, {34, kBlanc}, {40, kVert}, {46, kVert}, {52, kVert}, {62, kBlanc}}},
-    {"selected item on grey", "12", true, true, ui::ODS_SELECTED, kGris, {{22, kVert}, {45, kGris}}},
-    {"selected item with the focus on white", "12", true, true, ui::ODS_SELECTED | lb::ODS_FOCUS, kBlanc,
-     {{22, kVert}, {45, kBlanc}}},
+    {"selected item", "12", true, true, ui::ODS_SELECTED, kSoleil, {{22, kVert}, {45, kSoleil}}},
+    // After a click or an arrow key the box has the focus: the selection must still show.
+    {"selected item with the focus", "12", true, true, ui::ODS_SELECTED | lb::ODS_FOCUS, kSoleil,
+     {{22, kVert}, {45, kSoleil}}},
 };
 
 TEST_P(Item, DrawnAtKnownPixels) {
@@ -192,18 +193,19 @@ TEST_F(ListBox, MouseKeysAndCursor) {
   desk->ProcessPending();
   EXPECT_TRUE(Proche(Ecran(150, 110), kBlanc));
 
-  // A click selects and tells the parent; the box takes the focus, so the item stays on white.
+  // A click selects and tells the parent; the box takes the focus and the item shows selected.
   Clic({150, 130});
   EXPECT_EQ(box.GetCurSel(), 1);
   int selchange = 0;
   for (const auto& r : parent.recus)
     if (r.msg == ui::WM_COMMAND && r.w == ui::MAKEWPARAM(1201, lb::LBN_SELCHANGE)) ++selchange;
   EXPECT_EQ(selchange, 1);
-  EXPECT_TRUE(Proche(Ecran(150, 122), kBlanc));
-  // Without the focus the selected item is grey.
+  EXPECT_TRUE(Proche(Ecran(150, 122), kSoleil));
+  EXPECT_TRUE(Proche(Ecran(150, 110), kBlanc));
+  // Without the focus too.
   parent.SetFocus();
   desk->ProcessPending();
-  EXPECT_TRUE(Proche(Ecran(150, 122), kGris));
+  EXPECT_TRUE(Proche(Ecran(150, 122), kSoleil));
   box.SetFocus();
 
   struct Touche { int vk; int sel; int haut; } touches[] = {
@@ -214,6 +216,8 @@ TEST_F(ListBox, MouseKeysAndCursor) {
     desk->ProcessPending();
     EXPECT_EQ(box.GetCurSel(), t.sel) << t.vk;
     EXPECT_EQ(box.GetTopIndex(), t.haut) << t.vk;
+    // The arrow keys' selection is marked where it went.
+    EXPECT_TRUE(Proche(Ecran(150, 100 + (t.sel - t.haut) * kHauteurItem + 5), kSoleil)) << t.vk;
   }
 
   // Over an item the control holds the cursor with kind 3; the move reaches the parent in its

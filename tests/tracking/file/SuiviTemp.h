@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +54,12 @@ inline std::vector<std::string> Contenu(const fs::path& dossier) {
   for (auto& e : fs::directory_iterator(dossier)) noms.push_back(e.path().filename().string());
   std::sort(noms.begin(), noms.end());
   return noms;
+}
+
+// A program of the build (the inspection tools).
+inline std::string Outil(const std::string& nom) {
+  const char* bin = std::getenv("VLS_BIN_DIR");
+  return std::string(bin ? bin : ".") + "/" + nom;
 }
 
 // The output (standard output and error) of a shell command; `code` receives its exit code.

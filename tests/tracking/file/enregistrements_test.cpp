@@ -82,7 +82,7 @@ TEST(Enregistrements, VideoQuestionForm) {
   EXPECT_EQ(tous[0], q);
 }
 
-TEST(Enregistrements, BrokenTailYieldsTheRecordsBeforeAndIsCutBeforeAppending) {
+TEST(Enregistrements, BrokenTailYieldsTheRecordsBeforeAndIsKept) {
   struct Cas {
     const char* quoi;
     base::Bytes queue;
@@ -99,14 +99,30 @@ TEST(Enregistrements, BrokenTailYieldsTheRecordsBeforeAndIsCutBeforeAppending) {
     Suivi::Ajouter(flux, Suivi::Element{1, "One"});
     Suivi::Ajouter(flux, Suivi::Element{2, "Two"});
     flux.Write(c.queue.data(), c.queue.size());
-    auto lus = Suivi::LireTous<Suivi::Element>(flux);
-    EXPECT_EQ(lus.size(), 2u);
+    bool entier = true;
+    std::vector<Suivi::Element> lus;
+    EXPECT_EQ(Suivi::LireEnregistrements(
+                  flux,
+                  [&](CArchive& ar) {
+                    Suivi::Element e;
+                    e.Lire(ar);
+                    lus.push_back(e);
+                  },
+                  &entier),
+              2u);
+    EXPECT_FALSE(entier);
+    EXPECT_EQ(lus, (std::vector<Suivi::Element>{{1, "One"}, {2, "Two"}}));
     EXPECT_EQ(flux.GetPosition(), 12u);
-    Suivi::Ajouter(flux, Suivi::Element{3, "Three"});
-    lus = Suivi::LireTous<Suivi::Element>(flux);
-    ASSERT_EQ(lus.size(), 3u);
-    EXPECT_EQ(lus[2], (Suivi::Element{3, "Three"}));
+    EXPECT_EQ(flux.GetLength(), 12u + c.queue.size());  // nothing cut
   }
+  // A whole stream says so.
+  Fichier f;
+  CStream flux;
+  flux.OuvrirOuCreer(f.suivi, Suivi::kQuestions);
+  Suivi::Ajouter(flux, Suivi::Element{1, "One"});
+  bool entier = false;
+  EXPECT_EQ(Suivi::LireEnregistrements(flux, [](CArchive& ar) { Suivi::Element().Lire(ar); }, &entier), 1u);
+  EXPECT_TRUE(entier);
 }
 
 TEST(Enregistrements, AppendThatFailsPartWayIsCutBack) {
@@ -134,7 +150,7 @@ TEST(Enregistrements, AppendThatFailsPartWayIsCutBack) {
   EXPECT_EQ(n, 2u);
 }
 
-TEST(Enregistrements, DayLogWithACutTailKeepsItsWholeRecordsAndStaysAppendable) {
+TEST(Enregistrements, DayLogWithACutTailYieldsItsWholeRecordsAndIsKept) {
   for (int version : {0, 1}) {
     SCOPED_TRACE(version);
     Fichier f;
@@ -155,10 +171,11 @@ TEST(Enregistrements, DayLogWithACutTailKeepsItsWholeRecordsAndStaysAppendable) 
       c.Creer(f.suivi, "Coupe");
       const base::Bytes tout = f.Octets(Suivi::kSuivi);
       c.Write(tout.data(), size_t(coupe));
-      EXPECT_EQ(Suivi::PreparerJournal(c, version), 2u) << coupe;
-      EXPECT_EQ(c.GetLength(), entier);
-      Suivi::AjouterEvenement(c, debut, version);
-      EXPECT_EQ(Suivi::PreparerJournal(c, version), 3u) << coupe;
+      bool whole = true;
+      EXPECT_EQ(Suivi::PreparerJournal(c, version, {}, &whole), 2u) << coupe;
+      EXPECT_FALSE(whole);
+      EXPECT_EQ(c.GetPosition(), entier);
+      EXPECT_EQ(c.GetLength(), coupe);
       c.Close();
       f.suivi.SupprimerElement("Coupe");
     }

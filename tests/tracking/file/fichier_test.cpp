@@ -130,12 +130,31 @@ TEST(FichierSuivi, FileNamedInAnotherCaseOrWithBackslashesIsTheSameFile) {
   EXPECT_EQ(suivitest::Contenu(d.racine), std::vector<std::string>{"COURSE.FUP"});
 }
 
-TEST(FichierSuivi, UnreadableVersionCountsAsZero) {
-  Dossier d;
-  CStorage r;
-  ASSERT_TRUE(r.CreerFichier(d / "course.fup", true, true));
-  Suivi::RemplacerFlux(r, Suivi::kVersion, [](CStream& f) { f.Write("\x01\x00", 2); });  // cut short
-  EXPECT_EQ(Suivi::LireVersion(r), 0);
+TEST(FichierSuivi, VersionThatIsThereButUnreadableIsTheCurrentFormAndSaidSo) {
+  // Only a file of the first form has no `Version`; one that has it was written in form 1 or later.
+  struct Cas {
+    const char* quoi;
+    std::optional<std::string> octets;
+    int version;
+    bool illisible;
+  } cas[] = {
+      {"missing", std::nullopt, 0, false},
+      {"cut short", std::string("\x01\x00", 2), 1, true},
+      {"empty", std::string(), 1, true},
+      {"zeroed", std::string(4, '\0'), 0, false},
+      {"one", std::string("\x01\0\0\0", 4), 1, false},
+      {"negative", std::string("\xFF\xFF\xFF\xFF", 4), 1, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    Dossier d;
+    CStorage r;
+    ASSERT_TRUE(r.CreerFichier(d / "course.fup", true, true));
+    if (c.octets) Suivi::RemplacerFlux(r, Suivi::kVersion, [&](CStream& f) { f.Write(c.octets->data(), c.octets->size()); });
+    bool illisible = !c.illisible;
+    EXPECT_EQ(Suivi::LireVersion(r, &illisible), c.version);
+    EXPECT_EQ(illisible, c.illisible);
+  }
 }
 
 TEST(FichierSuivi, DamagedFileFailsNamingItAndStaysUntouched) {

@@ -21,12 +21,8 @@ namespace {
 
 using suivitest::Dossier;
 
-std::string Outil(const std::string& nom) {
-  const char* bin = std::getenv("VLS_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/" + nom;
-}
-
 using suivitest::Lancer;
+using suivitest::Outil;
 
 class Outils : public ::testing::Test {
  protected:

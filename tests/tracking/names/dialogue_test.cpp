@@ -4,6 +4,8 @@
 
 #include "coursedata/base/MessageSink.h"
 #include "screens/msgbox/Information.h"
+#include "coursedata/lang/ResourceStrings.h"
+#include "tests/platform/cfb/CfbTestSupport.h"
 #include "tests/screens/msgbox/BoiteFixture.h"
 #include "tests/tracking/file/SuiviTemp.h"
 #include "tracking/names/NomEleve.h"
@@ -148,18 +150,38 @@ TEST_F(NomEleveTest, ListFolderThatCannotBeMadeCancelsAtOnce) {
 }
 
 TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
-  reponses = {msgbox::IDOK};
-  CNomEleve dlg(Liste(), nullptr);
-  head->Text("a=b");
-  head->Key(ui::VK_RETURN);  // refused with a beep, the dialog stays
-  head->Key(ui::VK_BACK);
-  head->Key(ui::VK_BACK);
-  head->Text("c");
-  head->Key(ui::VK_RETURN);
-  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
-  EXPECT_EQ(sons, std::vector<unsigned>{msgbox::MB_ICONEXCLAMATION});
-  EXPECT_EQ(dlg.GetNom(), "ac");
-  EXPECT_EQ(dlg.GetCode(), "AC00\\");
+  // Every kind of name the list cannot hold gets the text that says which characters are not
+  // allowed; the dialog stays with the name, and an allowed one is taken.
+  // The English text, from the language library the build makes of assets/lang.
+  TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(cfbtest::Bin("ANG45.LAN")));
+  const std::string texte = ChargerChaine(CNomEleve::kTexteNomRefuse);
+  for (const char* interdit : {"\"=\"", "control characters", "begin with \"[\" or \";\""})
+    EXPECT_NE(texte.find(interdit), std::string::npos) << interdit << " in " << texte;
+  std::vector<MessageMontre> refus;
+  SetRepondeurMessages([&](const MessageMontre& m) {
+    refus.push_back(m);
+    return msgbox::IDOK;
+  });
+  for (const std::string tape : {"=ab", "[ab", ";ab"}) {
+    SCOPED_TRACE(tape);
+    refus.clear();
+    fs::remove_all(d.racine / "Tracking");
+    CNomEleve dlg(Liste(), nullptr);
+    head->Text(tape);
+    head->Key(ui::VK_RETURN);  // refused, the dialog stays with the name
+    head->Key(ui::VK_HOME);
+    head->Key(ui::VK_DELETE);  // the character that is not allowed
+    head->Text("c");
+    head->Key(ui::VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+    ASSERT_EQ(refus.size(), 2u);
+    EXPECT_EQ(refus[0].numero, CNomEleve::kTexteNomRefuse);
+    EXPECT_EQ(refus[0].texte, texte);
+    EXPECT_EQ(refus[0].style & 0xF0u, unsigned(msgbox::MB_ICONEXCLAMATION));
+    EXPECT_EQ(refus[1].numero, CNomEleve::kTexteAjout);  // the allowed name is asked to be added
+    EXPECT_EQ(dlg.GetNom(), "c" + tape.substr(1));
+  }
+  TheResourceStrings().InitialiserTextesCode("ANG", nullptr);
 }
 
 TEST_F(NomEleveTest, FieldShowsWhatIsTyped) {

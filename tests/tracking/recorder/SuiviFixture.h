@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/archive/Archive.h"
+#include "platform/base/FileException.h"
 #include "platform/base/Path.h"
 #include "platform/cfb/Storage.h"
 #include "screens/msgbox/Information.h"
@@ -33,10 +34,11 @@ struct ListeFactice : IListeExercicesSuivi {
     ar << marque[set & 1];
     ar.Close();
   }
-  void LireResultats(archive::Stream& f, int set) override {
+  bool LireResultats(archive::Stream& f, int set) override {
     CArchive ar(f, CArchive::load);
     ar >> lu[set & 1];
     ar.Close();
+    return true;
   }
   void NoterTempsExercice(const Evt::Base&) override { ++temps; }
   void AjouterTempsVideo(const COleDateTimeSpan& d) override { tempsVideo.push_back(d.TotalSeconds()); }
@@ -47,8 +49,13 @@ struct ListeFactice : IListeExercicesSuivi {
     auto it = comptes.find({etat, type});
     return it == comptes.end() ? 0 : it->second;
   }
+  // A summary whose writing fails, as on a full disk.
+  struct ResumeQuiEchoue : SuiviExo4 {
+    CArchive& Ecrire(CArchive&, int) const override { throw base::FileException(base::FileException::diskFull); }
+  };
+  bool echecResume = false;
   std::unique_ptr<SuiviExo> MakeSuiviExo(CTypeBase*) override {
-    auto r = std::make_unique<SuiviExo4>();
+    auto r = echecResume ? std::make_unique<ResumeQuiEchoue>() : std::make_unique<SuiviExo4>();
     r->titre = "Title";
     r->texte = "Some text";
     return r;
@@ -130,7 +137,35 @@ class Disque {
     return noms;
   }
 
+  // Every stream of the file by its path ("ANG10001/Suivi/Locutions"), with its bytes.
+  std::map<std::string, std::string> TousLesFlux() const {
+    std::map<std::string, std::string> tous;
+    if (racine_) Parcourir(racine_, "", tous);
+    return tous;
+  }
+
  private:
+  static void Parcourir(const cfb::Ref<cfb::Storage>& s, const std::string& prefixe,
+                        std::map<std::string, std::string>& tous) {
+    std::vector<cfb::ElementInfo> infos;
+    s->EnumElements(infos);
+    for (auto& i : infos) {
+      const std::string nom = prefixe + cfb::NameToAnsi(i.name);
+      if (i.type == cfb::storageElement) {
+        cfb::Ref<cfb::Storage> sous;
+        if (cfb::Succeeded(s->OpenStorage(i.name, cfb::read | cfb::shareExclusive, sous))) Parcourir(sous, nom + "/", tous);
+        continue;
+      }
+      cfb::Ref<cfb::Stream> f;
+      if (!cfb::Succeeded(s->OpenStream(i.name, cfb::read | cfb::shareExclusive, f))) continue;
+      std::string octets(size_t(f->Size()), '\0');
+      size_t lu = 0;
+      f->Read(octets.data(), octets.size(), &lu);
+      octets.resize(lu);
+      tous[nom] = octets;
+    }
+  }
+
   cfb::Ref<cfb::Storage> racine_;
 };
 

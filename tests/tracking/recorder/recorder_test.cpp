@@ -1,6 +1,8 @@
 // The tracking recorder: the learner's file opened at start-up, courses opened and closed, events
 // handed to their keepers and logged, items stored once, commits that keep the learner's work on
 // disk through crashes, the failure path, and two programs of one learner.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -17,6 +19,7 @@
 #include "platform/base/Clock.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
 #include "tracking/file/FichierSuivi.h"
+#include "tracking/file/Statistiques.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ class Enregistreur : public ::testing::Test {
     ::unsetenv("VLS_MACHINE_REGISTRY");
   }
   std::unique_ptr<CSuiviEleve> Nouveau(const std::string& nomEleve = "Anne", bool accepter = true) {
-    auto s = std::make_unique<CSuiviEleve>(dialogue, prononciation, video, liste);
+    auto s = std::make_unique<CSuiviEleve>(dialogue, prononciation, video, liste, sources);
     s->SetDossierBase(d.Chemin());
     s->SetIdentification([=, this](const std::string& dossierListe, std::string& nom, std::string& code,
                                    std::string& dossierEleve) {
@@ -75,6 +78,7 @@ class Enregistreur : public ::testing::Test {
   CSuiviPrononciation prononciation;
   SuiviVideo video;
   ListeFactice liste;
+  SourcesCours sources;
   int identifications = 0;
   std::string dossierDemande;
 };
@@ -461,7 +465,7 @@ TEST_F(Enregistreur, VersionZeroFileGetsVersionZeroRecords) {
   EXPECT_EQ(Disque(Fichier()).Flux(Journal())->size(), 2u * 13);  // code and time, no size
 }
 
-TEST_F(Enregistreur, LogWhoseTailWasCutIsRepairedAndStaysAppendable) {
+TEST_F(Enregistreur, LogWhoseTailWasCutIsKeptAsItIsAndSaidOnce) {
   {
     auto s = Nouveau();
     ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
@@ -484,16 +488,21 @@ TEST_F(Enregistreur, LogWhoseTailWasCutIsRepairedAndStaysAppendable) {
     f.Close();
     Suivi::Valider(r);
   }
-  EXPECT_EQ(Evenements(Disque(Fichier()).Flux(Journal())).back(), "<cut>");
+  const auto coupe = Disque(Fichier()).Flux(Journal());
+  EXPECT_EQ(Evenements(coupe).back(), "<cut>");
+  Boites b;
   auto s = Nouveau();
   ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
   s->OuvrirCours(kCours, "Title");
   s->FermerCours();
-  EXPECT_EQ(Evenements(Disque(Fichier()).Flux(Journal())),
-            (Noms{"DebutCours", "Seuil", "FinCours", "DebutCours", "FinCours"}));
+  s->OuvrirCours(kCours, "Title");
+  s->FermerCours();
+  EXPECT_EQ(Disque(Fichier()).Flux(Journal()), coupe);  // nothing appended after bytes that make no record
+  EXPECT_EQ(b.vus, std::vector<unsigned>{CSuiviEleve::kTexteFichierAbime});
+  EXPECT_TRUE(s->IsOuvert());  // tracking goes on
 }
 
-TEST_F(Enregistreur, SecondProgramOfOneLearnerRunsUntrackedAndLeavesTheFileAlone) {
+TEST_F(Enregistreur, SecondProgramOfOneLearnerGoesToLevelZeroWithTheDefaultFile) {
   // The first program is another process, which holds the file until told to end.
   int versParent[2], versEnfant[2];
   ASSERT_EQ(::pipe(versParent), 0);
@@ -516,16 +525,28 @@ TEST_F(Enregistreur, SecondProgramOfOneLearnerRunsUntrackedAndLeavesTheFileAlone
   {
     Boites b;
     auto second = Nouveau();
-    EXPECT_FALSE(second->Ouvrir(2, "Tracking", false));
-    EXPECT_FALSE(second->IsOuvert());
+    EXPECT_TRUE(second->Ouvrir(2, "Tracking", false));
+    EXPECT_TRUE(second->IsOuvert());
     EXPECT_EQ(second->GetNiveau(), 0);
+    EXPECT_EQ(second->GetNomEleve(), "");
+    EXPECT_EQ(second->GetDossierSuivi(), d.Chemin() + "Tracking\\Default\\");
+    EXPECT_EQ(identifications, 1);  // identification is off: not asked again
     second->OuvrirCours(kCours, "Title");
+    Envoyer<Evt::DebutExo4>(*second, [](auto& e) { e.numero.Set(5); });
     Envoyer<Evt::DebutDialogue>(*second);
     Envoyer<Evt::FinDialogue>(*second);
     EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746, 4800}));  // error codes 6 and 5, then 4800
   }
   EXPECT_EQ(suivitest::Lire(Fichier()), avant);
-  EXPECT_FALSE(fs::exists(d / "Tracking/Default/course.fup"));
+  // The second program's work is in the default file, as the inspection tools read it.
+  const std::string defaut = d / "Tracking/Default/course.fup";
+  const std::string exos = d / "exercice";
+  int code = -1;
+  suivitest::Lancer(suivitest::Outil("cfbtool") + " cat " + defaut + " " + kCours + "/Suivi/Exercice04 > " + exos, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(suivitest::Lancer(suivitest::Outil("evtdump") + " --exercices 4 " + exos, &code),
+            "0 exercise 5 titre=\"Title\" texte=\"Some text\"\n");
+  EXPECT_TRUE(Disque(defaut).Flux(std::string(kCours) + "/Dialogue"));
   ASSERT_EQ(::write(versEnfant[1], &c, 1), 1);
   int etat = 0;
   ::waitpid(pid, &etat, 0);
@@ -533,6 +554,312 @@ TEST_F(Enregistreur, SecondProgramOfOneLearnerRunsUntrackedAndLeavesTheFileAlone
   for (int f : {versParent[0], versParent[1], versEnfant[0], versEnfant[1]}) ::close(f);
   EXPECT_EQ(Evenements(Disque(Fichier()).Flux(Journal())),
             (Noms{"DebutCours", "DebutDialogue", "FinDialogue", "FinCours"}));
+}
+
+TEST_F(Enregistreur, HeldFileWithIdentificationAsksTheLearnerAgainAtLevelZero) {
+  {
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(1, "Tracking", true));
+  }
+  // Another program holds Anne's file.
+  const int fd = ::open(Fichier().c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::vector<std::string> noms = {"Anne", "Bob"};
+  auto s = Nouveau();
+  s->SetIdentification([&](const std::string& dossierListe, std::string& nom, std::string& code, std::string& dossierEleve) {
+    nom = noms.front();
+    noms.erase(noms.begin());
+    code = nom + "00\\";
+    dossierEleve = dossierListe + code;
+    return true;
+  });
+  Boites b;
+  EXPECT_TRUE(s->Ouvrir(1, "Tracking", true));
+  EXPECT_TRUE(noms.empty());  // asked twice
+  EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746, 4800}));
+  EXPECT_EQ(s->GetNiveau(), 0);
+  EXPECT_EQ(s->GetNomEleve(), "Bob");
+  EXPECT_TRUE(fs::exists(Fichier("Bob00")));
+  // The same learner again: the file is still held, and at level 0 there is no further try.
+  noms = {"Anne"};
+  b.vus.clear();
+  EXPECT_FALSE(s->Ouvrir(0, "Tracking", true));
+  EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746}));
+  ::close(fd);
+}
+
+// --- learner files damaged at one stream
+
+// One session of every kind of work; `n` makes its items differ from another session's.
+void Seance(CSuiviEleve& s, int n, const std::function<void()>& ouvert = nullptr) {
+  s.OuvrirCours(kCours, "Title");
+  if (ouvert) ouvert();
+  auto envoyer = [&](auto&& e) { s.EnregistrerEvenement(e); };
+  envoyer(Evt::DebutDialogue());
+  Evt::QuestionDialogue q;
+  q.question.Set(uint16_t(n));
+  q.locutions.Set({{uint16_t(10 + n)}});
+  envoyer(q);
+  Evt::ReponseDialogue r;
+  r.pourcent.Set(uint8_t(60 + n));
+  envoyer(r);
+  envoyer(Evt::FinDialogue());
+  envoyer(Evt::DebutPrononcMots());
+  Evt::Prononc p;
+  p.element.Set(uint16_t(n));
+  p.score.Set(5);
+  envoyer(p);
+  envoyer(Evt::FinPrononcMots());
+  envoyer(Evt::DebutVideoEx());
+  Evt::QuestionVideo v;
+  v.question.Set(uint8_t(n));
+  envoyer(v);
+  envoyer(Evt::FinVideoEx());
+  Evt::DebutExo4 e;
+  e.numero.Set(uint8_t(n));
+  envoyer(e);
+  envoyer(Evt::FinExo4());
+  s.FermerCours();
+}
+
+// The item and exercise record streams and the day logs, which are only ever appended to.
+bool FluxEnregistrements(const std::string& chemin) {
+  const std::string nom = chemin.substr(chemin.rfind('/') + 1);
+  return Suivi::FluxDuSuivi().count(nom) || (nom == Suivi::kSuivi && std::count(chemin.begin(), chemin.end(), '/') == 3);
+}
+
+// Whether the program can read the bytes of stream `chemin` whole, in the form of `version`.
+bool Lisible(const std::string& chemin, const std::string& octets, int version) {
+  const std::string nom = chemin.substr(chemin.rfind('/') + 1);
+  if (nom == Suivi::kVersion) {
+    int32_t v = -1;
+    if (octets.size() >= 4) std::memcpy(&v, octets.data(), 4);
+    return v >= 0;
+  }
+  archive::MemoryStream m(reinterpret_cast<const uint8_t*>(octets.data()), octets.size());
+  if (octets.empty()) return true;
+  try {
+    if (nom == Suivi::kDialogue) {
+      Suivi::SetsDialogue sets;
+      Suivi::LireDialogue(m, sets);
+      return true;
+    }
+    if (nom == Suivi::kPrononciation) {
+      Suivi::SetsPrononciation sets;
+      Suivi::LirePrononciation(m, sets);
+      return true;
+    }
+    if (nom == Suivi::kExercices) return octets.size() >= 4;  // the stand-in list's one int32
+    if (!FluxEnregistrements(chemin)) return true;  // the title, which is not read
+    CArchive ar(m, CArchive::load);
+    const bool journal = nom == Suivi::kSuivi;
+    while (ar.Remaining() > 0) {
+      if (journal) {
+        if (!Evt::LireEvenement(ar, version) && version < 1) return false;
+      } else if (nom == Suivi::kVideo) {
+        Suivi::QuestionVideo().Lire(ar);
+      } else if (nom.rfind("Exercice", 0) == 0) {
+        uint8_t numero;
+        ar >> numero;
+        auto r = CreerSuiviExo(std::stoi(nom.substr(8)));
+        if (!r) return true;
+        r->Lire(ar, version);
+      } else {
+        Suivi::Element().Lire(ar);
+      }
+    }
+    ar.Abort();
+    return true;
+  } catch (const base::FileException&) {
+    return false;
+  }
+}
+
+TEST_F(Enregistreur, StreamsThatCannotBeReadAreKeptByteForByte) {
+  const std::string jour = std::string(kCours) + "/Suivi/" + Jour() + "/";
+  {
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
+    Seance(*s, 1);
+  }
+  const std::string original = suivitest::Lire(Fichier());
+  const auto fluxOriginaux = Disque(Fichier()).TousLesFlux();
+  const std::string suivi = std::string(kCours) + "/Suivi/";
+  const std::vector<std::string> abimes = {
+      "Version", std::string(kCours) + "/Exercices", std::string(kCours) + "/Dialogue",
+      std::string(kCours) + "/Prononciation", std::string(kCours) + "/Titre", suivi + "Locutions",
+      suivi + "Glossaire", suivi + "Questions", suivi + "Video", suivi + "Exercice04", jour + "Suivi",
+      jour + "Exercices", jour + "Dialogue", jour + "Prononciation"};
+  enum Dommage { coupe, zeros };
+  for (const std::string& flux : abimes) {
+    for (Dommage dommage : {coupe, zeros}) {
+      SCOPED_TRACE(flux + (dommage == coupe ? " cut" : " zeroed"));
+      ASSERT_TRUE(fluxOriginaux.count(flux));
+      const std::string& avant = fluxOriginaux.at(flux);
+      ASSERT_FALSE(avant.empty());
+      // The damaged file.
+      suivitest::Ecrire(Fichier(), original);
+      {
+        CStorage r;
+        ASSERT_TRUE(r.OuvrirFichier(Fichier(), true, false, true));
+        CStorage s(r);
+        const std::string dossier = flux.substr(0, flux.rfind('/') + 1);
+        for (size_t debut = 0, barre; (barre = dossier.find('/', debut)) != std::string::npos; debut = barre + 1)
+          ASSERT_TRUE(s.Descendre(dossier.substr(debut, barre - debut), true));
+        const std::string octets = dommage == coupe ? avant.substr(0, avant.size() - 1) : std::string(avant.size(), '\0');
+        Suivi::RemplacerFlux(s, flux.substr(dossier.size()), [&](CStream& f) { f.Write(octets.data(), octets.size()); });
+        s.Fermer();
+        Suivi::Valider(r);
+      }
+      const auto abime = Disque(Fichier()).TousLesFlux();
+      int version = 0;
+      {
+        CStorage r;
+        ASSERT_TRUE(r.OuvrirFichier(Fichier()));
+        version = Suivi::LireVersion(r);
+      }
+      // A session with new work, and its commits.
+      Boites b;
+      // Whether the damaged set was empty once the course was open: [course, day].
+      bool dialogueVide[2] = {}, prononciationVide[2] = {};
+      {
+        auto s = Nouveau();
+        ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
+        Seance(*s, 2, [&] {
+          dialogueVide[0] = dialogue.GetCours()[1].entrees.empty();
+          dialogueVide[1] = dialogue.GetJour()[1].entrees.empty();
+          prononciationVide[0] = prononciation.GetCours()[0].entrees.empty();
+          prononciationVide[1] = prononciation.GetJour()[0].entrees.empty();
+        });
+        EXPECT_TRUE(s->IsOuvert());
+        EXPECT_EQ(s->GetNiveau(), 2);
+      }
+      const auto apres = Disque(Fichier()).TousLesFlux();
+      bool illisible = false;
+      for (const auto& [chemin, octets] : abime) {
+        SCOPED_TRACE(chemin);
+        ASSERT_TRUE(apres.count(chemin));
+        const std::string& nouveau = apres.at(chemin);
+        const bool lisible = Lisible(chemin, octets, version);
+        illisible = illisible || !lisible;
+        if (chemin == Suivi::kVersion || !lisible) {
+          EXPECT_EQ(nouveau, octets);  // byte for byte
+        } else if (FluxEnregistrements(chemin)) {
+          EXPECT_EQ(nouveau.substr(0, octets.size()), octets);  // only ever appended to
+        }
+      }
+      // The title is not read, and written anew from the course; every other cut stream stays.
+      if (dommage == coupe && !flux.ends_with("/Titre")) {
+        EXPECT_EQ(apres.at(flux), abime.at(flux));
+        EXPECT_TRUE(illisible);
+      }
+      // Said once, naming the file; the damaged totals are left out of what is shown.
+      EXPECT_EQ(b.Compter(CSuiviEleve::kTexteFichierAbime), illisible ? 1u : 0u);
+      EXPECT_EQ(b.vus.size(), b.Compter(CSuiviEleve::kTexteFichierAbime));
+      const int set = flux.starts_with(jour) ? 1 : 0;
+      if (dommage == coupe && flux.ends_with("/Dialogue")) {
+        EXPECT_TRUE(dialogueVide[set]);
+      }
+      if (dommage == coupe && flux.ends_with("/Prononciation")) {
+        EXPECT_TRUE(prononciationVide[set]);
+      }
+      // What could be read took the new work.
+      if (dommage == coupe && flux != Suivi::kVersion && flux != suivi + "Questions") {
+        EXPECT_GT(apres.at(suivi + "Questions").size(), abime.at(suivi + "Questions").size());
+      }
+    }
+  }
+}
+
+TEST_F(Enregistreur, DamagedFileAtLevelsOneAndTwoGivesTheMessagesThenTheDefaultFile) {
+  for (int niveau : {1, 2}) {
+    SCOPED_TRACE(niveau);
+    fs::create_directories(d / "Tracking/Anne00");
+    suivitest::Ecrire(Fichier(), "not a compound file");
+    Boites b;
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(niveau, "Tracking", false));
+    EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4800}));  // error code 5, then 4800
+    EXPECT_EQ(s->GetNiveau(), 0);
+    EXPECT_EQ(s->GetDossierSuivi(), d.Chemin() + "Tracking\\Default\\");
+    Seance(*s, 1);
+    s.reset();
+    EXPECT_EQ(suivitest::Lire(Fichier()), "not a compound file");
+    EXPECT_TRUE(Disque(d / "Tracking/Default/course.fup").Flux(std::string(kCours) + "/Suivi/Questions"));
+    fs::remove_all(d / "Tracking");
+  }
+}
+
+// A record write that fails: the failure path, and what was committed before stays.
+TEST_F(Enregistreur, RecordWriteThatFailsEndsTrackingAndKeepsTheCommittedWork) {
+  bool panne = false;
+  sources.texteMotGlossaire = [&](int) -> std::string {
+    if (panne) throw base::FileException(base::FileException::diskFull);
+    return "word";
+  };
+  struct Cas {
+    const char* quoi;
+    std::function<void(CSuiviEleve&)> ecrire;
+  } cas[] = {
+      {"item", [](CSuiviEleve& s) { s.AjouterMotGlossaire(4); }},
+      {"exercise", [](CSuiviEleve& s) { Envoyer<Evt::DebutExo4>(s, [](auto& e) { e.numero.Set(9); }); }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    fs::remove_all(d / "Tracking");
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
+    Seance(*s, 1);
+    s->OuvrirCours(kCours, "Title");
+    const std::string avant = suivitest::Lire(Fichier());
+    Boites b;
+    panne = liste.echecResume = true;
+    c.ecrire(*s);
+    panne = liste.echecResume = false;
+    EXPECT_FALSE(s->IsOuvert());
+    EXPECT_EQ(s->GetNiveau(), 0);
+    EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4800}));  // error code 5, then 4800
+    Seance(*s, 2);  // untracked from now on
+    s.reset();
+    EXPECT_EQ(suivitest::Lire(Fichier()), avant);
+  }
+}
+
+TEST_F(Enregistreur, ReadOnlyFolderIsSaidOnceAndShowsWhatTheFileHolds) {
+  {
+    auto s = Nouveau();
+    ASSERT_TRUE(s->Ouvrir(2, "Tracking", false));
+    Seance(*s, 1);  // word 1 pronounced with a score of 5
+  }
+  const std::string chemin = Fichier();
+  const std::string avant = suivitest::Lire(chemin);
+  const int r = suivitest::DansUnEnfant(d.racine, [&] {
+    std::vector<MessageMontre> vus;
+    SetRepondeurMessages([&](const MessageMontre& m) {
+      vus.push_back(m);
+      return msgbox::IDOK;
+    });
+    if (::chmod((d / "Tracking/Anne00").c_str(), 0555) != 0) return 1;
+    auto s = Nouveau();
+    if (!s->Ouvrir(2, "Tracking", false) || !s->IsLectureSeule() || s->GetNiveau() != 2) return 2;
+    s->OuvrirCours(kCours, "Title");
+    int bas = 0, milieu = 0, total = 0;
+    prononciation.GetStatistiques(CSuiviPrononciation::mots, bas, milieu, total);
+    if (bas != 1 || milieu != 1) return 3;  // the file's success, shown
+    s->FermerCours();
+    Seance(*s, 2);  // work and commits, a course changed: nothing more is said
+    if (!s->Ouvrir(2, "Tracking", false)) return 4;
+    Seance(*s, 3);
+    if (!s->IsOuvert() || s->GetNiveau() != 2) return 5;
+    s.reset();
+    if (vus.size() != 1 || vus[0].numero != CSuiviEleve::kTexteDossierLectureSeule) return 6;
+    if (!vus[0].texte.ends_with(" " + d / "Tracking/Anne00")) return 7;  // which folder
+    return 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(suivitest::Lire(chemin), avant);
+  EXPECT_EQ(suivitest::Contenu(d / "Tracking/Anne00"), Noms{"course.fup"});
 }
 
 // A folder that refuses the commit: read-only, or a disk that is full.

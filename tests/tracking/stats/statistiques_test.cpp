@@ -189,13 +189,14 @@ TEST_F(Statistiques, ComprehensionBarIsThirtyPercentGreenAndTenRed) {
   EXPECT_EQ(std::tuple(p.bas, p.milieu, p.total), std::tuple(3, 4, 10));
   EXPECT_EQ(p.vert, (gfx::Rect{140, 110, 160, 140}));
   EXPECT_EQ(p.rouge, (gfx::Rect{140, 100, 160, 110}));
-  // Black pixels of the picture show the parts; its white columns the background.
+  // Black pixels of the picture show the parts, and above them the shade of "not yet"; its white
+  // columns the background.
   struct Cas {
     int x, y;
     gfx::Color c;
   } cas[] = {{150, 139, CDialogueStatistiques::kVert}, {150, 110, CDialogueStatistiques::kVert},
              {150, 109, CDialogueStatistiques::kRouge}, {150, 100, CDialogueStatistiques::kRouge},
-             {150, 99, gfx::RGB(0, 0, 0)},             {150, 40, gfx::RGB(0, 0, 0)},
+             {150, 99, CDialogueStatistiques::kPasEncore}, {150, 40, CDialogueStatistiques::kPasEncore},
              {141, 120, kFond},                        {141, 60, kFond}};
   for (const auto& c : cas) EXPECT_EQ(Pixel(c.x, c.y), Vu(c.c)) << c.x << "," << c.y;
   // The total above the bar, and the label below it.
@@ -211,10 +212,10 @@ TEST_F(Statistiques, ExerciseBarOfTwelvePartsNoneWorkedAndAnEmptyType) {
   EXPECT_EQ(std::tuple(p.bas, p.milieu, p.total), std::tuple(0, 0, 12));
   EXPECT_TRUE(p.vert.IsEmpty());
   EXPECT_TRUE(p.rouge.IsEmpty());
-  EXPECT_EQ(Pixel(30, 139), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel(30, 139), Vu(CDialogueStatistiques::kPasEncore));
   EXPECT_GT(Encre({20, 20, 40, kHautBarre}, kFond), 0) << "12 above the bar";
   // Type 5 has no exercise: no part and no number.
-  EXPECT_EQ(Pixel(60, 139), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel(60, 139), Vu(CDialogueStatistiques::kPasEncore));
   EXPECT_EQ(Encre({50, 20, 70, kHautBarre}, kFond), 0);
 }
 
@@ -280,7 +281,7 @@ TEST_F(Statistiques, ResetAfterTheConfirmationEmptiesEverythingAndCancelNothing)
   EXPECT_EQ(ecran->GetBouton(3131)->GetEtat(), 3);
   EXPECT_EQ(ecran->GetGel(), 0);
   // The comprehension bar is empty now.
-  EXPECT_EQ(Pixel(150, 139), Vu(gfx::RGB(0, 0, 0)));
+  EXPECT_EQ(Pixel(150, 139), Vu(CDialogueStatistiques::kPasEncore));
 }
 
 TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {

@@ -17,7 +17,7 @@
 #include "coursedata/context/Contexte.h"
 #include "content/video/XMFilm.h"
 #include "speech/curves/FenCourbe.h"
-#include "speech/pron/UneSerie.h"
+#include "trainer/pron/UneSerie.h"
 #include "speech/reco/VueAvecReco.h"
 
 class CFenTexte;
@@ -123,6 +123,7 @@ class CEntraineDlg : public CVueAvecReco {
   CFenCarre& GetCarre() { return m_carre; }
   CSerieListe& GetListe() { return m_liste; }
   const gfx::Rect& GetRectTexte() const { return m_rectTexte; }
+  const gfx::Rect& GetRectPave() const { return m_rectPave; }
   std::string GetTexteItem() const;
   int GetChoixMenu() const { return m_nChoixMenu; }
   bool IsBoutonActif(int id) const;
@@ -190,6 +191,7 @@ class CEntraineDlg : public CVueAvecReco {
   void JouerVideo();
   void OnMessageVideo(ui::WPARAM w, ui::LPARAM l);
   void DessinerCadreVideo(const gfx::Rect& zone);
+  void AppliquerPaletteVideo();
   int LargeurCadreVideo() const;
   void InvaliderCadreVideo();
 

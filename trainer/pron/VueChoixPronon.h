@@ -83,6 +83,8 @@ class CVueChoixPronon : public CVueSprite {
  private:
   void MarquerBoutons();
   void SetBouton(int id, bool actif);
+  // The entry of the word list whose word spells the neutral form, -1 when none.
+  int EntreeDeForme(int forme) const;
 
   CListeChoix m_liste;
   CListeChoix m_listeExercices;

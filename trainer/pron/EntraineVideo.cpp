@@ -15,12 +15,13 @@
 #include "coursedata/files/FileUtils.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Desktop.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
-#include "speech/pron/EntraineDlg.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/EntraineDlg.h"
+#include "trainer/pron/Services.h"
 #include "speech/reco/RecoAl.h"
 
 namespace {
@@ -101,19 +102,27 @@ void CEntraineDlg::TrouverVideo() {
 
 int CEntraineDlg::LargeurCadreVideo() const { return Grand() ? 6 : 4; }
 
-// The curve panes give up a strip on their right for the film: this screen's panes lie left of
-// the recording panel, so the strip is taken from them rather than from the text area.
+// The film takes a strip at the right of the text area, from its top down to the take pane's
+// bottom: the text area and both panes end before it.
 void CEntraineDlg::PlacerVideo() {
   m_rectVideo = {};
-  if (!m_bVideoDispo || m_rectModele.IsEmpty() || m_rectPrise.IsEmpty()) return;
+  if (!m_bVideoDispo || m_rectTexte.IsEmpty() || m_rectPrise.IsEmpty()) return;
   const int bande = Grand() ? 236 + 16 : 148 + 8;
-  const int droite = std::max(m_rectModele.right, m_rectPrise.right);
+  const int droite = m_rectTexte.right;
   const int gauche = droite - bande;
-  if (gauche <= m_rectModele.left + 40) return;  // no room: the film is left out
+  if (gauche <= m_rectTexte.left + 40 || m_rectPrise.bottom <= m_rectTexte.top) return;  // no room: no film
+  m_rectTexte.right = gauche;
   m_rectModele.right = std::min(m_rectModele.right, gauche);
   m_rectPrise.right = std::min(m_rectPrise.right, gauche);
   const int marge = Grand() ? 7 : 4;
-  m_rectVideo = {gauche + marge, m_rectModele.top + marge, droite - marge, m_rectPrise.bottom - marge};
+  m_rectVideo = {gauche + marge, m_rectTexte.top + marge, droite - marge, m_rectPrise.bottom - marge};
+}
+
+void CEntraineDlg::AppliquerPaletteVideo() {
+  // Palette displays show the film's pictures through the program's palette.
+  if (!m_pVideo || !m_pVideo->GetFenetreVideo() || ProfondeurEcran() > 8) return;
+  if (const gfx::Palette* palette = TablePalettes::Instance().globale.get())
+    if (ui::Desktop* d = ui::Desktop::Current()) d->RealizePalette(*palette);
 }
 
 void CEntraineDlg::OuvrirVideo() {

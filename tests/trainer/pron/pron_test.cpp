@@ -211,7 +211,7 @@ TEST_F(PronTest, SentenceKindsMoveWithinTheQuestionOrAcrossTheCourse) {
   }
 }
 
-TEST_F(PronTest, PlacesThatCannotBeTrainedGoToTheChooser) {
+TEST_F(PronTest, PlacesThatCannotBeTrainedAreNotOpened) {
   CContexte rien;
   CContexte inconnu;
   inconnu.SetTexte("nothing");
@@ -239,18 +239,21 @@ TEST_F(PronTest, PlacesThatCannotBeTrainedGoToTheChooser) {
              {&mot, true, "a glossary word"}};
   for (const auto& c : cas) EXPECT_EQ(CEntraineDlg::IsEntrainable(c.place), c.entrainable) << c.quoi;
   (void)rien;
-  // Opened anyway on such a place, the trainer hands over to the chooser at once.
-  Ouvrir(&exercice);
-  EXPECT_TRUE(principale.A(CEntraineDlg::kCmdChoix));
-  EXPECT_EQ(pE->GetContexte(), nullptr);
+  // Opened anyway on such a place (kind 7) or on none (kind 0), the trainer sends the main window
+  // to the dialogue screen at once, never to the chooser.
+  for (CContexte* place : {&exercice, &drapeau, &inconnu, static_cast<CContexte*>(nullptr)}) {
+    principale.commandes.clear();
+    Entraineur& e = Ouvrir(place);
+    EXPECT_TRUE(e.GetGenre() == CEntraineDlg::kAucun || e.GetGenre() == CEntraineDlg::kAucun7);
+    EXPECT_TRUE(principale.A(CEntraineDlg::kCmdDialogue));
+    EXPECT_FALSE(principale.A(CEntraineDlg::kCmdChoix));
+    EXPECT_EQ(pE->GetContexte(), nullptr);
+  }
 }
 
 TEST_F(PronTest, ATakeOfAnotherItemTakesTheTrainerBackToIt) {
-  CContexte place = Locution(1, 1);
-  Entraineur& e = Ouvrir(&place);
-  Prise(6, 150);
-  ASSERT_TRUE(JusquaPrises(1));
-  e.OnPause();
+  Entraineur& e = OuvrirAvecUnePrise();
+  ASSERT_FALSE(HasFailure());
   e.OnSuivant();
   ASSERT_EQ(e.GetItem(), 2);
   EXPECT_EQ(e.GetSerieCourante(), nullptr);
@@ -259,6 +262,27 @@ TEST_F(PronTest, ATakeOfAnotherItemTakesTheTrainerBackToIt) {
   EXPECT_EQ(e.GetItem(), 1);
   EXPECT_EQ(e.GetSerieCourante(), e.GetSeries()[0].get());
   EXPECT_EQ(e.GetCourbePrise().GetCourbes(), e.GetSeries()[0]->GetCourbe());
+}
+
+TEST_F(PronTest, ANewItemStartsWithoutTheBandsOfTheOneBefore) {
+  // A range chosen in both panes on item 1 must not cut the takes of item 2 short.
+  Entraineur& e = OuvrirAvecUnePrise();
+  ASSERT_FALSE(HasFailure());
+  for (CFenCourbe* pane : {&e.GetCourbeModele(), &e.GetCourbePrise()}) {
+    pane->DebutSelection(100, nullptr);
+    pane->EtendreSelection(300, nullptr);
+    pane->FinSelection(300, nullptr);
+    int a = 0, b = 0;
+    ASSERT_TRUE(pane->GetSelection(a, b));
+  }
+  e.OnSuivant();
+  ASSERT_EQ(e.GetItem(), 2);
+  for (const CFenCourbe* pane : {&e.GetCourbeModele(), &e.GetCourbePrise()}) {
+    int a = -1, b = -1;
+    EXPECT_FALSE(pane->GetSelection(a, b));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+  }
 }
 
 TEST_F(PronTest, TheHistoryKeepsThePlaceAndTheSwitchAsksForTheChooser) {
@@ -328,6 +352,34 @@ TEST_F(PronTest, AnExercisesWordItemsAndItsParts) {
   EXPECT_EQ(choisi->GetElement(), 1);
 }
 
+TEST_F(PronTest, AnExercisesWordIsLaidOutByItsGlossaryRecord) {
+  // "coffee" starts in the middle of the text area, each letter 40 thousandths of its width.
+  GetGlossaire().Vider();
+  const fs::path tsv = racine / "mise.tsv";
+  std::ofstream(tsv) << "coffee\tcoffee\t(noun)\tcafe\tA coffee, please.\t24000\t48000\t\t32768\t40\n"
+                     << "milk\tmilk\t(noun)\tlait\tWith milk.\t72000\t84000\n";
+  const std::string cmd = Bin("mkglossary") + " " + tsv.string() + " " + dossier.string() + " --name ANG >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_TRUE(GetGlossaire().Charger(dossier.string() + "/", "ANG", "ANG", 0));
+  CContexte place = ItemExercice(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotExercice);
+  bureau.desk->ProcessPending();
+  const gfx::Rect t = e.GetRectTexte();
+  int premier = -1, dernier = -1;
+  for (int x = t.left; x < t.right; ++x)
+    for (int y = t.top; y < t.bottom; ++y)
+      if (dib.GetPixel(x, y) != gfx::RGB(255, 255, 255)) {
+        if (premier < 0) premier = x;
+        dernier = x;
+        break;
+      }
+  const int debut = t.left + int(int64_t(t.Width()) * 32768 / 65535), w = t.Width() * 40 / 1000;
+  ASSERT_GE(premier, 0) << "the word is drawn";
+  EXPECT_GE(premier, debut) << "centred it would start at " << t.left + (t.Width() - 6 * w) / 2;
+  EXPECT_LT(dernier, debut + 6 * w);
+}
+
 TEST_F(PronTest, TakeRowsAndBars) {
   EXPECT_EQ(TexteNumeroSerie(105), " 05");
   EXPECT_EQ(TexteNumeroSerie(7), " 07");
@@ -377,6 +429,51 @@ TEST_F(PronTest, TheChoosersListsAndWhatItOpens) {
   EXPECT_FALSE(sans.IsBoutonActif(CVueChoixPronon::kCmdExercices));
   sans.SetMode(CVueChoixPronon::kExercices);
   EXPECT_EQ(sans.GetMode(), CVueChoixPronon::kPhrases);
+}
+
+TEST_F(PronTest, TheChoosersWordsInListOrderWithTheHeadwordOfAnInflectedForm) {
+  // Words of mixed case and accents, and inflected forms that only reach their headword through
+  // their links (the places 7 and 8).
+  GetGlossaire().Vider();
+  const fs::path tsv = racine / "mots.tsv";
+  std::ofstream(tsv) << "Zebra\tZebra\t(noun)\tz\xC3\xA8" "bre\tA zebra.\t22050\t26000\n"
+                     << "apple\tapple\t(noun)\tpomme\tAn apple.\t27000\t31000\n"
+                     << "\xC3\xA9" "clair\t\xC3\xA9" "clair\t(noun)\t\xC3\xA9" "clair\tAn \xC3\xA9" "clair.\t32000\t36000\n"
+                     << "banana\tbanana\t(noun)\tbanane\tA banana.\t37000\t41000\n"
+                     << "Eagle\tEagle\t(noun)\taigle\tAn eagle.\t42000\t46000\n"
+                     << "apples\tapple\t\t\tTwo apples.\t47000\t51000\t7\n"
+                     << "\xC3\xA9" "clairs\t\xC3\xA9" "clair\t\t\tTwo \xC3\xA9" "clairs.\t52000\t56000\t8\n";
+  const std::string cmd = Bin("mkglossary") + " " + tsv.string() + " " + dossier.string() + " --name ANG >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_TRUE(GetGlossaire().Charger(dossier.string() + "/", "ANG", "ANG", 0));
+  const int eclairs = GetGlossaire().ChercherTexteMot("\xE9" "clairs", true);
+  ASSERT_GE(eclairs, 0);
+  CContexte place;
+  place.SetIndexGlossaire(eclairs);
+  Choix& c = OuvrirChoix(&place);
+  ASSERT_EQ(c.GetMode(), CVueChoixPronon::kMots);
+  std::vector<std::string> textes;
+  for (int i = 0; i < c.GetListe().GetCount(); ++i) {
+    std::string t;
+    c.GetListe().GetText(i, t);
+    textes.push_back(t);
+  }
+  // Raw bytes would give Eagle, Zebra, apple, banana, then the accented word.
+  EXPECT_EQ(textes, (std::vector<std::string>{"apple", "banana", "Eagle", "\xE9" "clair", "Zebra"}));
+  // The inflected form selects its headword's entry, not the first one.
+  EXPECT_EQ(c.GetListe().GetCurSel(), 3);
+  std::unique_ptr<CContexte> p(c.GetContexte());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(GetGlossaire().GetTexteMot(p->GetIndexGlossaire()), "\xE9" "clair");
+  // The same through the links of "apples".
+  CContexte pommes;
+  pommes.SetIndexGlossaire(GetGlossaire().ChercherTexteMot("apples", true));
+  Choix& d = OuvrirChoix(&pommes);
+  EXPECT_EQ(d.GetListe().GetCurSel(), 0);
+  CContexte banane;
+  banane.SetIndexGlossaire(GetGlossaire().ChercherTexteMot("banana", true));
+  Choix& e = OuvrirChoix(&banane);
+  EXPECT_EQ(e.GetListe().GetCurSel(), 1);
 }
 
 TEST_F(PronTest, AnEmptyCourseLeavesNothingToOpen) {

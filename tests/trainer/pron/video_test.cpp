@@ -76,22 +76,32 @@ TEST_F(VideoTest, EachDisplayTakesItsOwnFilmAndFallsBackOnTheOther) {
   }
 }
 
-TEST_F(VideoTest, ThePanesGiveUpAStripForTheFilmWithItsFrame) {
-  // Without a film the panes keep the skin's width.
+TEST_F(VideoTest, TheTextAreaGivesUpAStripForTheFilmWithItsFrame) {
+  // Without a film the text and the panes keep the skin's width.
   CContexte place = ItemExercice(1, 1);
-  const int large = Ouvrir(&place).GetCourbeModele().GetClientRect().Width();
+  Ouvrir(&place);
+  const gfx::Rect texte = pE->GetRectTexte();
+  const int large = pE->GetCourbeModele().GetClientRect().Width();
   EXPECT_TRUE(pE->GetRectVideo().IsEmpty());
   pE.reset();
   PoserTout();
   Entraineur& e = Ouvrir(&place);
   const gfx::Rect v = e.GetRectVideo();
   ASSERT_FALSE(v.IsEmpty());
-  EXPECT_EQ(e.GetCourbeModele().GetClientRect().Width(), large - (236 + 16));
-  EXPECT_EQ(e.GetCourbePrise().GetClientRect().Width(), large - (236 + 16));
+  // The strip runs 236 + 16 pixels from the text's right edge, from the text's top to the take
+  // pane's bottom, inset by 7; the text and the panes end where it begins.
+  const int debut = texte.right - (236 + 16);
+  EXPECT_EQ(e.GetRectTexte().right, debut);
   const gfx::Rect m = e.GetCourbeModele().GetRectInParent(), p = e.GetCourbePrise().GetRectInParent();
-  EXPECT_EQ(v.left, m.right + 7);
-  EXPECT_EQ(v.top, m.top + 7);
-  EXPECT_EQ(v.bottom, p.bottom - 7);
+  EXPECT_EQ(m.right, std::min(m.left + large, debut));
+  EXPECT_EQ(p.right, std::min(p.left + large, debut));
+  EXPECT_EQ(v, (gfx::Rect{debut + 7, texte.top + 7, texte.right - 7, p.bottom - 7}));
+  // It covers nothing of the screen but its own strip: not the list, its headings or the panel.
+  const gfx::Rect cadre = v.Inflate(6, 6);
+  EXPECT_FALSE(cadre.Intersects(e.GetListe().GetRectInParent()));
+  for (ui::UINT id : {1102u, 1103u})
+    if (CFenTexte* f = e.GetFenTexte(id)) EXPECT_FALSE(cadre.Intersects(f->GetRectInParent())) << id;
+  EXPECT_FALSE(cadre.Intersects(e.GetRectPave()));
   // The film's window lies inside the strip; the frame is drawn at rest.
   const gfx::Rect f = e.GetLecteurVideo()->GetFenetreVideo()->GetRectInParent();
   EXPECT_TRUE(v.Contains({f.left, f.top}) && v.Contains({f.right - 1, f.bottom - 1}));

@@ -1,4 +1,4 @@
-#include "speech/pron/UneSerie.h"
+#include "trainer/pron/UneSerie.h"
 
 #include <algorithm>
 #include <filesystem>

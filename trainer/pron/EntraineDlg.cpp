@@ -1,4 +1,4 @@
-#include "speech/pron/EntraineDlg.h"
+#include "trainer/pron/EntraineDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@
 #include "screens/msgbox/Information.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/Services.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "speech/sound/MinuterieSon.h"
@@ -146,7 +146,7 @@ void CEntraineDlg::SetContexte(CContexte* contexte) {
   if (contexte->GetFlag()) {
     const std::vector<int> numeros = Exercices10(contexte->GetQuestion());
     if (numeros.empty()) {
-      // Nothing to draw from: the chooser takes over.
+      // Nothing to draw from: the screen does not stay.
       m_nGenre = kAucun7;
       return;
     }
@@ -319,14 +319,17 @@ bool CEntraineDlg::Activer() {
 
 bool CEntraineDlg::Demarrer() {
   if (m_nGenre == kAucun || m_nGenre == kAucun7) {
-    // Nothing here can be trained: the chooser opens.
-    PosterCommande(kCmdChoix);
+    // Nothing here can be trained: the main window falls back on the dialogue screen.
+    PosterCommande(kCmdDialogue);
     return true;
   }
   if (m_nGenre == kEchec) return true;
   ChargerItem();
   // The hook reports the film's clicks and the mouse coming over it.
-  if (m_nVideo > 0 && m_pVideo && m_pVideo->GetFenetreVideo()) StartHookMouseAndKeyboard(m_pVideo->GetFenetreVideo(), this);
+  if (m_nVideo > 0 && m_pVideo && m_pVideo->GetFenetreVideo()) {
+    StartHookMouseAndKeyboard(m_pVideo->GetFenetreVideo(), this);
+    AppliquerPaletteVideo();
+  }
   return true;
 }
 
@@ -383,10 +386,9 @@ void CEntraineDlg::Serialize(archive::Archive& ar) {
 void CEntraineDlg::ChargerItem() {
   CDovraneCursor& curseurs = CurseurGlobal();
   curseurs.DebutAttente();
-  m_courbeModele.FinSelection(0, nullptr);
-  m_courbePrise.FinSelection(0, nullptr);
-  int d = 0, f = 0;
-  if (m_courbeModele.GetSelection(d, f)) m_courbeModele.DebutSelection(0, nullptr), m_courbeModele.FinSelection(0, nullptr);
+  // A band left from the item before would cut the next take's playback to it.
+  m_courbeModele.EffacerSelection();
+  m_courbePrise.EffacerSelection();
   m_nMotSelectionne = -1;
   if (IsGenrePhrase()) {
     m_place.SetMot(0);
@@ -976,6 +978,7 @@ void CEntraineDlg::DessinerZone(const gfx::Rect* r) {
   if (m_courbePrise.IsCreated()) m_courbePrise.Dessiner(dc, &zone);
   if (m_carre.IsCreated()) m_carre.Dessiner(dc, &zone, GetFond());
   DessinerCadreVideo(zone);
+  if (!m_rectVideo.IsEmpty() && m_rectVideo.Intersects(zone)) AppliquerPaletteVideo();
 }
 
 void CEntraineDlg::DessinerPave(const gfx::Rect& zone) {
@@ -1021,7 +1024,7 @@ void CEntraineDlg::DessinerTexte(const gfx::Rect& zone) {
     if (longueur == 0) return;
     int x = 0, w = 0;
     const CGlossaire& g = GetGlossaire();
-    if (m_nGenre != kMotExercice && m_nIndexGlossaire >= 0 && m_nIndexGlossaire < g.GetNbMots()) {
+    if (m_nIndexGlossaire >= 0 && m_nIndexGlossaire < g.GetNbMots()) {
       const CGlossaire::CMot& m = g.GetMots()[size_t(m_nIndexGlossaire)];
       x = int(int64_t(largeurAire) * m.debutDansPhrase / 65535);
       w = largeurAire * m.longueurDansPhrase / 1000;

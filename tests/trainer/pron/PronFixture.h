@@ -29,9 +29,9 @@
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
-#include "speech/pron/EntraineDlg.h"
-#include "speech/pron/Services.h"
-#include "speech/pron/VueChoixPronon.h"
+#include "trainer/pron/EntraineDlg.h"
+#include "trainer/pron/Services.h"
+#include "trainer/pron/VueChoixPronon.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSound.h"
@@ -326,6 +326,16 @@ class PronTest : public ::testing::Test {
   // Lets the cycle run until `n` takes were kept.
   bool JusquaPrises(size_t n) {
     return Jusqua([&] { return pE->GetSeries().size() >= n; });
+  }
+  // The trainer on locution 1 of question 1 with one take kept, paused.
+  // The place outlives the call: the trainer may keep it.
+  CContexte placePrise = Locution(1, 1);
+  Entraineur& OuvrirAvecUnePrise() {
+    Entraineur& e = Ouvrir(&placePrise);
+    Prise(6, 150);
+    EXPECT_TRUE(JusquaPrises(1));
+    e.OnPause();
+    return e;
   }
   // A phonetic film of the course (the film engine's test film: red, green, blue, a second each).
   void PoserFilm(const std::string& nom) {

@@ -1,4 +1,4 @@
-#include "speech/pron/VueChoixPronon.h"
+#include "trainer/pron/VueChoixPronon.h"
 
 #include <algorithm>
 
@@ -9,13 +9,14 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
+#include "platform/base/Collation.h"
 #include "platform/base/Path.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
-#include "speech/pron/Services.h"
+#include "trainer/pron/Services.h"
 
 VLS_IMPLEMENT_SERIAL(CVueChoixPronon, CVueSprite, 1)
 
@@ -111,7 +112,10 @@ std::vector<std::pair<std::string, int>> CVueChoixPronon::MotsEntrainables() {
     if (!texte.empty()) mots.emplace_back(texte, w);
   }
   if (!charge) g.LibererTexte();
-  std::stable_sort(mots.begin(), mots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The list box's own order: without regard to case, accented letters beside their base.
+  const unsigned page = CodePageDuCharset(uint8_t(g.GetCharset()));
+  std::stable_sort(mots.begin(), mots.end(),
+                   [page](const auto& a, const auto& b) { return base::CompareForList(page, a.first, b.first) < 0; });
   // Entries of equal text appear once.
   mots.erase(std::unique(mots.begin(), mots.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
              mots.end());
@@ -133,7 +137,10 @@ void CVueChoixPronon::SetContexte(CContexte* contexte) {
         m_nSelection = std::max(0, c->GetIndexLocutionQuestion(contexte->GetQuestion(), contexte->GetLocution()) - 1);
   } else if (contexte->GetIndexGlossaire() >= 0) {
     m_nMode = kMots;
-    m_nATrouver = contexte->GetIndexGlossaire();
+    // An inflected form is found through its headword.
+    int forme = -1;
+    GetGlossaire().ChercherFormeNeutre(contexte, &forme);
+    m_nATrouver = forme;
   }
 }
 
@@ -219,8 +226,7 @@ void CVueChoixPronon::Remplir(int selection) {
   if (m_nMode == kMots) {
     m_strEntete = Texte(kTexteMots);
     for (const auto& [texte, mot] : MotsEntrainables()) m_liste.Ajouter(texte, mot);
-    if (m_nATrouver >= 0)
-      if (const int i = m_liste.ChercherDonnee(m_nATrouver); i >= 0) selection = i;
+    if (const int i = EntreeDeForme(m_nATrouver); i >= 0) selection = i;
   } else if (m_nMode == kExercices) {
     liste = &m_listeExercices;
     m_strEntete = Texte(kTexteExercices);
@@ -248,6 +254,19 @@ void CVueChoixPronon::Remplir(int selection) {
   liste->ShowWindow(ui::SW_SHOW);
   if (!m_rectTitre.IsEmpty()) Invalider(m_rectTitre);
   curseurs.FinAttente();
+}
+
+int CVueChoixPronon::EntreeDeForme(int forme) const {
+  const CGlossaire& g = GetGlossaire();
+  if (forme < 0 || forme >= g.GetNbFormes()) return -1;
+  const int mot = g.GetFormes()[size_t(forme)].mot;
+  if (const int i = m_liste.ChercherDonnee(mot); i >= 0) return i;
+  // Its word may have given way to another of the same text.
+  const std::string texte = Rogner(g.GetTexteFormeNeutre(forme));
+  std::string t;
+  for (int i = 0; i < m_liste.GetCount(); ++i)
+    if (m_liste.GetText(i, t) != lb::LB_ERR && t == texte) return i;
+  return -1;
 }
 
 void CVueChoixPronon::SetMode(int mode) {

@@ -1,4 +1,4 @@
-#include "speech/pron/Services.h"
+#include "trainer/pron/Services.h"
 
 #include <unistd.h>
 
