@@ -2,7 +2,7 @@
 """Writes the SVG pictures of the exercise screen's skin "Exo" into the folder given.
 
 Drawn at 1024 x 768 scale after the look's guide (assets/README.md): paper screen with the ink title
-band, a white content panel, tabs numbered by exercise type, 56-pixel command buttons with line
+band, a white content panel, tabs with the icons of the exercise types, 56-pixel command buttons with line
 icons, and the two end pictures of a page. Transparent areas come out black, the colour the skin
 leaves out, so no picture uses pure black.
 """
@@ -10,6 +10,9 @@ import os
 import sys
 
 import choice
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "look"))
+import look as look_icons  # noqa: E402
 
 INK, SKY, MIST, PAPER, WHITE = "#1b4965", "#5fa8d3", "#cae9ff", "#f1f7fb", "#ffffff"
 SUN, RIGHT, GREY = "#ffd166", "#2a9d8f", "#9aa5b1"
@@ -42,12 +45,12 @@ LOOKS = {
 
 
 def tab(number, look):
+    # The type's own icon, the one of the exercise menus; its name is the tab's tooltip.
     fill, outline, ink, shift = LOOKS[look]
     return svg(80, 48,
                f'  <path d="M2 46 V14 Q2 2 14 2 H66 Q78 2 78 14 V46 Z" fill="{fill}" stroke="{outline}" '
                f'stroke-width="2" transform="translate({shift} {shift})"/>\n'
-               f'  <text x="{40 + shift}" y="{33 + shift}" text-anchor="middle" font-family="{FONT}" '
-               f'font-size="20" font-weight="bold" fill="{ink}">{number}</text>\n')
+               f'  {look_icons.icon(look_icons.MENU_ICONS[number], ink, 25 + shift, 10 + shift, 30 / 32, 3.0)}\n')
 
 
 ICONS = {

@@ -7,6 +7,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/gfx/Picture.h"
+#include "platform/ui/Activation.h"
 
 namespace ui {
 
@@ -484,13 +485,27 @@ void Desktop::SetCaptureWindow(Window* w) {
   if (old) old->SendMessage(WM_CAPTURECHANGED, 0, LPARAM(nh));
 }
 
+namespace {
+// The top-level window that holds `w` (a child of the root), or none.
+Hwnd CadreDe(Window* w, const Window* root) {
+  while (w && w->GetParent() && w->GetParent() != root) w = w->GetParent();
+  return w && w->GetParent() == root ? w->GetSafeHwnd() : 0;
+}
+}  // namespace
+
 void Desktop::SetFocusWindow(Window* w) {
   Hwnd nh = w ? w->hwnd_ : 0;
   if (nh == focus_) return;
   Window* old = GetFocus();
   Hwnd oh = focus_;
+  const Hwnd ancienCadre = CadreDe(old, root_.get()), nouveauCadre = CadreDe(w, root_.get());
   focus_ = nh;
-  if (old) old->SendMessage(WM_KILLFOCUS, nh);
+  // The frames learn first, so a window that is left paints itself inactive before the other.
+  if (ancienCadre != nouveauCadre) {
+    if (Window* a = Window::FromHandle(ancienCadre)) a->SendMessage(WM_NCACTIVATE, 0);
+    if (Window* n = Window::FromHandle(nouveauCadre)) n->SendMessage(WM_NCACTIVATE, 1);
+  }
+  if (old && Window::FromHandle(oh) == old) old->SendMessage(WM_KILLFOCUS, nh);
   if (w && Window::FromHandle(nh) == w) w->SendMessage(WM_SETFOCUS, oh);
 }
 

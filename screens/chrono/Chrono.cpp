@@ -186,7 +186,9 @@ ui::LRESULT CChrono::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
     return 0;
   }
   if (msg == WM_CHRONO_FIN) {
-    if (m_pVue) m_pVue->OnControle(this, 0);
+    // A time-up queued before a stop or a new start belongs to a run that is over: the exercise
+    // the learner is now on must not end on it.
+    if (m_pVue && m_pProprietaire.load() && static_cast<uint64_t>(w) == m_run.load()) m_pVue->OnControle(this, 0);
     return 0;
   }
   return Window::WindowProc(msg, w, l);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coursedata/base/BaseConfig.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
@@ -154,7 +155,7 @@ void CDialogue256::DessinerCadre(gfx::Canvas& dc) const {
   const gfx::Rect w = GetClientRect();
   const gfx::Rect legende = GetBandeLegende();
   const int trait = EchelleDialogue(2);
-  const bool actif = IsActive();
+  const bool actif = m_nActivation == 1 && IsActive();
   // The band reaches the border; the sky line lies under it, the ink border round the whole.
   DessinerLegende(dc, {legende.left, legende.top, legende.right, legende.bottom - trait}, actif);
   dc.FillSolidRect({legende.left, legende.bottom - trait, legende.right, legende.bottom}, teinte::Palette(teinte::kCiel));
@@ -225,6 +226,17 @@ ui::LRESULT CDialogue256::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
     return 0;
   }
   if (msg == ui::WM_SETFOCUS) return 0;
+  if (msg == ui::WM_NCACTIVATE) {
+    // A dialog left beneath another shows its caption inactive, and the next palette change
+    // repaints it (the state reaches 2 at its next erasing).
+    m_nActivation = w ? 1 : 0;
+    if (IsCreated() && IsWindowVisible()) {
+      const gfx::Rect legende = GetBandeLegende();
+      InvalidateRect(&legende, false);
+    }
+    CurseurGlobal().SurSetCursor();
+    return 1;
+  }
   return Dialog::WindowProc(msg, w, l);
 }
 

@@ -131,10 +131,11 @@ int Montrer(unsigned numero, const std::string& titre, const std::string& texte,
   MessageMontre m{numero, style, titre, texte};
   int reponse = 0;
   if (Repondre(m, reponse)) return reponse;
-  // Before the display exists (early start-up) the message can only be written out.
+  // Before the display exists (early start-up) the message can only be written out; nobody
+  // answered it, so a question is never taken as yes.
   if (!ui::Desktop::Current()) {
     Journal(m);
-    return msgbox::IDOK;
+    return -1;
   }
   CInformation boite(titre, texte, style, aide);
   boite.SetPaletteAuPremierPlan(palette);

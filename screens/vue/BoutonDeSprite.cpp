@@ -1,6 +1,7 @@
 #include "screens/vue/BoutonDeSprite.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/base/FileException.h"
 #include "screens/draw/DibDC.h"
@@ -107,12 +108,14 @@ bool CBoutonDeSprite::Charger(CVueSprite* ecran, const CStorage& parent, const s
 
 void CBoutonDeSprite::Reconstruire() {
   const int profondeur = m_pSprite ? m_pSprite->GetProfondeur() : CSprite::kProfondeurDefaut;
-  RetirerSprite();
-  CSprite* s = nullptr;
+  // The new picture is read before the old sprite goes: one that cannot be read leaves the look.
+  std::unique_ptr<CSprite> nouveau;
   if (AniEcr* ani = m_btn.GetAnimation())
-    s = new CSpriteAnime(ani, m_nId, this);
+    nouveau = std::make_unique<CSpriteAnime>(ani, m_nId, this);
   else
-    s = new CSprite(m_btn.GetZBmp(), m_btn.GetEtat(), m_nId, this);
+    nouveau = std::make_unique<CSprite>(m_btn.GetZBmp(), m_btn.GetEtat(), m_nId, this);
+  RetirerSprite();
+  CSprite* s = nouveau.release();
   m_pSprite = s;
   s->SetPositionXY(m_position.x, m_position.y, false);
   if (s->GetProfondeur() != profondeur) s->SetProfondeur(profondeur);
@@ -128,6 +131,7 @@ void CBoutonDeSprite::Reconstruire() {
 bool CBoutonDeSprite::SetEtat(int etat, int jeu) {
   if (!m_pEcran) return false;
   if (m_pSprite && etat == GetEtat() && jeu == GetJeuImages()) return true;
+  const int ancien = GetEtat();
   try {
     // The old sprite may show an animation of the set about to be replaced: it goes first.
     if (jeu - 1 != m_btn.GetJeu()) {
@@ -144,6 +148,21 @@ bool CBoutonDeSprite::SetEtat(int etat, int jeu) {
     return true;
   } catch (const base::FileException& e) {
     MessageException(e);
+    // The look cannot be shown: the button keeps the state it shows (a press that could not be
+    // shown is no press at the release) and a picture of it.
+    const int jeuActuel = m_btn.GetJeu();
+    try {
+      // A frame that failed to read empties the set's pictures: the description is read again.
+      if (m_btn.GetZBmp().GetNombreFrames() == 0) {
+        RetirerSprite();
+        m_btn.Lire(m_stockage);
+        if (jeuActuel > 0) m_btn.SetJeu(jeuActuel);
+      }
+      m_btn.SetEtat(ancien);
+      if (!m_pSprite) Reconstruire();
+    } catch (const base::FileException&) {
+      m_btn.SetEtat(ancien);
+    }
     return false;
   }
 }

@@ -29,9 +29,9 @@ std::string NomBouton(int n) {
 }
 }  // namespace
 
-CVueSprite::CVueSprite() : m_toolTip(LangueInterface()) { m_sprites.GetNotification().SetVue(this); }
+CVueSprite::CVueSprite() : m_toolTip(LangueInterface(), 1) { m_sprites.GetNotification().SetVue(this); }
 
-CVueSprite::CVueSprite(const char* nom, int gabarit) : CBufferView(nom, gabarit), m_toolTip(LangueInterface()) {
+CVueSprite::CVueSprite(const char* nom, int gabarit) : CBufferView(nom, gabarit), m_toolTip(LangueInterface(), 1) {
   m_sprites.GetNotification().SetVue(this);
 }
 

@@ -21,6 +21,7 @@
 #include "screens/msgbox/Information.h"
 #include "screens/tabs/UserException.h"
 #include "exercises/list/ListeExercice.h"
+#include "exercises/list/Partage.h"
 #include "screens/vue/BufferView.h"
 #include "screens/vue/VueSprite.h"
 #include "shell/app/KestumelApp.h"
@@ -359,14 +360,9 @@ void CMainFrame::RetourAccueil() {
 }
 
 void CMainFrame::OnPrecedent() {
-  // Back with nothing to go back to leads home.
-  if (m_historique.empty()) {
-    if (GetVueCourante() && GetVueCourante()->GetRuntimeClass() != GetClasseAccueil()) RetourAccueil();
-    return;
-  }
-  const std::string derniere = m_historique.back()->name;
+  if (m_historique.empty()) return;
   const bool qcm = ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) == 1;
-  if ((derniere == "CDialogue" && qcm) || (derniere == "CDialogueCompre" && !qcm)) {
+  if (DialogueARefaire(m_historique.back()->name, qcm)) {
     SupprimerDernierUndo();
     Dialogue();
     return;
@@ -374,15 +370,25 @@ void CMainFrame::OnPrecedent() {
   ChangerVue(nullptr, false);
 }
 
+bool CMainFrame::DialogueARefaire(const std::string& derniere, bool qcm) {
+  return (derniere == "CDialogue" && qcm) || (derniere == "CDialogueCompre" && !qcm);
+}
+
+const char* CMainFrame::ClasseDialogue(bool surDialogue, bool demandeOral, bool qcm, bool qcmReconnu) {
+  const bool oral = surDialogue || demandeOral || !qcm || !qcmReconnu;
+  if (!oral) return "CDialogueCompre";
+  return surDialogue ? "CDiaporama" : "CDialogue";
+}
+
 void CMainFrame::Dialogue() {
   CVueBase* courante = GetVueCourante();
   std::unique_ptr<CContexte> place(courante ? courante->GetContexte() : nullptr);
   const CRuntimeClass* dialogue = ClasseEcran("CDialogue");
   const bool surDialogue = courante && dialogue && courante->IsKindOf(dialogue);
-  bool spoken = surDialogue || ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) != 1 || !App().m_bQcmReconnu;
-  if (auto* s = dynamic_cast<CContexteSynthese*>(place.get()); s && s->GetFlags() != 0) spoken = true;
-  const CRuntimeClass* classe = spoken ? (surDialogue ? ClasseEcran("CDiaporama") : dialogue) : ClasseEcran("CDialogueCompre");
-  if (classe) ChangerVue(classe, true);
+  auto* synthese = dynamic_cast<CContexteSynthese*>(place.get());
+  const bool qcm = ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) == 1;
+  const char* nom = ClasseDialogue(surDialogue, synthese && synthese->GetFlags() != 0, qcm, App().m_bQcmReconnu != 0);
+  if (const CRuntimeClass* classe = ClasseEcran(nom)) ChangerVue(classe, true);
 }
 
 void CMainFrame::Traduction() {
@@ -400,6 +406,16 @@ void CMainFrame::AideEcran() {
   App().WinHelp(topic, HELP_CONTEXT);
 }
 
+std::string CMainFrame::AdresseSite(std::string base, const std::string& defaut, const std::string& code, int niveau) {
+  std::string adresse = defaut;
+  if (!base.empty()) {
+    if (base.back() != '/') base += '/';
+    adresse = base + code + std::to_string(niveau < 3 ? 1 : 2) + "/";
+  }
+  std::transform(adresse.begin(), adresse.end(), adresse.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return adresse;
+}
+
 void CMainFrame::OnWebSite() {
   CourseIndex* cours = App().GetFichierCours();
   if (!cours) return;
@@ -407,13 +423,9 @@ void CMainFrame::OnWebSite() {
   const std::string ini = cours->GetDossierCours() + "cours.ini";
   if (base::FileExists(ini)) niveau = base::IniFile::Load(ini).GetInt("general", "level", 0);
   if (niveau == 0) niveau = cours->GetNiveau();
-  std::string adresse = ThePreferences().GetString("MAIN", "WebDefault", "https://example.org/vls/");
-  std::string base = ThePreferences().GetString("MAIN", "Web", "");
-  if (!base.empty()) {
-    if (base.back() != '/') base += '/';
-    adresse = base + GetCodeLangue(cours->GetLangue()) + std::to_string(niveau < 3 ? 1 : 2) + "/";
-  }
-  std::transform(adresse.begin(), adresse.end(), adresse.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  const std::string adresse = AdresseSite(ThePreferences().GetString("MAIN", "Web", ""),
+                                          ThePreferences().GetString("MAIN", "WebDefault", "https://example.org/vls/"),
+                                          GetCodeLangue(cours->GetLangue()), niveau);
   // Only web addresses are opened, by the desktop's opener, the address as one argument.
   const bool web = adresse.rfind("http://", 0) == 0 || adresse.rfind("https://", 0) == 0;
   process::Child enfant;
@@ -429,7 +441,16 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
   if (id == cmd::kChoixPronon && !(GetVueCourante() && std::string(GetVueCourante()->GetRuntimeClass()->name) == "CEntraineDlg"))
     id = cmd::kPrononciation;
   if (id >= 3798 && id <= 3808 && id != 3807) {
-    if (CListeExercice* l = app.GetListeExercice()) l->m_nTypeDemande = int(id) - 3798;
+    // The exercises of a dialogue question come in the type chosen last: the tab's becomes it,
+    // its current exercise unchanged.
+    if (CListeExercice* l = ::GetListeExercice()) {
+      const int type = int(id) - 3797;
+      const auto& types = l->GetResultats(0);
+      if (size_t(type) <= types.size()) {
+        CContexteExercice place;
+        l->SetCourant(type, types[size_t(type - 1)].courant, place);
+      }
+    }
     id = cmd::kExercices;
   } else if (id == 3807) {
     id = cmd::kPrononciation;
@@ -458,12 +479,10 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
       if (m_pVue) m_pVue->PostMessage(ui::WM_COMMAND, id);
       return true;
     case cmd::kAideContexte: return true;
-    case cmd::kAideCommande: {
-      unsigned topic = 0;
-      if (auto* s = dynamic_cast<CVueSprite*>(m_pVue.get())) topic = unsigned(s->GetIdAideEcran());
-      if (topic) app.WinHelp(topic, HELP_CONTEXT);
+    case cmd::kAideCommande:
+      // The framework's help command: the help of what was clicked last, through WM_COMMANDHELP.
+      SendMessage(WM_COMMANDHELP, 0, 0);
       return true;
-    }
     case cmd::kChoixPronon:
       // From the trainer: the chooser, whatever the trainer's place.
       if (const CRuntimeClass* chooser = ClasseEcran("CVueChoixPronon")) ChangerVue(chooser, true);
@@ -489,8 +508,8 @@ void CMainFrame::MettreAJour(unsigned id, ui::CmdUI* ui) {
   CVueBase* v = GetVueCourante();
   if (!v) return;
   ui->handled = true;
-  if (id == cmd::kPrecedent) {
-    ui->Enable(!m_historique.empty() || v->GetRuntimeClass() != GetClasseAccueil());
+  if (id == cmd::kPrecedent && m_historique.empty()) {
+    ui->Enable(false);
     return;
   }
   bool ok = v->IsCommandEnabled(id);
@@ -547,8 +566,12 @@ ui::LRESULT CMainFrame::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
       if (!App().m_bVideoPleinEcran) PostMessage(ui::WM_CLOSE);
       return 0;
     case WM_COMMANDHELP: {
-      if (l == 0) return 0;
-      App().WinHelp(uint32_t(l), HELP_CONTEXT);
+      uint32_t aide = uint32_t(l);
+      unsigned commande = unsigned(w);
+      if (aide == 0)
+        if (auto* s = dynamic_cast<CVueSprite*>(m_pVue.get())) aide = s->GetIdAideCourant(commande);
+      if (aide == 0) return 0;
+      App().WinHelp(aide, commande ? commande : HELP_CONTEXT);
       return 1;
     }
     case ui::WM_PALETTECHANGED:

@@ -66,6 +66,15 @@ class CMainFrame : public ui::FrameWindow {
   // A later start of the program asks this one to come forward through `instance`.
   void SetInstance(process::SingleInstance* instance);
 
+  // Back to a dialogue saved in the kind the options no longer choose: a new one opens instead.
+  static bool DialogueARefaire(const std::string& derniere, bool qcm);
+  // The dialogue command's screen: the slide show from a dialogue, the spoken dialogue unless the
+  // multiple-choice form is switched on and recognised and the place does not ask for speech.
+  static const char* ClasseDialogue(bool surDialogue, bool demandeOral, bool qcm, bool qcmReconnu);
+  // The maker's site for a course: `base` (the registry's "Web") with the course code and level
+  // group, else `defaut`; in lower case.
+  static std::string AdresseSite(std::string base, const std::string& defaut, const std::string& code, int niveau);
+
   // The folder of this process's history files, ending in '/'.
   static std::string DossierHistorique();
 

@@ -6,9 +6,24 @@
 #include "coursedata/config/Preferences.h"
 #include "content/data/Glossaire.h"
 #include "exercises/list/ListeExercice.h"
+#include "exercises/page/TypeBase.h"
+#include "exercises/screen/Exercice.h"
 #include "screens/vue/ExercicesMenu.h"
 #include "screens/vue/VueSprite.h"
 #include "shell/app/KestumelApp.h"
+
+namespace {
+
+// The pronunciation trainer, or an exercise screen whose current page is answered by voice.
+bool EcouteLaVoix(CVueBase* ecran) {
+  CVueBase* e = ecran->GetParentEcran() ? ecran->GetParentEcran() : ecran;
+  if (std::string(e->GetRuntimeClass()->name) == "CEntraineDlg") return true;
+  auto* exercice = dynamic_cast<CExercice*>(e);
+  CTypeBase* page = exercice ? exercice->GetPageExercice() : nullptr;
+  return page && page->GetReco();
+}
+
+}  // namespace
 
 void CMonMenu::Construire(BaseMenu* sousMenu, CVueBase* ecran) {
   CKestumelApp* app = theApp();
@@ -52,10 +67,8 @@ ui::Menu* CMonMenu::CreerMenuContextuel(int x, int y, ui::Window* fenetre, CVueB
   const uint32_t ici = sprite->GetIdAideAuPoint(client);
   const uint32_t propre = sprite->GetIdAideEcran();
   bool accepte = ici != 0 && ici != propre;
-  if (ici == 4000) {
-    const char* nom = ecran->GetRuntimeClass()->name;
-    accepte = accepte && (std::string(nom) == "CEntraineDlg" || std::string(nom) == "CExercice");
-  }
+  // The recognition panel's help: only where a voice is taken.
+  if (ici == 4000) accepte = accepte && EcouteLaVoix(ecran);
   if (ici == 20004) accepte = accepte && ThePreferences().GetInt("MAIN", "TimingEnable", 0) == 1;
   // A screen may have offered it already (the help screen does).
   for (int i = 0; i < menu->GetMenuItemCount(); ++i)

@@ -81,22 +81,29 @@ void CTitreVue::Dessiner(const gfx::Rect& r) {
   const std::string cours = m_pVue->GetTitreCours();
   if (cours.empty()) return;
   const std::string ecran = m_pVue->GetTitre();
+  // A window given a new text had its background redrawn: it is drawn again now, even when the
+  // zone being redrawn lies elsewhere (a tab change redraws only the page and the tabs).
+  gfx::Rect zone = r;
+  auto remplir = [&](ui::UINT id, const std::string& texte, int police) {
+    Remplir(id, texte, police);
+    if (CFenTexte* f = GetFenetre(id)) zone = zone.Union(f->GetRectInParent());
+  };
   if (!ecran.empty()) {
     if (cours != m_strCoursAffiche) {
-      Remplir(kCours, cours, kPoliceCours);
+      remplir(kCours, cours, kPoliceCours);
       m_strCoursAffiche = cours;
     }
     if (ecran != m_strEcranAffiche) {
-      Remplir(kEcran, ecran, kPoliceEcran);
+      remplir(kEcran, ecran, kPoliceEcran);
       m_strEcranAffiche = ecran;
     }
   } else {
     if (cours != m_strCoursAffiche) {
-      Remplir(kCoursSeul, cours, kPoliceCours);
+      remplir(kCoursSeul, cours, kPoliceCours);
       m_strCoursAffiche = cours;
     }
     m_strEcranAffiche.clear();
   }
-  m_fenetres.Dessiner(m_pDC, 0, 0, &r, nullptr);
-  if (m_pBanniere && m_pBanniere->IsVisible()) m_pBanniere->Dessiner(m_pDC, {0, 0}, &r);
+  m_fenetres.Dessiner(m_pDC, 0, 0, &zone, nullptr);
+  if (m_pBanniere && m_pBanniere->IsVisible()) m_pBanniere->Dessiner(m_pDC, {0, 0}, &zone);
 }

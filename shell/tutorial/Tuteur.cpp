@@ -1,5 +1,7 @@
 #include "shell/tutorial/Tuteur.h"
 
+#include <unistd.h>
+
 #include <cctype>
 
 #include "coursedata/config/Preferences.h"
@@ -105,11 +107,18 @@ bool CLanceurTuteur::Lancer(const std::string& programme) {
   if (m_bEnCours) return true;
   if (!IsCreated() && !Create(nullptr, {0, 0, 0, 0}, 0, "", false)) return false;
   Joindre();  // a worker that has posted its end
+  // A file that cannot be run is told over the window, which never goes.
+  if (!base::IsAbsolutePath(programme) || ::access(programme.c_str(), X_OK) != 0) {
+    MessageInfo(kTexteEchec, msgbox::MB_OK, 1);
+    return false;
+  }
+  // Hidden before the start, so the program never finds the course's window in front of it.
   Masquer();
   process::Child enfant;
-  if (!base::IsAbsolutePath(programme) || !enfant.Start(programme, {})) {
-    MessageInfo(kTexteEchec, msgbox::MB_OK, 1);
+  if (!enfant.Start(programme, {})) {
+    // The window first: a message drawn inside a hidden window is a box nobody sees.
     Restaurer();
+    MessageInfo(kTexteEchec, msgbox::MB_OK, 1);
     return false;
   }
   m_bEnCours = true;

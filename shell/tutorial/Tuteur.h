@@ -54,8 +54,8 @@ class CLanceurTuteur : public ui::Window {
   static CLanceurTuteur* Current();
   void SetHooks(Hooks h) { m_hooks = std::move(h); }
 
-  // Hides the main window and starts `programme`. When it cannot be started, message 10563 and
-  // the main window comes back: false. Nothing happens while a tutorial runs already.
+  // Hides the main window and starts `programme`. When it cannot be started, the main window
+  // comes back and message 10563 shows over it: false. Nothing happens while a tutorial runs.
   bool Lancer(const std::string& programme);
   bool IsEnCours() const { return m_bEnCours; }
 

@@ -183,3 +183,29 @@ TEST_F(ChronoTest, HalfUsedPaintsHalfTheTimeBarOrange) {
   EXPECT_EQ(img.GetColor(b.left + 10, b.top + 2), gfx::RGB(255, 122, 1));
   EXPECT_EQ(img.GetColor(b.left + b.Width() / 2 + 5, b.top + 2), gfx::RGB(0, 0, 0));
 }
+
+// The worker's time-up waits in the queue while the learner's answer stops the run and the next
+// question starts another: the new run must not end on it.
+TEST_F(ChronoTest, ATimeUpOfAnEarlierRunIsDropped) {
+  Poser();
+  ecran.quitAtFin = false;
+  chrono->Demarrer(&stop, 1, 1000, 900, 0, 4, true);
+  // Nothing is pumped: the tick and the time-up stay queued.
+  for (int i = 0; i < 300 && chrono->IsWorkerActif(); ++i) base::clock().SleepMs(10);
+  ASSERT_FALSE(chrono->IsWorkerActif());
+  chrono->Arreter(&stop, true);
+  chrono->Demarrer(&stop, 1, 60000, 0, 1, 4, true);
+  Boucle(300);
+  EXPECT_TRUE(ecran.fins.empty());
+  // Nor does a stopped clock take it.
+  chrono->Arreter(&stop, true);
+  chrono->Demarrer(&stop, 1, 1000, 900, 0, 4, true);
+  for (int i = 0; i < 300 && chrono->IsWorkerActif(); ++i) base::clock().SleepMs(10);
+  chrono->Arreter(&stop, true);
+  Boucle(300);
+  EXPECT_TRUE(ecran.fins.empty());
+  // The current run's own time-up still arrives.
+  chrono->Demarrer(&stop, 1, 1000, 900, 0, 4, true);
+  Boucle(2000);
+  EXPECT_EQ(ecran.fins.size(), 1u);
+}

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "screens/app/AppBase.h"
 #include "screens/dialogs/Dialogue256.h"
 #include "tests/screens/msgbox/BoiteFixture.h"
@@ -29,6 +32,88 @@ TEST_F(BoiteTest, LeSplashEstCacheParUnDialogueDeModeleNumerote) {
   EXPECT_EQ(app.afficher, 2);
   CDialogue256 inconnu(777u, nullptr);
   EXPECT_EQ(inconnu.DoModal(), -1);
+}
+
+// A dialog that runs `pendant` once its loop runs.
+class DialogueEssai : public CDialogue256 {
+ public:
+  DialogueEssai(const std::string& modele, std::function<void(DialogueEssai&)> pendant)
+      : CDialogue256(modele, nullptr), m_pendant(std::move(pendant)) {}
+
+ protected:
+  bool OnInitDialog() override {
+    const bool r = CDialogue256::OnInitDialog();
+    PostMessage(ui::WM_USER + 1);
+    return r;
+  }
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+    if (msg == ui::WM_USER + 1) {
+      m_pendant(*this);
+      return 0;
+    }
+    return CDialogue256::WindowProc(msg, w, l);
+  }
+
+ private:
+  std::function<void(DialogueEssai&)> m_pendant;
+};
+
+// The caption's embossed text: its upper copy is black while active, silver while not.
+struct Legende {
+  int noir = 0, argent = 0;
+};
+
+class ActivationTest : public BoiteTest {
+ protected:
+  Legende Lire(const CDialogue256& d) {
+    desk->ProcessPending();
+    desk->UpdateWindows();
+    const gfx::Img vue = desk->Snapshot();
+    const gfx::Rect bande = d.GetBandeLegende().Offset(d.GetWindowRect().TopLeft());
+    auto vu = [](gfx::Color c) {
+      gfx::Img i(1, 1, 16);
+      i.SetValue(0, 0, i.ValueOf(c));
+      return i.GetColor(0, 0);
+    };
+    Legende l;
+    for (int y = bande.top; y < bande.bottom; ++y)
+      for (int x = bande.left; x < bande.right; ++x) {
+        const gfx::Color c = vue.GetColor(x, y);
+        if (c == vu(gfx::RGB(0, 0, 0))) ++l.noir;
+        if (c == vu(gfx::RGB(192, 192, 192))) ++l.argent;
+      }
+    return l;
+  }
+};
+
+// A message over a dialog: the dialog beneath shows an inactive caption while the other is up,
+// and its active one again afterwards.
+TEST_F(ActivationTest, ADialogBeneathAnotherShowsItsCaptionInactive) {
+  EnregistrerModele("GRAND", ModeleDialogue{"Dessous", 300, 200, {}});
+  EnregistrerModele("PETIT", ModeleDialogue{"Dessus", 80, 40, {}});
+  int etatDessous = -1, etatApres = -1, etatDessus = -1;
+  Legende avant, pendant, apres;
+  DialogueEssai dessous("GRAND", [&](DialogueEssai& d) {
+    avant = Lire(d);
+    DialogueEssai dessus("PETIT", [&](DialogueEssai& haut) {
+      etatDessous = d.GetEtatActivation();
+      etatDessus = haut.GetEtatActivation();
+      pendant = Lire(d);
+      haut.EndDialog(1);
+    });
+    dessus.DoModal(&d);
+    etatApres = d.GetEtatActivation();
+    apres = Lire(d);
+    d.EndDialog(1);
+  });
+  ASSERT_EQ(dessous.DoModal(), 1);
+  EXPECT_EQ(etatDessus, 1);
+  EXPECT_NE(etatDessous, 1);
+  EXPECT_EQ(etatApres, 1);
+  EXPECT_GT(avant.noir, 0);
+  EXPECT_EQ(pendant.noir, 0) << "the caption beneath still looks active";
+  EXPECT_GT(pendant.argent, avant.argent);
+  EXPECT_GT(apres.noir, 0);
 }
 
 }  // namespace

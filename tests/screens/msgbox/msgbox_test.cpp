@@ -201,3 +201,22 @@ TEST_F(MessageTest, InstantanéDUneBoite) {
 }
 
 }  // namespace
+
+// Early start-up, before any display: the message is only written out, and a question asked then
+// is answered by nobody, never by yes.
+TEST(MessagesSansAffichage, RepondentMoinsUn) {
+  ASSERT_EQ(ui::Desktop::Current(), nullptr);
+  SetRepondeurMessages(nullptr);
+  unsetenv("VLS_MSGBOX_REPONSES");
+  const std::string journal = ::testing::TempDir() + "msgbox-sans-affichage.txt";
+  std::remove(journal.c_str());
+  setenv("VLS_MESSAGE_LOG", journal.c_str(), 1);
+  EXPECT_EQ(MessageInfo(4802, msgbox::MB_YESNO), -1);
+  EXPECT_EQ(MessageTitre("VLS", "?", msgbox::MB_OK), -1);
+  EXPECT_EQ(MessageErreur(4), -1);
+  unsetenv("VLS_MESSAGE_LOG");
+  std::ifstream in(journal);
+  int lignes = 0;
+  for (std::string l; std::getline(in, l);) ++lignes;
+  EXPECT_EQ(lignes, 3);
+}

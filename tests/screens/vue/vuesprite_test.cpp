@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bytes.h"
 #include "platform/base/Clock.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/Stream.h"
@@ -53,6 +54,27 @@ class Skins {
     return s;
   }
   std::string Chemin(const std::string& nom) const { return dir_ / (nom + ".ECE"); }
+  // The screen "ecran" whose button 1001 has a pressed picture that cannot be read: in the frame
+  // table of its "Image-0", frame 1 ends one byte after it starts.
+  std::string PresseIllisible() {
+    const std::string chemin = dir_ / "presse.ECE";
+    fs::copy_file(Chemin("ecran"), chemin, fs::copy_options::overwrite_existing);
+    cfb::Ref<cfb::Storage> racine, bouton;
+    cfb::Ref<cfb::Stream> flux;
+    EXPECT_EQ(cfb::OpenFile(chemin, cfb::readWrite | cfb::shareExclusive, racine), cfb::kOk);
+    EXPECT_EQ(racine->OpenStorage(u"Bouton-1", cfb::readWrite | cfb::shareExclusive, bouton), cfb::kOk);
+    EXPECT_EQ(bouton->OpenStream(u"Image-0", cfb::readWrite | cfb::shareExclusive, flux), cfb::kOk);
+    std::vector<uint8_t> octets(size_t(flux->Size()));
+    size_t lus = 0;
+    flux->Read(octets.data(), octets.size(), &lus);
+    const uint32_t entete = base::GetU32(octets.data() + 4);
+    const size_t table = 4 + entete;
+    base::PutU32(octets.data() + table + 4, base::GetU32(octets.data() + table) + 1);
+    flux->Seek(0, cfb::Stream::fromBegin);
+    flux->Write(octets.data(), octets.size());
+    EXPECT_EQ(racine->Commit(), cfb::kOk);
+    return chemin;
+  }
 
  private:
   Skins() {
@@ -237,6 +259,31 @@ TEST_F(VueSpriteTest, ButtonWithoutPressedLookSendsOnPress) {
   EXPECT_EQ(principale.commandes, std::vector<int>{1001}) << "an inactive button sends at once";
 }
 
+// The press cannot be shown: the command goes once, at the press, and the button still shows a
+// picture (its hovered one, then its normal one).
+TEST_F(VueSpriteTest, AnUnreadablePressedPictureSendsOneCommandAndKeepsALook) {
+  ASSERT_TRUE(ecran.Charger(Skins::Get().PresseIllisible()));
+  ASSERT_TRUE(ecran.Activer());
+  desk->ProcessPending();
+  CBoutonDeSprite* b = ecran.GetBouton(1001);
+  ASSERT_NE(b, nullptr);
+  Vers({30, 20});
+  ASSERT_EQ(b->GetEtat(), 2);
+  head->MouseDown({30, 20});
+  desk->ProcessPending();
+  head->MouseUp({30, 20});
+  desk->ProcessPending();
+  EXPECT_EQ(principale.commandes, std::vector<int>{1001});
+  EXPECT_EQ(b->GetEtat(), 2);
+  ASSERT_NE(b->GetSprite(), nullptr);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kAnime[0]));
+  Tick(1000);
+  Vers({150, 80});
+  Tick(1000);
+  EXPECT_EQ(b->GetEtat(), 0);
+  EXPECT_EQ(Pixel({30, 20}), Vu(kEtats[0]));
+}
+
 TEST_F(VueSpriteTest, HoverEndsAtTheNextTickAfterTheMouseLeaves) {
   Charger();
   CBoutonDeSprite* b = ecran.GetBouton(1001);
@@ -274,6 +321,7 @@ TEST_F(VueSpriteTest, HoveredAnimationAndTooltipText) {
   std::string texte;
   EXPECT_EQ(ecran.SendMessage(WM_TOOLTIPTEXT, ui::WPARAM(&texte), ui::LPARAM(ecran.GetSafeHwnd())), 1);
   EXPECT_FALSE(texte.empty());
+  EXPECT_EQ(ecran.GetToolTip().GetAlignement(), 1) << "the screen's tips are centred";
   // The other buttons have no text.
   Vers({80, 20});
   texte = "x";

@@ -11,7 +11,12 @@
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/app/MainFrame.h"
+#include "shell/app/MonMenu.h"
 #include "shell/help/VueAideTexte.h"
+#include "coursedata/config/Preferences.h"
+#include "exercises/list/ListeExercice.h"
+#include "exercises/list/Partage.h"
+#include "screens/vue/VueSprite.h"
 #include "tests/support/BureauTest.h"
 
 namespace {
@@ -59,6 +64,32 @@ class CVueHorsHistorique : public CVueTest {
 };
 VLS_IMPLEMENT_SERIAL(CVueHorsHistorique, CVueBase, 1)
 
+// A screen that can show a translation.
+class CVueTraduisible : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueTraduisible)
+ public:
+  bool IsTraduisible() override { return true; }
+};
+VLS_IMPLEMENT_SERIAL(CVueTraduisible, CVueBase, 1)
+
+// A skin-file screen with its own help topic, as the help commands see it.
+class CVueAvecAide : public CVueSprite {
+  VLS_DECLARE_DYNCREATE(CVueAvecAide)
+ public:
+  CVueAvecAide() : CVueSprite("Aide", 0) { SetIdAideEcran(300); }
+  bool Activer() override { return true; }
+};
+VLS_IMPLEMENT_SERIAL(CVueAvecAide, CVueBase, 1)
+
+// The application, writing down the help it is asked to show.
+class AppAide : public CKestumelApp {
+ public:
+  void WinHelp(uint32_t donnee, unsigned commande) override { aides.emplace_back(donnee, commande); }
+  bool HasFichierAide() override { return aideDisponible; }
+  std::vector<std::pair<uint32_t, unsigned>> aides;
+  bool aideDisponible = false;
+};
+
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,6 +111,12 @@ class MainFrameTest : public ::testing::Test {
     g_refuserActivation = false;
   }
   void TearDown() override {
+    SetListeExercice(nullptr);
+    ThePreferences().SetString("NAVIGATIONS", "Test", "1,1,1,1,1,1,1,1,1,1,1");
+    ThePreferences().SetInt("PRO", "TranslationEnable", 1);
+    ThePreferences().SetInt("MAIN", "TimingEnable", 0);
+    TheConfiguration().ChargerTexte("");
+    TheConfiguration().SetTailleEcran(640, 480);
     frame.reset();
     bureau.Fermer();
     SetRepondeurMessages(nullptr);
@@ -90,7 +127,7 @@ class MainFrameTest : public ::testing::Test {
 
   std::filesystem::path dossier;
   std::vector<std::string> messages;
-  CKestumelApp app;
+  AppAide app;
   BureauTest bureau;
   std::unique_ptr<CMainFrame> frame;
 };
@@ -137,11 +174,15 @@ TEST_F(MainFrameTest, HomeEmptiesTheHistoryAndItsFiles) {
   EXPECT_EQ(Classe(), "CVueAccueilTest");
 }
 
-TEST_F(MainFrameTest, BackWithAnEmptyHistoryGoesHome) {
+TEST_F(MainFrameTest, BackWithAnEmptyHistoryDoesNothing) {
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
   ASSERT_EQ(frame->GetTailleHistorique(), 0u);
+  CVueBase* avant = frame->GetVueCourante();
   frame->OnPrecedent();
-  EXPECT_EQ(Classe(), "CVueAccueilTest");
+  frame->SendMessage(ui::WM_COMMAND, cmd::kPrecedent2);
+  EXPECT_EQ(frame->GetVueCourante(), avant);
+  EXPECT_EQ(Classe(), "CVueA");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainFrameTest, AnEntryThatCannotBeReadIsDroppedAndTheOldScreenGoesOn) {
@@ -186,4 +227,246 @@ TEST_F(MainFrameTest, TheHelpViewersCommandOpensTheViewerScreen) {
   bureau.desk->ProcessPending();
   EXPECT_EQ(Classe(), "CVueAideTexte");
   EXPECT_EQ(frame->GetTailleHistorique(), 1u);
+}
+
+// The states the tool bar and the accelerators show: the update handlers ask the screen, which
+// asks the navigation rule; back also needs a history.
+struct CasEtat {
+  const char* nom;
+  unsigned commande;
+  bool historique;
+  const char* config;  // navigation string of the screen's module in the configuration, or none
+  const char* profil;  // and in the profile
+  bool attendu;
+};
+
+class EtatsCommandes : public MainFrameTest, public ::testing::WithParamInterface<CasEtat> {};
+
+TEST_P(EtatsCommandes, Table) {
+  const CasEtat& c = GetParam();
+  if (c.historique) frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  ASSERT_EQ(frame->GetTailleHistorique(), c.historique ? 1u : 0u);
+  if (*c.config) TheConfiguration().ChargerTexte(std::string("Test=") + c.config + "\n");
+  if (*c.profil) ThePreferences().SetString("NAVIGATIONS", "Test", c.profil);
+  EXPECT_EQ(frame->IsCommandEnabled(c.commande), c.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, EtatsCommandes,
+    ::testing::Values(
+        CasEtat{"BackWithoutHistory", cmd::kPrecedent, false, "", "", false},
+        CasEtat{"BackWithHistory", cmd::kPrecedent, true, "", "", true},
+        CasEtat{"BackRefusedByTheConfiguration", cmd::kPrecedent, true, "0,1,1,1,1,1,1,1,1,1,1", "", false},
+        CasEtat{"BackRefusedByTheProfile", cmd::kPrecedent, true, "", "2,1,1,1,1,1,1,1,1,1,1", false},
+        CasEtat{"HomeAllowed", cmd::kAccueil, false, "", "", true},
+        CasEtat{"HomeOffInTheConfiguration", cmd::kAccueil, false, "1,0", "1,1,1,1,1,1,1,1,1,1,1", false},
+        CasEtat{"HomeOffInTheProfile", cmd::kAccueil, false, "1,2", "1,0", false},
+        CasEtat{"TranslationOnAScreenWithout", cmd::kTraduction, false, "", "", false},
+        CasEtat{"CourseChoiceWithoutTwoCourses", cmd::kChoixCours, false, "", "", false},
+        CasEtat{"DialogueWithoutACourse", cmd::kDialogue, false, "", "", false},
+        CasEtat{"VideoWithoutACourse", cmd::kVideo, false, "", "", false},
+        CasEtat{"ScreenHelpWithoutAHelpFile", cmd::kAideEcran, false, "", "", false},
+        CasEtat{"TutorialEverywhere", cmd::kTutoriel, false, "0,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0,0,0", true},
+        CasEtat{"FrameworkHelpEverywhere", cmd::kAideCommande, false, "0,0,0,0,0,0,0,0,0,0,0", "", true}),
+    [](const ::testing::TestParamInfo<CasEtat>& i) { return std::string(i.param.nom); });
+
+// Back to a dialogue saved in the kind the options no longer choose; the kind of dialogue the
+// dialogue command opens.
+TEST(CommandesFenetre, TheDialogueKindAndTheBackSwitch) {
+  struct Retour {
+    const char* derniere;
+    bool qcm, refaire;
+  };
+  for (const Retour& r : {Retour{"CDialogue", true, true}, Retour{"CDialogue", false, false},
+                          Retour{"CDialogueCompre", false, true}, Retour{"CDialogueCompre", true, false},
+                          Retour{"CDiaporama", true, false}, Retour{"CExercice", false, false}})
+    EXPECT_EQ(CMainFrame::DialogueARefaire(r.derniere, r.qcm), r.refaire) << r.derniere << " " << r.qcm;
+
+  struct Choix {
+    bool surDialogue, demandeOral, qcm, reconnu;
+    const char* classe;
+  };
+  for (const Choix& c : {Choix{false, false, true, true, "CDialogueCompre"}, Choix{false, false, false, true, "CDialogue"},
+                         Choix{false, false, true, false, "CDialogue"}, Choix{false, true, true, true, "CDialogue"},
+                         Choix{true, false, true, true, "CDiaporama"}, Choix{true, false, false, false, "CDiaporama"}})
+    EXPECT_STREQ(CMainFrame::ClasseDialogue(c.surDialogue, c.demandeOral, c.qcm, c.reconnu), c.classe)
+        << c.surDialogue << c.demandeOral << c.qcm << c.reconnu;
+}
+
+TEST(CommandesFenetre, TheWebAddress) {
+  struct Cas {
+    const char* base;
+    const char* code;
+    int niveau;
+    const char* adresse;
+  };
+  for (const Cas& c : {Cas{"HTTP://Site.example/Cours", "FRA", 4, "http://site.example/cours/fra2/"},
+                       Cas{"https://site.example/", "ang", 2, "https://site.example/ang1/"},
+                       Cas{"https://site.example/", "deu", 3, "https://site.example/deu2/"},
+                       Cas{"", "fra", 4, "https://default.example/vls/"}})
+    EXPECT_EQ(CMainFrame::AdresseSite(c.base, "https://Default.example/VLS/", c.code, c.niveau), c.adresse) << c.base;
+}
+
+TEST_F(MainFrameTest, TranslationTogglesOnlyWhereTheScreenAllowsIt) {
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueTraduisible), false);
+  ASSERT_EQ(Classe(), "CVueTraduisible");
+  frame->SendMessage(ui::WM_COMMAND, cmd::kTraduction);
+  EXPECT_TRUE(frame->GetVueCourante()->IsTraductionVisible());
+  frame->SendMessage(ui::WM_COMMAND, cmd::kTraduction);
+  EXPECT_FALSE(frame->GetVueCourante()->IsTraductionVisible());
+  // Switched off in the settings, or by the module's eighth flag: nothing changes.
+  ThePreferences().SetInt("PRO", "TranslationEnable", 0);
+  frame->SendMessage(ui::WM_COMMAND, cmd::kTraduction);
+  EXPECT_FALSE(frame->GetVueCourante()->IsTraductionVisible());
+  ThePreferences().SetInt("PRO", "TranslationEnable", 1);
+  ThePreferences().SetString("NAVIGATIONS", "Test", "1,1,1,1,1,1,1,2,1,1,1");
+  frame->SendMessage(ui::WM_COMMAND, cmd::kTraduction);
+  EXPECT_FALSE(frame->GetVueCourante()->IsTraductionVisible());
+}
+
+// F1 is the framework's help command: it reaches the main window as WM_COMMANDHELP, whose topic
+// comes from what the screen says was clicked last.
+TEST_F(MainFrameTest, HelpCommandsTakeTheScreensCurrentTopic) {
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueAvecAide), false);
+  ASSERT_EQ(Classe(), "CVueAvecAide");
+  frame->SendMessage(ui::WM_COMMAND, cmd::kAideCommande);
+  ASSERT_EQ(app.aides.size(), 1u);
+  EXPECT_EQ(app.aides[0], std::make_pair(uint32_t(300), HELP_CONTEXT));
+  // An id given with the message is shown with its command.
+  EXPECT_EQ(frame->SendMessage(0x0365, HELP_CONTEXTPOPUP, 55), 1);
+  ASSERT_EQ(app.aides.size(), 2u);
+  EXPECT_EQ(app.aides[1], std::make_pair(uint32_t(55), HELP_CONTEXTPOPUP));
+  // A screen with no topic leaves the message to the framework.
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
+  EXPECT_EQ(frame->SendMessage(0x0365, 0, 0), 0);
+  EXPECT_EQ(app.aides.size(), 2u);
+}
+
+// A dialogue question's menu asks for "picture and word": the exercise list's last type is that
+// tab's before the exercise screen opens, so the question's exercises come in that type.
+TEST_F(MainFrameTest, TabCommandsSetTheListsLastType) {
+  std::filesystem::create_directories(dossier / "EXERCICE");
+  auto ecrire = [&](const std::string& nom, const std::string& texte) {
+    base::WriteFileAtomic((dossier / "EXERCICE" / nom).string(), texte);
+  };
+  ecrire("EXERCICE.INI", "[Type2]\nNb=2\n[Type9]\nNb=1\nQ1=1\n");
+  ecrire("Type2.enf", "{001}\n[Type2]\nRECO=0\n{002}\n[Type2]\nRECO=0\n");
+  ecrire("Type9.enf", "{001}\n[Type9]\nRECO=0\n");
+  CListeExercice liste;
+  ASSERT_TRUE(liste.Charger((dossier / "EXERCICE" / "EXERCICE.INI").string()));
+  SetListeExercice(&liste);
+  ASSERT_EQ(liste.GetDernierType(), 0);
+  // What the list's last type is when the exercise screen makes its first choice.
+  std::vector<int> auChoix;
+  liste.SetReconnaissance([&] {
+    auChoix.push_back(liste.GetDernierType());
+    return false;
+  });
+  // Each from a screen other than the exercise screen, where the tabs switch pages instead.
+  auto depuisUnEcran = [&](unsigned commande) {
+    frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
+    auChoix.clear();
+    frame->SendMessage(ui::WM_COMMAND, commande);
+  };
+  depuisUnEcran(3806);
+  ASSERT_FALSE(auChoix.empty()) << "the exercise screen chose nothing";
+  EXPECT_EQ(auChoix.front(), 8);
+  depuisUnEcran(3799);
+  ASSERT_FALSE(auChoix.empty());
+  EXPECT_EQ(auChoix.front(), 1);
+  // The pronunciation tab opens the trainer instead and leaves the type.
+  const int avant = liste.GetDernierType();
+  depuisUnEcran(3807);
+  EXPECT_TRUE(auChoix.empty());
+  EXPECT_EQ(liste.GetDernierType(), avant);
+}
+
+// The application's rule, asked directly: the configuration can only switch a command off, the
+// profile must allow it with '1', then the command's own condition.
+struct CasRegle {
+  const char* nom;
+  unsigned commande;
+  const char* config;
+  const char* profil;
+  bool attendu;
+};
+
+class RegleNavigation : public MainFrameTest, public ::testing::WithParamInterface<CasRegle> {};
+
+TEST_P(RegleNavigation, Table) {
+  const CasRegle& c = GetParam();
+  if (*c.config) TheConfiguration().ChargerTexte(std::string("Test=") + c.config + "\n");
+  if (*c.profil) ThePreferences().SetString("NAVIGATIONS", "Test", c.profil);
+  CVueTraduisible ecran;
+  EXPECT_EQ(app.IsCommandEnabled("Test", c.commande, &ecran), c.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, RegleNavigation,
+    ::testing::Values(
+        CasRegle{"CommandZero", 0, "", "", false},
+        CasRegle{"UnknownCommandsAreAllowed", 4321, "0,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0,0,0", true},
+        CasRegle{"HomeOffInTheFileWhateverTheProfile", 3785, "1,0,1,1,1,1,1,1,1,1,1", "1,1,1,1,1,1,1,1,1,1,1", false},
+        CasRegle{"FileTwoDoesNotForbid", 3785, "1,2,1,1,1,1,1,1,1,1,1", "", true},
+        CasRegle{"ProfileTwoForbids", 3793, "", "1,1,1,1,1,1,1,2,1,1,1", false},
+        CasRegle{"TranslationOnATranslatableScreen", 3793, "", "", true},
+        CasRegle{"ShortProfileStringsAllowTheRest", 3793, "", "1,1", true},
+        CasRegle{"TranslationOffInTheFile", 3793, "1,1,1,1,1,1,1,0", "", false},
+        CasRegle{"TheChooserIsThePronunciationFlag", 3810, "1,1,1,0,1,1,1,1,1,1,1", "", false},
+        CasRegle{"BackOffInTheProfile", 3784, "", "0", false},
+        CasRegle{"CourseChoiceNeedsTwoCourses", 3786, "", "", false},
+        CasRegle{"ExercisesNeedACourse", 3791, "", "", false},
+        CasRegle{"WebSiteNeedsACourse", 3903, "", "", false},
+        CasRegle{"ScreenHelpNeedsAHelpFile", 3796, "", "", false},
+        CasRegle{"TutorialIsNotInTheTable", 3797, "0,0,0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0,0,0", true},
+        CasRegle{"TheContextHelpIsNotInTheTable", 57670, "0,0,0,0,0,0,0,0,0,0,0", "", true}),
+    [](const ::testing::TestParamInfo<CasRegle>& i) { return std::string(i.param.nom); });
+
+// The right-click menu: the help item, the help of the element under the click only for an id
+// of its own (4000 only where a voice is taken, 20004 only with timing on), no exercise sub-menu
+// without a course.
+TEST_F(MainFrameTest, TheContextMenuOffersHelpForWhatIsClicked) {
+  app.aideDisponible = true;
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueAvecAide), false);
+  auto* ecran = static_cast<CVueAvecAide*>(frame->GetVueCourante());
+  struct Element {
+    ui::UINT id;
+    uint32_t aide;
+    gfx::Rect r;
+  };
+  const Element elements[] = {{11, 4000, {10, 10, 60, 40}}, {12, 20004, {70, 10, 120, 40}},
+                              {13, 500, {130, 10, 180, 40}}, {14, 300, {190, 10, 240, 40}}};
+  std::vector<std::unique_ptr<ui::Window>> fenetres;
+  for (const Element& e : elements) {
+    fenetres.push_back(std::make_unique<ui::Window>());
+    ASSERT_TRUE(fenetres.back()->Create(ecran, e.r, e.id, "", true));
+    ecran->SetIdAide(int(e.id), e.aide);
+  }
+  auto items = [&](gfx::Point p) {
+    std::vector<ui::Menu*> aSupprimer;
+    const gfx::Point ecranPt = ecran->ClientToScreen(p);
+    ui::Menu* menu = CMonMenu::CreerMenuContextuel(ecranPt.x, ecranPt.y, ecran, ecran, aSupprimer);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+    for (ui::Menu* m : aSupprimer) delete m;
+    return ids;
+  };
+  const std::vector<unsigned> aide{ID_HELP}, deux{ID_HELP, ID_CONTEXT_HELP};
+  struct Cas {
+    const char* ou;
+    gfx::Point p;
+    int timing;
+    std::vector<unsigned> attendu;
+  };
+  for (const Cas& c : {Cas{"background", {300, 300}, 0, aide}, Cas{"the screen's own id", {200, 20}, 0, aide},
+                       Cas{"an element's id", {140, 20}, 0, deux},
+                       Cas{"the recognition panel off an exercise", {20, 20}, 0, aide},
+                       Cas{"timing help with timing off", {80, 20}, 0, aide},
+                       Cas{"timing help with timing on", {80, 20}, 1, deux}}) {
+    ThePreferences().SetInt("MAIN", "TimingEnable", c.timing);
+    EXPECT_EQ(items(c.p), c.attendu) << c.ou;
+  }
+  // Without a help file nothing is offered.
+  app.aideDisponible = false;
+  EXPECT_TRUE(items({140, 20}).empty());
 }

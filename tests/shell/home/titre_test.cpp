@@ -101,6 +101,21 @@ TEST_P(TitreTest, AScreenTitleMovesTheCourseTitleLeftAndStandsRight) {
   EXPECT_EQ(Blancs(vrai, 400, 640), 0);
 }
 
+// A tab change gives the screen another title and redraws only the page and the tabs: the new
+// title is drawn all the same.
+TEST_P(TitreTest, ANewScreenTitleIsDrawnWhenOnlyThePageIsRedrawn) {
+  Montrer("Dictation");
+  const gfx::Img avant = Ecran();
+  ASSERT_GT(Blancs(avant, 800, 1000), 0);
+  ecran->titre = "Missing word";
+  ecran->Invalider({0, jeu_.Echelle(200), jeu_.largeur, jeu_.Echelle(400)});
+  desk->ProcessPending();
+  EXPECT_EQ(Texte(CTitreVue::kEcran), "Missing word");
+  const gfx::Img apres = Ecran();
+  EXPECT_GT(Blancs(apres, 800, 1000), 0) << "the title band lost the screen title";
+  EXPECT_GT(Blancs(apres, 104, 300), 0) << "the course title stays";
+}
+
 TEST_P(TitreTest, TheBannerOfTheCourseLanguageStandsAtTheLeftOfTheBand) {
   Montrer("");
   const gfx::Color sans = Ecran().GetColor(jeu_.Echelle(24) + 1, jeu_.Echelle(36));

@@ -127,20 +127,38 @@ TEST_F(LanceurTest, MainWindowIsHiddenUntilTheProgramEnds) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(LanceurTest, ProgramThatCannotStartShowsTheWindowAgain) {
+// The message is drawn over the program's window: hidden first, the program would wait on a box
+// nobody sees.
+TEST_F(LanceurTest, ProgramThatCannotStartShowsItsMessageOverTheShownWindow) {
   TempDir d;
   testsupport::Write(d / "tutor/fra.exe", "not a program");  // not executable
-  std::vector<std::string> vus;
-  lanceur->SetHooks({[&] { vus.push_back("hide"); }, [&] { vus.push_back("show"); }});
+  principale.ShowWindow(ui::SW_SHOW);
+  std::vector<bool> visibleAuMessage;
+  SetRepondeurMessages([&](const MessageMontre& m) {
+    messages.push_back(m.numero);
+    visibleAuMessage.push_back(principale.IsWindowVisible() && head->DisplayShown());
+    return 1;
+  });
   for (const std::string& p : {d / "tutor/fra.exe", std::string("tutor/fra.exe"), d / "tutor/none.exe"}) {
     SCOPED_TRACE(p);
-    vus.clear();
+    visibleAuMessage.clear();
     messages.clear();
     EXPECT_FALSE(lanceur->Lancer(p));
-    EXPECT_EQ(vus, (std::vector<std::string>{"hide", "show"}));
     EXPECT_EQ(messages, std::vector<unsigned>{CLanceurTuteur::kTexteEchec});
+    EXPECT_EQ(visibleAuMessage, std::vector<bool>{true});
+    EXPECT_TRUE(principale.IsWindowVisible());
+    EXPECT_TRUE(head->DisplayShown());
     EXPECT_FALSE(lanceur->IsEnCours());
   }
+  // With the launcher's own hooks: a file that cannot be run never takes the window away.
+  std::vector<std::string> vus;
+  lanceur->SetHooks({[&] { vus.push_back("hide"); }, [&] { vus.push_back("show"); }});
+  SetRepondeurMessages([&](const MessageMontre&) {
+    vus.push_back("message");
+    return 1;
+  });
+  EXPECT_FALSE(lanceur->Lancer(d / "tutor/fra.exe"));
+  EXPECT_EQ(vus, (std::vector<std::string>{"message"}));
 }
 
 TEST_F(LanceurTest, LeavingWhileTheProgramRunsDoesNotWaitForIt) {
