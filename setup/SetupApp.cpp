@@ -10,11 +10,14 @@
 #include "platform/base/Wildcard.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/MessageWindow.h"
 
 namespace {
 
 const char kProduit[] = "Software\\Dovrane\\Velisandro";
 const char kNomProduit[] = "Velisandro";
+// The title of its message windows.
+const char kNomProgramme[] = "Setup";
 const char* const kSections[] = {"ASR", "MAIN", "PRO", "NAVIGATIONS", "EXERCISES"};
 
 std::string CurrentFolder() {
@@ -155,13 +158,18 @@ void CSetupApp::Message(MessageKind kind, const std::string& manquant) {
 }
 
 void CSetupApp::AfficherMessage(const std::string& texte) {
-  std::fprintf(stderr, "%s\n", texte.c_str());
-  std::fflush(stderr);
   if (const char* log = std::getenv("VLS_MESSAGE_LOG"); log && *log) {
     if (FILE* f = std::fopen(log, "ab")) {
       std::fprintf(f, "0\t%u\t%s\n", 0u, texte.c_str());
       std::fclose(f);
     }
+  }
+  // Scripted runs (VLS_MSGBOX_REPONSES) answer without a window, as the main program's do.
+  if (const char* r = std::getenv("VLS_MSGBOX_REPONSES"); r && *r) {
+    std::fprintf(stderr, "%s\n", texte.c_str());
+    std::fflush(stderr);
+  } else {
+    ui::ShowMessageWindow(kNomProgramme, texte, ui::MB_OK);
   }
 }
 

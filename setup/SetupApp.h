@@ -3,8 +3,9 @@
 // or says in a message why it does neither. The edition's "AutoBoot" registry value tells whether
 // and where the product is installed. Setup holds the named locks "Sabrovint" and "Hostravine" while
 // it decides, releases both before it starts a program, waits for that program up to 300 s and
-// ends with code 0. Messages have no display here: they go to standard error and, for tests, to
-// the file named by VLS_MESSAGE_LOG.
+// ends with code 0. Messages show in the desktop's message window titled "Setup" (standard error
+// without a display, or when VLS_MSGBOX_REPONSES scripts the answers) and, for tests, go to the
+// file named by VLS_MESSAGE_LOG.
 #include <optional>
 #include <string>
 

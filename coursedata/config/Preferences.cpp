@@ -13,6 +13,16 @@ namespace {
 
 int Borner(int v, int mini, int maxi) { return v < mini ? mini : v > maxi ? maxi : v; }
 
+// The lowest acceptance level a school allows: 1 to 7, as the score runs 0 to 7 (0 and below
+// give 1).
+int BornerNiveauMini(int v) { return v > 7 ? 7 : v <= 0 ? 1 : v; }
+
+// A number of the machine hive held by the rules that start-up applies to the user's own.
+int NormaliserMachine(const std::string& section, const std::string& cle, int v) {
+  if (base::IEqualsAscii(section, "PRO") && base::IEqualsAscii(cle, "AcceptLevelMini")) return BornerNiveauMini(v);
+  return v;
+}
+
 bool IsSeparateur(char c) { return c == '\\' || c == '/'; }
 
 std::string SansSeparateurFinal(std::string s) {
@@ -54,7 +64,8 @@ bool CPreferences::IsSectionAdministrateur(const std::string& section) {
 
 int CPreferences::GetInt(const std::string& section, const std::string& cle, int defaut) {
   if (IsSectionAdministrateur(section)) {
-    if (auto v = Profil().FindProfileInt(Section(section), cle, registry::Root::localMachine)) return *v;
+    if (auto v = Profil().FindProfileInt(Section(section), cle, registry::Root::localMachine))
+      return NormaliserMachine(section, cle, *v);
   }
   return Profil().GetProfileInt(Section(section), cle, defaut);
 }
@@ -151,9 +162,7 @@ void CPreferences::Initialiser(const std::string& profil, bool test, bool testRe
     // The normalised values go back in one write.
     registry::Batch batch(Profil().Reg().HiveOf(registry::Root::currentUser));
 
-    int mini = GetInt("PRO", "AcceptLevelMini", 0);
-    if (mini > 7) mini = 7;
-    if (mini <= 0) mini = 1;
+    const int mini = BornerNiveauMini(GetInt("PRO", "AcceptLevelMini", 0));
     SetInt("PRO", "AcceptLevelMini", mini);
 
     int niveau = Borner(GetInt("MAIN", "AcceptLevel", 0), 1, 7);

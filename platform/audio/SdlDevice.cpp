@@ -1,16 +1,38 @@
 #include "platform/audio/SdlDevice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace audio {
 
 namespace {
 
+void AlsaSilencieux(const char*, int, const char*, int, const char*, ...) {}
+
+// The output is tried once: a machine without a sound card says so once, not at every sound
+// (ALSA's own error blocks stay off the terminal).
 bool StartAudio() {
-  static const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  static const bool ok = [] {
+    snd_lib_error_set_handler(&AlsaSilencieux);
+    bool pret = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (pret) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16LSB;
+      want.channels = 1;
+      want.samples = 512;
+      SDL_AudioSpec have{};
+      const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      pret = id != 0;
+      if (id) SDL_CloseAudioDevice(id);
+    }
+    if (!pret) std::fprintf(stderr, "no sound output: %s\n", SDL_GetError());
+    return pret;
+  }();
   return ok;
 }
 

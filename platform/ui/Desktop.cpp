@@ -423,6 +423,32 @@ void Desktop::ProcessPending() {
   Present();
 }
 
+bool Desktop::TakeMessage(MSG& m) {
+  if (ServeSent()) {
+    m = MSG{0, WM_NULL, 0, 0, base::clock().NowMs()};
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!posted_.empty()) {
+      m = posted_.front();
+      posted_.pop_front();
+      return true;
+    }
+    if (quit_) return false;
+  }
+  m = MSG{0, WM_NULL, 0, 0, base::clock().NowMs()};
+  if (PaintPass()) {
+    Present();
+    return true;
+  }
+  if (auto e = NextInput()) {
+    HandleInput(*e);
+    return true;
+  }
+  return TakeDueTimer(m);
+}
+
 void Desktop::InjectInput(const InputEvent& e) { injected_.push_back(e); }
 
 std::optional<InputEvent> Desktop::NextInput() {

@@ -112,6 +112,12 @@ class Desktop {
   void ProcessPending();
   // Paints every window that needs it, then presents.
   void UpdateWindows();
+  // For waits that pump by hand: serves sent messages, paints and handles input on the way, and
+  // gives back the next posted or due timer message (painting and input give WM_NULL for no
+  // window). False when nothing waits or a quit is pending (the quit stays for the loop).
+  bool TakeMessage(MSG& m);
+  // Hands a message that TakeMessage gave to its window, as the loop does.
+  void DispatchMessage(MSG& m) { DispatchMsg(m); }
   // A nested loop for `w` (used by Window::RunModalLoop and menus).
   int RunModalFor(Window* w);
   // How many modal loops run now (dialogs, menus).

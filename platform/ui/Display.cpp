@@ -36,4 +36,6 @@ ScreenMode QueryScreenMode(bool headless) {
   return m;
 }
 
+int ScreenDotsPerInch(bool headless) { return headless || HeadlessRequested() ? 96 : SdlScreenDpi(); }
+
 }  // namespace ui

@@ -18,5 +18,7 @@ struct ScreenMode {
   int depth = 0;
 };
 ScreenMode QueryScreenMode(bool headless = false);
+// The real screen's vertical resolution in dots per inch: 96 headless or when it cannot be told.
+int ScreenDotsPerInch(bool headless = false);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "screens/msgbox/Information.h"
 
 #include "platform/ui/Desktop.h"
+#include "platform/ui/MessageWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,12 +132,10 @@ int Montrer(unsigned numero, const std::string& titre, const std::string& texte,
   MessageMontre m{numero, style, titre, texte};
   int reponse = 0;
   if (Repondre(m, reponse)) return reponse;
-  // Before the display exists (early start-up) the message can only be written out; nobody
-  // answered it, so a question is never taken as yes.
-  if (!ui::Desktop::Current()) {
-    Journal(m);
-    return -1;
-  }
+  // A box really shown is listed too, when a log is asked for.
+  if (const char* log = std::getenv("VLS_MESSAGE_LOG"); log && *log) Journal(m);
+  // Before the display exists (early start-up) the platform's own message window shows it.
+  if (!ui::Desktop::Current()) return ui::ShowMessageWindow(titre, texte, style);
   CInformation boite(titre, texte, style, aide);
   boite.SetPaletteAuPremierPlan(palette);
   return boite.DoModal(nullptr);

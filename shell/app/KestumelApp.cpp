@@ -1,6 +1,7 @@
 #include "shell/app/KestumelApp.h"
 
 #include <csignal>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -44,7 +45,10 @@
 #include "screens/textwin/GlossaireFenTexte.h"
 #include "screens/widgets/BaseMenu.h"
 #include "content/slides/Diaporama.h"
+#include "shell/app/Demarrage.h"
 #include "shell/app/MainFrame.h"
+#include "shell/courses/CopieLocale.h"
+#include "shell/waiting/DialogueAttente.h"
 #include "shell/app/MonMenu.h"
 #include "shell/app/RecoProgramme.h"
 #include "shell/app/ScriptDriver.h"
@@ -70,7 +74,10 @@ constexpr int64_t kPeriodeEcheanceMs = 30000;
 class HoteCours : public CourseHost {
  public:
   int LargeurEcran() override { return TheConfiguration().GetLargeurEcran(); }
-  void Message(const std::string& texte) override { MessageInfoTexte(texte, msgbox::MB_OK, 0, 0); }
+  // A worker (a course copied under the waiting dialog) has the interface thread show it.
+  void Message(const std::string& texte) override {
+    ExecuterSurInterface([&texte] { MessageInfoTexte(texte, msgbox::MB_OK, 0, 0); });
+  }
 };
 
 // Names in `dossier` matching a DOS pattern, files or folders, in name order.
@@ -126,6 +133,22 @@ class SurveillantArret : public ui::Window {
 };
 std::unique_ptr<SurveillantArret> g_surveillant;
 
+// The open course, as the configuration's "%c" and "%l" name it.
+class CoursDeLApplication : public CoursCourant {
+ public:
+  // A summary stays current only while its course is open (a failed opening clears it).
+  bool IsOuvert() override { return theApp() && theApp()->GetResumeCourant(); }
+  std::string GetTitre() override { return IsOuvert() ? theApp()->GetResumeCourant()->GetTitre() : std::string(); }
+  std::string GetCodeLangue() override { return IsOuvert() ? theApp()->GetResumeCourant()->GetLangue() : std::string(); }
+};
+CoursDeLApplication g_coursConfiguration;
+
+// A course as the learner knows it: its title when the list read one, else its folder.
+std::string NomCoursConnu(const CResumeCours& r) {
+  if (!r.GetTitre().empty()) return r.GetTitre();
+  return AvecSeparateur(r.GetRacine()) + r.GetNom();
+}
+
 }  // namespace
 
 CKestumelApp* theApp() { return g_app; }
@@ -133,14 +156,19 @@ CKestumelApp* theApp() { return g_app; }
 CKestumelApp::CKestumelApp() {
   g_app = this;
   m_pszAppName = "VLS";
+  TheConfiguration().SetCoursCourant(&g_coursConfiguration);
 }
 
 CKestumelApp::~CKestumelApp() {
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    TheConfiguration().SetCoursCourant(nullptr);
+  }
 }
 
 std::string CKestumelApp::GetDossierCoursCourant() const {
   if (!m_pResumeCourant) return {};
+  if (m_pCoursCourant && !m_strDossierOuvert.empty()) return m_strDossierOuvert;
   return AvecSeparateur(AvecSeparateur(m_pResumeCourant->GetRacine()) + m_pResumeCourant->GetNom());
 }
 
@@ -322,14 +350,6 @@ void CKestumelApp::ChoisirFichierAide(const std::string& code) {
   }
 }
 
-static bool ContientCours(const std::string& dossier) {
-  const std::string d = AvecSeparateur(dossier);
-  if (!base::FileExists(d + "configur.cfg")) return false;
-  for (const std::string& sous : Lister(d, "*", true))
-    if (base::FileExists(d + sous + "/cours.zq")) return true;
-  return false;
-}
-
 // ---------------------------------------------------------------------------- AppBase hooks
 
 bool CKestumelApp::IsCommandEnabled(const std::string& module, unsigned commande, CVueBase* ecran) {
@@ -418,11 +438,64 @@ void CKestumelApp::RafraichirListe() {
 void CKestumelApp::OuvrirCoursCourant(int) {
   if (!m_pResumeCourant) return;
   if (m_pSplash) m_pSplash->SetStatut(11181);
-  OuvrirCoursCharge(ChargerFichierCours(*m_pResumeCourant));
+  std::unique_ptr<CourseIndex> cours;
+  const CResumeCours& resume = *m_pResumeCourant;
+  // A course copied from the network first: under the waiting dialog, as it may take long.
+  if (IsCopieLocaleAFaire(resume) && ui::Desktop::Current()) {
+    if (!RunInWaitDialog(
+            [&](uint32_t) {
+              cours = ChargerFichierCours(resume);
+              return cours ? 1 : 0;
+            },
+            0, THREAD_PRIORITY_NORMAL, m_pMainWnd))
+      cours = ChargerFichierCours(resume);
+  } else {
+    cours = ChargerFichierCours(resume);
+  }
+  OuvrirCoursCharge(std::move(cours));
+}
+
+bool CKestumelApp::IsCopieLocaleAFaire(const CResumeCours& resume) const {
+  if (ThePreferences().GetInt("PRO", "LocalCopyEnable", 0) != 1) return false;
+  return GetTypeLecteur(AvecSeparateur(AvecSeparateur(resume.GetRacine()) + resume.GetNom())) == kLecteurReseau;
+}
+
+void CKestumelApp::DossiersDuCours(const CResumeCours& resume, std::string& racine, std::string& dossier) {
+  racine = AvecSeparateur(resume.GetRacine());
+  dossier = AvecSeparateur(racine + resume.GetNom());
+  if (!IsCopieLocaleAFaire(resume)) return;
+  CPreferences& prefs = ThePreferences();
+  std::string trouve = resume.GetNom();
+  if (prefs.ChercherDossier(trouve)) {
+    CCopieLocale::Hooks crochets;
+    // Its messages and the fonts belong to the interface thread, whichever thread copies.
+    crochets.message = [](const std::function<void()>& montrer) { ExecuterSurInterface(montrer); };
+    crochets.policesCopiees = [](const std::string& polices) {
+      ExecuterSurInterface([&polices] {
+        TheInstallFont().SetDossier(polices);
+        TheTablePolices().InitialiserInterface(TheResourceStrings().GetLangue(), 17);
+      });
+    };
+    CCopieLocale copie(prefs, TheConfiguration(), crochets);
+    dossier = AvecSeparateur(AvecSeparateur(copie.CourseLocalCopy(racine, resume.GetNom())) + resume.GetNom());
+    return;
+  }
+  const std::string local = prefs.GetString("PRO", "LocalPath", "");
+  if (!local.empty() && base::FolderExists(local)) {
+    racine = AvecSeparateur(local);
+    dossier = AvecSeparateur(racine + resume.GetNom());
+  }
 }
 
 std::unique_ptr<CourseIndex> CKestumelApp::ChargerFichierCours(const CResumeCours& resume) {
-  const std::string dossier = AvecSeparateur(AvecSeparateur(resume.GetRacine()) + resume.GetNom());
+  std::string racine, dossier;
+  DossiersDuCours(resume, racine, dossier);
+  {
+    std::lock_guard<std::mutex> lock(m_mutexCharge);
+    m_strNomCharge = resume.GetNom();
+    m_strRacineChargee = racine;
+    m_strDossierCharge = dossier;
+  }
   if (!base::FileExists(dossier + "cours.zq")) return nullptr;
   auto cours = std::make_unique<CourseIndex>(10);
   cours->SetChemin(dossier + "cours.zq");
@@ -456,15 +529,24 @@ void CKestumelApp::OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) {
   std::string racine = AvecSeparateur(m_pResumeCourant->GetRacine());
   std::string dossier = AvecSeparateur(racine + m_pResumeCourant->GetNom());
   const std::string nom = m_pResumeCourant->GetNom();
+  {
+    // The folders the course was read from: its local copy's, when it has one.
+    std::lock_guard<std::mutex> lock(m_mutexCharge);
+    if (m_strNomCharge == nom && !m_strDossierCharge.empty()) {
+      racine = m_strRacineChargee;
+      dossier = m_strDossierCharge;
+    }
+  }
   m_nFlags &= uint8_t(~1);
   RafraichirListe();
   TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
   if (!cours) {
-    MessageInfoComplement(4719, nom, msgbox::MB_OK, 269);
+    MessageInfoComplement(4719, NomCoursConnu(*m_pResumeCourant), msgbox::MB_OK, 269);
     m_pResumeCourant = nullptr;
     return;
   }
   m_pCoursCourant = std::move(cours);
+  m_strDossierOuvert = dossier;
   if (m_pReco && !m_pReco->Initialiser(*m_pCoursCourant)) {
     MessageErreurReco(m_pReco->GetErreur());
     m_pCoursCourant.reset();
@@ -529,9 +611,20 @@ void CKestumelApp::OuvrirSuiviCours() {
 // ---------------------------------------------------------------------------- start-up
 
 bool CKestumelApp::LocaliserCours(std::string& dossierDonnees) {
+  CPreferences& prefs = ThePreferences();
   for (;;) {
-    if (ThePreferences().IsCoursDisponibles() && ContientCours(dossierDonnees)) return true;
-    // No CD-ROM drives here: a data folder without courses ends start-up with 10524.
+    if (prefs.IsCoursDisponibles() && ContientCours(dossierDonnees)) return true;
+    // A root that is set up (its configuration read) but holds no course: the course list tells
+    // the learner so (4701), and the other roots may still hold some.
+    if (prefs.IsCoursDisponibles() && base::FileExists(AvecSeparateur(dossierDonnees) + "configur.cfg")) return true;
+    if (IsSupportAmovible(dossierDonnees)) {
+      // The course medium is not in its drive: asked for until it is, or the learner gives up.
+      const unsigned texte = !ContientCours(dossierDonnees) && IsDisqueInstallation(dossierDonnees) ? 12302 : 12304;
+      if (MessageInfo(texte, msgbox::MB_OKCANCEL, 269) != msgbox::IDOK) return false;
+      dossierDonnees = AvecSeparateur(prefs.GetCheminCours(0));
+      TheConfiguration().Charger(dossierDonnees);
+      continue;
+    }
     MessageInfoTexte(CConfiguration::FormaterMessage(10524, TheConfiguration().GetNomApplication()), 0, 1, 1);
     return false;
   }
@@ -540,6 +633,8 @@ bool CKestumelApp::LocaliserCours(std::string& dossierDonnees) {
 bool CKestumelApp::Demarrer() {
   ParseCommandLine(m_ligne, m_arguments);
   if (!VerifierInstanceUnique()) return false;
+  // What a crashed run left of its view history goes now that this run is the only one.
+  SupprimerHistoriquesOrphelins(base::StateDir());
   CompterDemarrages();
   CurseurGlobal().Charger(base::ProgramDir());
   m_bSonInitialise = InitialiserSon();
@@ -555,6 +650,8 @@ bool CKestumelApp::Demarrer() {
   ChargerTextures(base::ProgramDir());
   if (ModeTrace) OuvrirTrace(CheminTrace());
   TracerDrapeaux(m_ligne);
+  // The wave waits and the trace from now on; the message pump once the display exists.
+  SetSystemHooks(CrochetsSysteme(nullptr, m_ligne));
   if (!VerifierProfil(m_ligne.m_strProfil)) return false;
   CPreferences& prefs = ThePreferences();
   prefs.Initialiser(m_ligne.m_strProfil, m_ligne.m_bTest, m_ligne.m_bTestReco, m_ligne.m_bWaitIn, m_ligne.m_bWaitOut);
@@ -586,6 +683,7 @@ bool CKestumelApp::Demarrer() {
       m_desktop->SetIdleHook([this] { return m_pScript->Etape(); });
     }
   }
+  InstallerCrochetsSysteme(m_desktop.get(), m_ligne);
   // The sounds' end check runs on a timer of the display, which did not exist at the sound start.
   if (m_bSonInitialise) DemarrerMinuterieSon();
   // The palette tables become the display's palette only once the display exists.
@@ -778,6 +876,7 @@ int CKestumelApp::ExitInstance() {
   if (m_bSonInitialise) TerminerSon();
   m_pScript.reset();
   SetCourseHost(nullptr);
+  InstallerCrochetsSysteme(nullptr, m_ligne);
   m_desktop.reset();
   m_instance.Release();
   return 0;

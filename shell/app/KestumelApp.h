@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,12 @@ class CKestumelApp : public AppBase, public AppAccueil, public AppChoixCours, pu
  private:
   bool Demarrer();
   bool LocaliserCours(std::string& dossierDonnees);
+  // Whether the course is copied to the local folder before it opens (a network course folder
+  // with PRO/LocalCopyEnable 1).
+  bool IsCopieLocaleAFaire(const CResumeCours& resume) const;
+  // The root and the folder the course opens from; copies it to the local folder first when
+  // that is asked for. Any thread.
+  void DossiersDuCours(const CResumeCours& resume, std::string& racine, std::string& dossier);
   void OuvrirSuivi();
   void MessageErreurReco(uint32_t code);
   void Nettoyer();
@@ -173,6 +180,10 @@ class CKestumelApp : public AppBase, public AppAccueil, public AppChoixCours, pu
   std::unique_ptr<CLanceurTuteur> m_pTuteur;
   std::unique_ptr<CourseHost> m_pHoteCours;
   bool m_bSonInitialise = false;
+  // Where the last course file was read from (a worker writes them) and where the open one lies.
+  std::mutex m_mutexCharge;
+  std::string m_strNomCharge, m_strRacineChargee, m_strDossierCharge;
+  std::string m_strDossierOuvert;
 };
 
 // The one application object, or null before it exists.

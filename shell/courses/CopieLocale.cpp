@@ -85,13 +85,18 @@ uint32_t CCopieLocale::EspaceLibre(const std::string& dossier) {
   return m_hooks.espaceLibre ? m_hooks.espaceLibre(dossier) : GetEspaceLibre(dossier);
 }
 
+void CCopieLocale::Montrer(const std::function<void()>& montrer) {
+  if (m_hooks.message) m_hooks.message(montrer);
+  else montrer();
+}
+
 bool CCopieLocale::PlaceSuffisante(const std::string& local) {
   if (EspaceLibre(local) > kEspaceMinimumKo) return true;
   // The message names the drive of the folder, or the folder itself where paths have no drive.
   std::string lecteur;
   if (local.size() > 3)
     lecteur = std::isalpha(static_cast<unsigned char>(local[0])) && local[1] == ':' ? local.substr(0, 3) : local;
-  MessageInfoTexte(FormaterTexte(kTexteEspaceInsuffisant, lecteur), msgbox::MB_OK, 0, kAideEspaceInsuffisant);
+  Montrer([&] { MessageInfoTexte(FormaterTexte(kTexteEspaceInsuffisant, lecteur), msgbox::MB_OK, 0, kAideEspaceInsuffisant); });
   return false;
 }
 
@@ -127,7 +132,7 @@ std::string CCopieLocale::CourseLocalCopy(const std::string& racineReseau, const
   // 2. Configuration of the medium.
   const std::string configuration = R + "Configur.cfg";
   if (!FichierExiste(configuration)) {
-    MessageInfoComplement(kTexteFichierIntrouvable, configuration, msgbox::MB_OK, kAideFichierIntrouvable);
+    Montrer([&] { MessageInfoComplement(kTexteFichierIntrouvable, configuration, msgbox::MB_OK, kAideFichierIntrouvable); });
     return L;
   }
   if (!CopierFichier(configuration, L + "Configur.cfg", true)) return L;

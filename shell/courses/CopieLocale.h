@@ -36,6 +36,9 @@ class CCopieLocale {
     // The fonts were copied into this folder: the font installer is pointed at it and the
     // interface fonts are set again. When empty, the process-wide installer and font table.
     std::function<void(const std::string& dossierPolices)> policesCopiees;
+    // Shows a message of the copy (the call given); when empty it is called at once. A copy on a
+    // worker thread hands it to the interface thread.
+    std::function<void(const std::function<void()>& montrer)> message;
   };
 
   CCopieLocale(CPreferences& preferences, BaseConfig& config, Hooks hooks = {});
@@ -65,6 +68,7 @@ class CCopieLocale {
 
  private:
   uint32_t EspaceLibre(const std::string& dossier);
+  void Montrer(const std::function<void()>& montrer);
   bool PlaceSuffisante(const std::string& local);
   // Runs `copier` on `cible` itself when `enPlace`, else on a fresh temporary folder beside it
   // that replaces `cible` once `copier` succeeded.

@@ -33,6 +33,7 @@ struct Sandbox {
     ::setenv("VLS_USER_REGISTRY", (dir / "user.reg").c_str(), 1);
     ::setenv("VLS_MACHINE_REGISTRY", (dir / "machine.reg").c_str(), 1);
     ::setenv("VLS_MESSAGE_LOG", (dir / "messages.txt").c_str(), 1);
+    ::setenv("VLS_MSGBOX_REPONSES", "1", 1);  // no message window, even on a desktop
     ::setenv("VLS_FIXTURE_LOG", (dir / "log.txt").c_str(), 1);
     registry::Registry::ResetDefault();
     fs::copy_file(Build() + "/bin/ANG45.LAN", medium / "ANG45.LAN");

@@ -228,6 +228,8 @@ class SdlBackend final : public Backend {
     if (!window_) return;
     if (show) {
       SDL_ShowWindow(window_);
+      // Minimised by the learner: back to its size before it comes forward.
+      if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
       SDL_RaiseWindow(window_);
     } else {
       SDL_HideWindow(window_);
@@ -317,6 +319,15 @@ ScreenMode SdlScreenMode() {
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return m;
+}
+
+int SdlScreenDpi() {
+  int dpi = 96;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return dpi;
+  float v = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, nullptr, &v) == 0 && v >= 24 && v <= 1200) dpi = int(v + 0.5f);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return dpi;
 }
 
 }  // namespace ui

@@ -14,5 +14,7 @@ std::unique_ptr<Backend> CreateSdlBackend();
 // The desktop mode of the first display (width, height, bits per pixel); 640 x 480 x 8 when SDL
 // cannot tell, so start-up refuses nothing it could have shown.
 struct ScreenMode SdlScreenMode();
+// The screen's vertical dots per inch, 96 when SDL cannot tell.
+int SdlScreenDpi();
 
 }  // namespace ui

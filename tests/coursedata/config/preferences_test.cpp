@@ -211,6 +211,37 @@ TEST_F(ConfigEnv, TheMachineHiveFixesTheAdministratorsSettings) {
   EXPECT_EQ(prefs.GetNavigation("Dial"), "0,1,1,1,1,1,1,1,1,1,1");
 }
 
+// A school's machine hive is held to the same limits as the learner's: a minimum above the 0..7
+// score would refuse every spoken reply.
+struct MachineCase {
+  const char* what;
+  const char* machineMini;  // dword text, null: not set
+  int learnerLevel;
+  int mini, seuil;
+};
+
+TEST_F(ConfigEnv, TheMachineHiveIsHeldToTheLimits) {
+  const MachineCase cases[] = {
+      {"minimum 8", "8", 3, 7, 7},
+      {"minimum 255", "ff", 5, 7, 7},
+      {"minimum 0", "0", 3, 1, 3},
+      {"negative minimum", "fffffffb", 2, 1, 2},
+      {"minimum 7 kept", "7", 1, 7, 7},
+      {"minimum 4 under a higher level", "4", 6, 4, 6},
+  };
+  for (const MachineCase& c : cases) {
+    Write(userHive, std::string("REGEDIT4\n\n[") + kProfil + "\\MAIN]\n\"AcceptLevel\"=dword:" +
+                        std::to_string(c.learnerLevel) + "\n");
+    Write(machineHive, std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n") +
+                           "\"AcceptLevelMini\"=dword:" + c.machineMini + "\n");
+    registry::Registry::ResetDefault();
+    prefs.Initialiser("Ver35", false, false, false, false);
+    EXPECT_EQ(prefs.GetInt("PRO", "AcceptLevelMini", 0), c.mini) << c.what;
+    EXPECT_EQ(prefs.GetSeuilAcceptation(), c.seuil) << c.what;
+    EXPECT_LE(prefs.GetSeuilAcceptation(), 7) << c.what;
+  }
+}
+
 TEST_F(ConfigEnv, GettersHoldTheirLimits) {
   prefs.Initialiser("Ver35", false, true, true, false);
   EXPECT_TRUE(prefs.IsModeTestReco());

@@ -1,0 +1,16 @@
+#pragma once
+// A message window of the platform for the time before the program's own display exists (the
+// first steps of start-up, programs without a window such as Setup): the desktop's own message
+// box, with the given title, the text and OK (and Cancel for MB_OKCANCEL). With no display to
+// show it on, the title and the text go to standard error.
+#include <string>
+
+#include "platform/ui/MessageBox.h"
+
+namespace ui {
+
+// IDOK or IDCANCEL as the user answered; -1 when no window could be shown (the text then went
+// to standard error). Never shown in the headless twin (VLS_HEADLESS=1).
+int ShowMessageWindow(const std::string& title, const std::string& text, UINT style = MB_OK);
+
+}  // namespace ui
