@@ -355,7 +355,11 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   fsg_model_null_trans_add(fsg, 1, 2, 0);
   if (sequence) fsg_model_null_trans_add(fsg, 1, 0, logp(0.5));
   if (garbage) {
-    fsg_model_null_trans_add(fsg, 0, 3, logp(m_tuning.garbageEntry));
+    // A word is a short path: against it a few phones of the loop cost little, so a grammar of
+    // single words makes the loop dearer.
+    const bool words = !sequence && std::all_of(alternatives.begin(), alternatives.end(),
+                                                 [](const std::vector<std::string>& a) { return a.size() <= 1; });
+    fsg_model_null_trans_add(fsg, 0, 3, logp(words ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry));
     int32 phone = logp(m_tuning.garbagePhone);
     for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
     fsg_model_null_trans_add(fsg, 3, 2, 0);
@@ -492,8 +496,6 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              const std::vector<std::vector<std::string>>& alternatives, bool sequence,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
-  m_oneWord = !sequence && std::all_of(alternatives.begin(), alternatives.end(),
-                                       [](const std::vector<std::string>& a) { return a.size() <= 1; });
   if (!SetReplySearch(alternatives, sequence)) return false;
   std::vector<int16_t> dithered;
   std::vector<Segment> path, free;
@@ -576,11 +578,12 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
                               std::vector<Segment>* path, int* frames, std::vector<Segment>* free, bool* freeDone) {
   // A take trimmed close to its speech gives the features' mean normalisation and the first and
-  // last phones no quiet to start from: some quiet goes on each side (PsTuning::padMs). Runs of
-  // exact zeros (that quiet, digital silence in a file or a gated device) wreck the features'
-  // energy; a fixed one-step noise makes them like a quiet room, the same on every run of the same
-  // take.
-  const size_t pad = size_t(std::max(0, m_oneWord ? m_tuning.oneWordPadMs : m_tuning.padMs)) * (kRate / 1000);
+  // last phones no quiet to start from: some quiet goes on each side, a share of the take, so that
+  // it weighs the same in the mean of a word and of a sentence (PsTuning::padShare). Runs of exact
+  // zeros (that quiet, digital silence in a file or a gated device) wreck the features' energy; a
+  // fixed one-step noise makes them like a quiet room, the same on every run of the same take.
+  const size_t pad = std::min(size_t(std::max(0, m_tuning.padMs)) * (kRate / 1000),
+                              size_t(double(samples.size()) * std::max(0.0, m_tuning.padShare)));
   dithered->assign(pad, 0);
   dithered->insert(dithered->end(), samples.begin(), samples.end());
   dithered->insert(dithered->end(), pad, 0);
@@ -604,7 +607,6 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
                          const std::vector<int>& tokens) {
   *out = PsOutcome();
   if (int(words.size()) < m_tuning.alignMinWords) return true;
-  m_oneWord = false;
   const std::vector<std::vector<std::string>> alternatives = {words};
   if (!SetReplySearch(alternatives, false, false)) return false;
   std::vector<int16_t> dithered;
@@ -696,7 +698,7 @@ void PsRecogniser::Grade(const std::vector<Segment>& path, const std::vector<con
     if (out->worstWord < 0 || g.gap > out->words[size_t(out->worstWord)].gap) out->worstWord = int(i);
   }
   // A reply whose words leave much of the speech to pauses was not what was said.
-  if (out->coverage < m_tuning.minCoverage) out->score = 0;
+  if (out->coverage < (out->words.size() == 1 ? m_tuning.oneWordMinCoverage : m_tuning.minCoverage)) out->score = 0;
   if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     out->score = std::min(out->score, w.score);

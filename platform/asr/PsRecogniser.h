@@ -24,6 +24,7 @@ namespace asr {
 // What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
 struct PsTuning {
   double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
+  double oneWordGarbageEntry = 1e-3;  // the same when every alternative is one word
   double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
@@ -37,6 +38,8 @@ struct PsTuning {
   double markMargin = 28;
   // The least share of the speech (as the free phones find it) that the reply's words must cover.
   double minCoverage = 0.7;
+  // The same for a reply of one word, whose quiet edges weigh more against its few frames.
+  double oneWordMinCoverage = 0.65;
   int minWordFrames = 8;        // shorter words are too few frames to grade alone
   // A reply of at least `swapMinWords` words that loses to the garbage loop is tried again with
   // one of its words said as anything (a series of phones, or nothing) at the cost `swapEntry`;
@@ -56,10 +59,11 @@ struct PsTuning {
   int alignMaxScore = 3;
   // Texts of fewer words are not aligned: one or two words align as well to another word.
   int alignMinWords = 3;
-  // Quiet put on each side of a take before decoding, in ms; less when every alternative is one
-  // word (a quarter of a second made single words worse, a tenth made sentences worse).
+  // Quiet put on each side of a take before decoding: this share of the take's length, at most
+  // padMs. The take's mean goes into its features; a fixed pad weighed more in short words, and a
+  // quarter of a second made them lose to the garbage loop.
   int padMs = 250;
-  int oneWordPadMs = 100;
+  double padShare = 0.1;
 };
 
 struct PsWordGrade {
@@ -143,7 +147,6 @@ class PsRecogniser {
   ps_decoder_s* m_free = nullptr;  // the free phone loop, decoding beside it
   cmd_ln_s* m_freeConfig = nullptr;
   float m_lw = 1;
-  bool m_oneWord = false;  // the take being decoded is said against one-word alternatives
   PsTuning m_tuning;
   std::string m_dictText;                         // the pronunciation dictionary file, after a line end
   std::unordered_map<std::string, bool> m_added;  // words given to the decoder

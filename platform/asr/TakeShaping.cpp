@@ -36,6 +36,10 @@ void Normalise(int16_t* s, int N, int niveau, int tolerance) {
 constexpr int kAbove = 3;
 constexpr int kLeast = 150;
 constexpr int kSpeechFrames = 5;
+// The room's level counts up to this many times the take's own quiet frames (plus kLeast): a take
+// is the room as it is now, and a level measured while someone spoke, or in a louder room, would
+// make speech in a quiet room silence.
+constexpr int kTrustQuiet = 2;
 
 }  // namespace
 
@@ -127,7 +131,8 @@ bool IsSilentTake(const std::vector<int16_t>& samples, int rate, int noiseLevel)
   std::vector<int> sorted(levels);
   std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 10), sorted.end());
   const int quiet = sorted[sorted.size() / 10];
-  const int threshold = std::max(kLeast, kAbove * std::max(quiet, noiseLevel));
+  const int room = std::min(noiseLevel, kTrustQuiet * quiet + kLeast);
+  const int threshold = std::max(kLeast, kAbove * std::max(quiet, room));
   int loud = 0;
   for (int l : levels) loud += l > threshold;
   return loud < kSpeechFrames;

@@ -25,8 +25,8 @@ std::vector<int> FrameLevels(const int16_t* samples, size_t count, int rate);
 // The quietest frame's level; 0 when there is no whole frame.
 int QuietestLevel(const int16_t* samples, size_t count, int rate);
 // True when a take holds no speech: fewer than a few frames stand clearly above its own quiet
-// frames and above `noiseLevel` (the room's level measured before, 0 when unknown). Judged on the
-// take as recorded, before any gain.
+// frames and above `noiseLevel` (the room's level measured before, 0 when unknown), which counts
+// only up to a little above the take's own quiet. Judged on the take as recorded, before any gain.
 bool IsSilentTake(const std::vector<int16_t>& samples, int rate, int noiseLevel);
 
 }  // namespace asr

@@ -379,6 +379,42 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
   EXPECT_EQ(code, asr::kAsrListenAgain);
 }
 
+// Silence is judged against the room's level, but a level read while someone spoke (the meter
+// during a reply, a louder room before) must not make a quiet reply silence.
+TEST_F(AsrEngineTest, TheRoomsLevelMakesNoiseSilenceButNotAQuietReply) {
+  const std::string quiet = Path("quiet-reply.wav"), room = Path("room.wav");
+  ASSERT_EQ(Run("sox " + Take("en+m3", 4) + " " + quiet + " vol 0.3"), 0);
+  ASSERT_EQ(Run("sox -n -r 16000 -c 1 -b 16 " + room + " synth 2 pinknoise vol 0.02"), 0);
+  auto level = [](const std::string& file, size_t frames) {
+    std::vector<int16_t> s;
+    std::string error;
+    EXPECT_TRUE(asr::ReadWaveMono(file, 16000, &s, &error)) << error;
+    return asr::QuietestLevel(s.data(), std::min(s.size(), frames * 320), 16000);
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    int noise;
+    uint32_t code;
+  };
+  const Case kCases[] = {
+      {"room noise, its own level", room, level(room, 5), asr::kAsrListenAgain},
+      {"quiet reply, the level of a loud reply's start", quiet, level(Take("en+m3", 4), 5), asr::kAsrResultReady},
+      {"quiet reply, a loud room's level", quiet, 2000, asr::kAsrResultReady},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_EQ(engine_->SetNoiseLevel(c.noise), asr::kAsrOk);
+    ASSERT_EQ(engine_->LoadQuestion(1), asr::kAsrOk);
+    const uint32_t code = Listen(c.file);
+    EXPECT_EQ(code, c.code) << c.name << " (level " << c.noise << ")";
+    if (code == asr::kAsrResultReady) {
+      int16_t reply = 0, score = 0;
+      engine_->GetResult(&reply, &score, nullptr);
+      EXPECT_EQ(reply, 5) << c.name;
+    }
+  }
+}
+
 TEST_F(AsrEngineTest, AnUnreadableTakeIsARecordingErrorWithNoScore) {
   std::string bad = Path("bad.wav");
   std::ofstream(bad) << "RIFF and nothing a wave file holds";
