@@ -749,6 +749,7 @@ bool CKestumelApp::Demarrer() {
   SetApplicationLivre(this);
   SetCoursDiaporama([this] { return m_pCoursCourant.get(); });
   m_pMesureBruit = std::make_unique<MesureFront>(*m_pReco);
+  SetMesureNiveau(m_pMesureBruit.get());
   m_pBruit = std::make_unique<CBruit>(ModeTrace != 0, *m_pMesureBruit, ThePreferences());
   SetBruit(m_pBruit.get());
   OuvrirCoursCourant();
@@ -845,6 +846,7 @@ void CKestumelApp::Nettoyer() {
   m_pTraduction.reset();
   SetBruit(nullptr);
   m_pBruit.reset();
+  SetMesureNiveau(nullptr);
   m_pMesureBruit.reset();
 }
 
