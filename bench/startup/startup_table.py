@@ -7,8 +7,10 @@ openbox, on the optimised build.
 BUILD is an optimised build folder (bin/VLS, bin/mkprofile, bench/vls_floor, demo/). For each of
 E10 (1024 x 768, 16-bit) and L06 (640 x 480, 8-bit) it alternates N runs of the floor program (a
 minimal SDL2 program that opens the same window and shows one frame of the same size and depth) and
-N runs of VLS to its idle home screen, then N runs of every screen switch the home screen offers
-and back, timed by the script driver (VLS_TIMING=1). It prints medians.
+N runs of VLS to its idle home screen (with the machine's sound output, with SDL's dummy output,
+which plays in real time like a sound card, and without the intro sound), then N runs of every
+screen switch the home screen offers and back, timed by the script driver (VLS_TIMING=1). It prints
+medians.
 """
 import argparse
 import os
@@ -124,7 +126,10 @@ def main():
                 quiet.update(DISPLAY=x.display, VLS_DISPLAY=f"{w}x{h}x{depth}")
                 # The wave introduction plays to its end before start-up goes on: timed apart.
                 set_reg(quiet, "MAIN", "IntroEnable", 0)
-                floor, start, first_idle, first_quiet = [], [], [], []
+                # The machine's own sound output, or none; and SDL's dummy output, which plays in
+                # real time, for a machine that has one.
+                sound = dict(env, SDL_AUDIODRIVER="dummy")
+                floor, start, first_idle, first_quiet, first_sound = [], [], [], [], []
                 for _ in range(args.runs):
                     t0 = time.monotonic()
                     subprocess.run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env=env, check=True)
@@ -134,6 +139,8 @@ def main():
                     first_idle += [ms for text, ms in lines if text == "started"]
                     _, lines = run_vls(build, quiet, "idle\nquit\n", root)
                     first_quiet += [ms for text, ms in lines if text == "started"]
+                    _, lines = run_vls(build, sound, "idle\nquit\n", root)
+                    first_sound += [ms for text, ms in lines if text == "started"]
                 script = "idle\n" + "".join(f"command {c}\nidle\ncommand {HOME}\nidle\n" for c, _ in SWITCHES) + "quit\n"
                 to, back = {c: [] for c, _ in SWITCHES}, {c: [] for c, _ in SWITCHES}
                 for _ in range(args.runs):
@@ -150,16 +157,17 @@ def main():
                         elif c in to:
                             to[c].append(ms)
                             current = c
-                rows.append((name, med(floor), med(first_idle), med(first_quiet), med(start),
+                rows.append((name, med(floor), med(first_idle), med(first_sound), med(first_quiet), med(start),
                              [(n, med(to[c]), med(back[c])) for c, n in SWITCHES]))
             finally:
                 x.close()
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    for name, floor, first_idle, first_quiet, start, switches in rows:
+    for name, floor, first_idle, first_sound, first_quiet, start, switches in rows:
         print(f"== {name} (medians of {args.runs} runs, ms)")
         print(f"  floor program, start to end          {floor:8.0f}")
         print(f"  VLS, process start to idle home      {first_idle:8.0f}   ratio {first_idle / floor:4.2f}")
+        print(f"  the same with SDL's dummy output     {first_sound:8.0f}   ratio {first_sound / floor:4.2f}")
         print(f"  the same without the intro sound     {first_quiet:8.0f}   ratio {first_quiet / floor:4.2f}")
         print(f"  VLS, start to end (idle, quit)       {start:8.0f}")
         print(f"  {'switch from home':30s} {'to':>8s} {'back':>8s}")
