@@ -24,6 +24,7 @@
 #include "exercises/list/Partage.h"
 #include "screens/vue/BufferView.h"
 #include "screens/vue/VueSprite.h"
+#include "screens/app/ServiceAide.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/soundtest/TestDlg.h"
 
@@ -482,8 +483,9 @@ bool CMainFrame::ExecuterCommande(unsigned id) {
       return true;
     case cmd::kAideContexte: return true;
     case cmd::kAideCommande:
-      // The framework's help command: the help of what was clicked last, through WM_COMMANDHELP.
-      SendMessage(WM_COMMANDHELP, 0, 0);
+      // The framework's help command: the help of what was clicked last, through WM_COMMANDHELP;
+      // a screen with nothing to say gets the framework's default help, the contents.
+      if (!SendMessage(WM_COMMANDHELP, 0, 0)) App().WinHelp(0, HELP_CONTENTS);
       return true;
     case cmd::kChoixPronon:
       // From the trainer: the chooser, whatever the trainer's place.

@@ -9,8 +9,9 @@
 
 class CPolice;
 
-// The colour of the phonetic symbols and of the letters of a phoneme.
-constexpr gfx::Color kCouleurPhonetique = gfx::RGB(64, 183, 57);
+// The colour of the phonetic symbols and of the letters of a phoneme: a green dark enough to read
+// on white and on the selection's sun (the lighter green of old measured 2.6:1).
+constexpr gfx::Color kCouleurPhonetique = gfx::RGB(35, 105, 30);
 
 class CPrononciationListBox : public ListeDessinee {
  public:

@@ -26,6 +26,7 @@
 #include "shell/home/CreditsRoll.h"
 #include "shell/home/TitreVue.h"
 #include "shell/options/PageOptions.h"
+#include "speech/phonetic/PrononciationListBox.h"
 #include "tracking/stats/DialogueStatistiques.h"
 
 namespace {
@@ -225,7 +226,9 @@ TEST_F(Contraste, TextsOnTheLooksColours) {
                  {"text on the sun", teinte::kTexte, teinte::kSoleil, corps},
                  {"grammar link under the pointer", teinte::kEncre, teinte::kBlanc, corps},
                  {"body text on paper", teinte::kTexte, teinte::kPapier, corps},
-                 {"secondary text on paper", teinte::kGrisTexte, teinte::kPapier, corps}});
+                 {"secondary text on paper", teinte::kGrisTexte, teinte::kPapier, corps},
+                 {"phonetic letters", kCouleurPhonetique, teinte::kBlanc, corps},
+                 {"phonetic letters, selected line", kCouleurPhonetique, teinte::kSoleil, corps}});
   }
 }
 

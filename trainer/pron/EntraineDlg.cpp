@@ -25,6 +25,7 @@
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
 #include "trainer/pron/Services.h"
+#include "speech/phonetic/PrononciationListBox.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "speech/sound/MinuterieSon.h"
@@ -41,7 +42,7 @@ constexpr int kCurseurPane = 1, kCurseurTexte = 3;
 constexpr unsigned kTexteParties = 4888, kTexteMotSonore = 4889, kTextePhonetique = 4887;
 constexpr uint16_t kIconePronon = 15, kIconeChoix = 17, kIconeVideo = 22;
 constexpr unsigned kMenuChoix = 3901, kMenuMot = 4889, kMenuForme = 4891, kMenuPartie = 1141;
-constexpr gfx::Color kVert = gfx::RGB(64, 183, 57);
+constexpr gfx::Color kVert = kCouleurPhonetique;
 constexpr gfx::Color kBleu = gfx::RGB(0, 0, 255);
 constexpr gfx::Color kMarine = gfx::RGB(0, 0, 128);
 

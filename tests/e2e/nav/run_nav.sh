@@ -52,10 +52,11 @@ cp -r "$DEMO"/. "$root"
 mkdir -p "$root/tutor"
 printf 'not a program\n' >"$root/tutor/ang.exe"
 chmod -x "$root/tutor/ang.exe"
-# How many top-level windows of VLS are mapped, and whether the course's window is one of them.
+# How many top-level windows of VLS are mapped, and whether the course's window is one of them
+# (the whole tree: a window manager puts each in a frame of its own).
 vus() {
   local id n=0 main=no
-  for id in $(xwininfo -root -children 2>/dev/null | awk '/"VLS"/ { print $1 }'); do
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"VLS"/ { print $1 }'); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     n=$((n + 1))
     xwininfo -id "$id" | grep -q "Width: $1" && main=yes
@@ -98,7 +99,7 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   awk '{ prev = last; last = $1 } END { exit !(last >= 1 || prev >= 1) }' "$d/windows.txt" ||
     fail "$name tutor: the course's window went away: $(paste -sd, "$d/windows.txt")"
   # The message box stands in the middle of the window while it is asked, and is gone after.
-  box="$((w * 200 / 1024))x$((w * 120 / 1024))+$((w * 412 / 1024))+$((w * 300 / 1024))"
+  box="$((w * 300 / 1024))x$((w * 160 / 1024))+$((w * 362 / 1024))+$((w * 260 / 1024))"
   n=$(convert "$d/message.png" -crop "$box" +repage "$d/a.png" && convert "$d/after.png" -crop "$box" +repage "$d/b.png" &&
     compare -metric AE "$d/a.png" "$d/b.png" null: 2>&1)
   [ "${n%%.*}" -gt 300 ] 2>/dev/null || fail "$name tutor: no message box in the shot ($n pixels differ)"

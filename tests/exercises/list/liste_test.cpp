@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/archive/Stream.h"
 #include "tests/exercises/list/CoursFixture.h"
 #include "tracking/events/Evenements.h"
 
@@ -169,6 +172,16 @@ TEST_F(Liste, ExerciseTimeGoesToBothSets) {
   liste_.NoterTempsExercice(fin);
   for (int s = 0; s < 2; ++s) EXPECT_NEAR(liste_.GetResultats(s)[8].temps.TotalSeconds(), 120.0, 0.01);
   liste_.AjouterTempsVideo(COleDateTimeSpan(0.5));
+  // The video time has no reader but the results stream, whose last eight bytes it is.
+  for (int s = 0; s < 2; ++s) {
+    archive::MemoryStream m;
+    liste_.EcrireResultats(m, s);
+    const base::Bytes& b = m.Data();
+    ASSERT_GE(b.size(), 8u);
+    double jours = 0;
+    std::memcpy(&jours, b.data() + b.size() - 8, sizeof jours);
+    EXPECT_DOUBLE_EQ(jours, 0.5) << "set " << s;
+  }
 }
 
 }  // namespace

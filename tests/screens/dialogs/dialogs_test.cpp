@@ -3,6 +3,7 @@
 
 #include "screens/app/AppBase.h"
 #include "screens/dialogs/Dialogue256.h"
+#include "screens/draw/Teintes.h"
 #include "tests/screens/msgbox/BoiteFixture.h"
 
 namespace {
@@ -59,8 +60,9 @@ class DialogueEssai : public CDialogue256 {
 };
 
 // The caption's embossed text: its upper copy is black while active, silver while not.
+// Pixels of the caption band: ink fills an active caption, mist an inactive one.
 struct Legende {
-  int noir = 0, argent = 0;
+  int encre = 0, brume = 0;
 };
 
 class ActivationTest : public BoiteTest {
@@ -79,8 +81,8 @@ class ActivationTest : public BoiteTest {
     for (int y = bande.top; y < bande.bottom; ++y)
       for (int x = bande.left; x < bande.right; ++x) {
         const gfx::Color c = vue.GetColor(x, y);
-        if (c == vu(gfx::RGB(0, 0, 0))) ++l.noir;
-        if (c == vu(gfx::RGB(192, 192, 192))) ++l.argent;
+        if (c == vu(teinte::kEncre)) ++l.encre;
+        if (c == vu(teinte::kBrume)) ++l.brume;
       }
     return l;
   }
@@ -110,10 +112,12 @@ TEST_F(ActivationTest, ADialogBeneathAnotherShowsItsCaptionInactive) {
   EXPECT_EQ(etatDessus, 1);
   EXPECT_NE(etatDessous, 1);
   EXPECT_EQ(etatApres, 1);
-  EXPECT_GT(avant.noir, 0);
-  EXPECT_EQ(pendant.noir, 0) << "the caption beneath still looks active";
-  EXPECT_GT(pendant.argent, avant.argent);
-  EXPECT_GT(apres.noir, 0);
+  EXPECT_GT(avant.encre, 0);
+  EXPECT_EQ(avant.brume, 0);
+  EXPECT_GT(pendant.brume, avant.brume) << "the caption beneath still looks active";
+  EXPECT_LT(pendant.encre, avant.encre);
+  EXPECT_EQ(apres.brume, 0);
+  EXPECT_GT(apres.encre, 0);
 }
 
 }  // namespace

@@ -340,6 +340,10 @@ TEST_F(MainFrameTest, HelpCommandsTakeTheScreensCurrentTopic) {
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
   EXPECT_EQ(frame->SendMessage(0x0365, 0, 0), 0);
   EXPECT_EQ(app.aides.size(), 2u);
+  // Whose default help, for F1, is the contents.
+  frame->SendMessage(ui::WM_COMMAND, cmd::kAideCommande);
+  ASSERT_EQ(app.aides.size(), 3u);
+  EXPECT_EQ(app.aides[2], std::make_pair(uint32_t(0), HELP_CONTENTS));
 }
 
 // A dialogue question's menu asks for "picture and word": the exercise list's last type is that

@@ -26,7 +26,7 @@ namespace {
 
 constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
 constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kVert = gfx::RGB(64, 183, 57);
+constexpr gfx::Color kVert = kCouleurPhonetique;
 constexpr gfx::Color kSoleil = gfx::RGB(255, 209, 102);  // the look's selection colour
 constexpr int kHauteurItem = 20;
 

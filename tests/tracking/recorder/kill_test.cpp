@@ -38,8 +38,11 @@ std::string NomEleve(int i) {
 }
 
 // Runs `ecrivain` in a child that reports each committed step by writing its number on a pipe,
-// kills it after `delaiUs`, and answers the last number reported (-1 for none).
-int TuerAuHasard(const std::function<void(const std::function<void(int)>&)>& ecrivain, int delaiUs) {
+// kills it after `delaiUs`, and answers the last number reported (-1 for none). With `apresPremier`
+// the delay counts from the first report, so that a slow start on a loaded machine still leaves
+// kills in the middle of the work.
+int TuerAuHasard(const std::function<void(const std::function<void(int)>&)>& ecrivain, int delaiUs,
+                 bool apresPremier = false) {
   int tube[2];
   if (::pipe(tube) != 0) return -2;
   const pid_t pid = ::fork();
@@ -51,13 +54,18 @@ int TuerAuHasard(const std::function<void(const std::function<void(int)>&)>& ecr
     for (;;) ::pause();  // done before the kill: wait for it
   }
   ::close(tube[1]);
+  int dernier = -1, n = 0;
+  if (apresPremier) {
+    pollfd p{tube[0], POLLIN, 0};
+    if (::poll(&p, 1, 120000) == 1 && ::read(tube[0], &n, sizeof n) == sizeof n) dernier = n;
+    EXPECT_GE(dernier, 0) << "the writer never reported";
+  }
   ::usleep(useconds_t(delaiUs));
   ::kill(pid, SIGKILL);
   int etat = 0;
   ::waitpid(pid, &etat, 0);
   // A writer that ended by itself failed: the kill must find it working.
   EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGKILL) << "writer ended with " << etat;
-  int dernier = -1, n = 0;
   while (::read(tube[0], &n, sizeof n) == sizeof n) dernier = n;
   ::close(tube[0]);
   return dernier;
@@ -125,7 +133,7 @@ TEST_F(Tuer, WhileLoggingEvents) {
             s.EnregistrerEvenement(fin);
           });
         },
-        int(hasard() % 300000));
+        int(hasard() % 300000), essai % 2 == 1);
     ++tues;
     // What the disk holds: the runs before, then this run's course start and whole activities.
     Disque disque(Fichier());

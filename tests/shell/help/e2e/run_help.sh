@@ -18,7 +18,7 @@ make_script() {
   echo "$3/script.txt"
 }
 # What the trace must say, in order: the pages and popups each step opened.
-expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10|viewer: topic 1'
+expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10'
 check() {  # check NAME FOLDER
   local d=$2 rc=$3
   [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
@@ -26,13 +26,16 @@ check() {  # check NAME FOLDER
   screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
   # The start, the help screen, a topic and back, the keyword page and back, then the viewer for
   # each of the nine other buttons that open it (each followed by back), the help screen, and the
-  # viewer again for F1 on the home screen.
+  # viewer again for F1 on the home screen (its contents).
   [ "$screens" = "Acc Aide AideTx Aide AideTx Aide $(printf 'AideTx %.0s' $(seq 9))Aide AideTx " ] ||
     fail "$1: screens $screens"
   local seen
   # The pages in the order they opened, each once (a page shown again by back is not a new one).
   seen=$(grep -oE 'help (viewer: [a-z]+ [0-9]+|popup: [0-9]+)' "$VLS_STATE_DIR/TRACE.OUT" | sed 's/^help //' | awk '!s[$0]++' | paste -sd'|')
   [ "$seen" = "$expected" ] || fail "$1: pages opened: $seen"
+  # F1 on the home screen, which has no topic of its own: the contents.
+  [ "$(grep -oE 'help viewer: [a-z]+ [0-9]+' "$VLS_STATE_DIR/TRACE.OUT" | tail -1)" = "help viewer: contents 0" ] ||
+    fail "$1: F1 on the home screen did not open the contents"
   grep -q 'help keywords: "micro", 2 lines' "$VLS_STATE_DIR/TRACE.OUT" ||
     fail "$1: the keyword search did not narrow to the two microphone lines"
   grep -q 'help viewer: topic 19711 "The microphone"' "$VLS_STATE_DIR/TRACE.OUT" || fail "$1: the keyword did not open its topic"
