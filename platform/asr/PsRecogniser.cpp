@@ -1,6 +1,7 @@
 #include "platform/asr/PsRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/glist.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace asr {
@@ -212,9 +214,22 @@ namespace {
 // One decoder of the model with the phones as words and no dictionary: loading the whole
 // dictionary into it costs far more than the few words a course asks for, which are given to it
 // as they come. With `freeLoop` it also gets the free phone loop as its search.
+//
+// The library's set-up is not safe to run twice at once: its log is one file for the whole process,
+// which each decoder given a log file opened and closed again under the other's feet, and it sets
+// other process-wide state while a model loads. So the log is turned off once, and decoders are
+// made and freed one at a time.
+std::mutex& LibraryMutex() {
+  static std::mutex m;
+  return m;
+}
+
 bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_ln_t** config, std::string* error) {
+  std::lock_guard<std::mutex> lock(LibraryMutex());
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { err_set_logfp(nullptr); });
   *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath", "no",
-                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+                        "-samprate", "16000", nullptr);
   if (!*config) {
     *error = "cannot configure the recogniser with the model " + hmm;
     return false;
@@ -252,11 +267,11 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
   std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
   std::unique_ptr<PsRecogniser> r(new PsRecogniser());
-  // The two decoders load side by side while the dictionary is read.
+  // The dictionary is read while the second decoder loads (the two decoders load in turn).
   std::string freeError;
   bool freeMade = false;
   std::thread free([&] { freeMade = MakeDecoder(hmm, true, &r->m_free, &r->m_freeConfig, &freeError); });
-  bool made = MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error) && r->LoadDictionary(dict, error);
+  bool made = r->LoadDictionary(dict, error) && MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error);
   free.join();
   if (made && !freeMade) *error = freeError;
   if (!made || !freeMade) return nullptr;
@@ -265,6 +280,7 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
 }
 
 PsRecogniser::~PsRecogniser() {
+  std::lock_guard<std::mutex> lock(LibraryMutex());
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
   if (m_free) ps_free(m_free);
