@@ -15,6 +15,7 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/tabs/UserException.h"
 #include "screens/vue/BoutonDeSprite.h"
 
@@ -142,7 +143,8 @@ void CBande::Dessiner(const gfx::Rect& r) {
   if (m_nSelection >= 0 && m_nSelection < int(m_cellules.size())) {
     gfx::Rect c = m_cellules[size_t(m_nSelection)].Offset({o.x + place.left, o.y + place.top});
     c = {c.left - 1, c.top - 1, c.right + 2, c.bottom + 2};
-    gfx::Pen avant = dc->SelectPen(gfx::Pen{gfx::PS_SOLID, 2, gfx::PALETTERGB(0, 255, 0)});
+    // The current slide in the look's colour of the current item.
+    gfx::Pen avant = dc->SelectPen(gfx::Pen{gfx::PS_SOLID, 2, teinte::Palette(teinte::kSoleil)});
     gfx::Brush fond = dc->SelectBrush(gfx::Brush::Hollow());
     dc->Rectangle(c);
     dc->SelectBrush(fond);

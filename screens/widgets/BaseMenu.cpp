@@ -11,11 +11,13 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 
 namespace {
-constexpr gfx::Color kSurbrillance = gfx::RGB(0, 0, 128);
-constexpr gfx::Color kTexteSurbrillance = gfx::RGB(255, 255, 255);
+// The look's selection: the sun, with body text on it.
+constexpr gfx::Color kSurbrillance = teinte::Palette(teinte::kSoleil);
+constexpr gfx::Color kTexteSurbrillance = teinte::Palette(teinte::kTexte);
 constexpr gfx::Color kFace = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kIconeTransparente = gfx::RGB(255, 0, 255);
 constexpr int kIcone = 20;
@@ -158,7 +160,7 @@ void BaseMenu::DrawItem(ui::DRAWITEMSTRUCT* d) {
   if (!avecTexte) {
     DessinerFond(dc, r);
     int mid = (r.top + r.bottom) / 2;
-    dc.FillSolidRect({r.left, mid - 1, r.right, mid}, gfx::PALETTERGB(128, 128, 128));
+    dc.FillSolidRect({r.left, mid - 1, r.right, mid}, teinte::Palette(teinte::kBrume));
     dc.FillSolidRect({r.left, mid, r.right, mid + 1}, gfx::PALETTERGB(255, 255, 255));
   } else {
     gfx::Color ancienne = dc.GetTextColor();

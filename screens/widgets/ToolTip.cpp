@@ -246,8 +246,8 @@ void ToolTip::OnPaint() {
   ui::PaintDC dc(this);
   gfx::Canvas& c = dc.Canvas();
   gfx::Rect client = GetClientRect();
-  c.FillSolidRect(client, kFond);
-  c.FrameRect(client, gfx::Brush::Solid(gfx::RGB(0, 0, 0)));
+  c.FillSolidRect(client, teinte::Palette(kFond));
+  c.FrameRect(client, gfx::Brush::Solid(teinte::Palette(kBord)));
   const CPolice& police = GetPolice();
   std::string texte = GetWindowText().substr(0, 255);
   gfx::Rect zone = client.Inflate(-1 - m_nMarge, -2);
@@ -258,7 +258,7 @@ void ToolTip::OnPaint() {
     std::string ligne = texte.substr(debut, fin == std::string::npos ? fin : fin - debut);
     int l = police.Largeur(ligne);
     int x = m_nAlignement == 0 ? zone.left : m_nAlignement == 2 ? zone.right - l : zone.left + (zone.Width() - l) / 2;
-    police.Dessiner(c, x, y, ligne, 0, gfx::RGB(0, 0, 0));
+    police.Dessiner(c, x, y, ligne, 0, teinte::Palette(kTexte));
     y += h;
     if (fin == std::string::npos) break;
     debut = fin + 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/Window.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 
 // Sent to a tool: wParam = std::string* to fill (holds the last text), lParam = the tool's handle.
@@ -16,7 +17,10 @@ constexpr ui::UINT WM_TOOLTIPTEXT = ui::WM_USER + 33;
 
 class ToolTip : public ui::Window {
  public:
-  static constexpr gfx::Color kFond = gfx::RGB(255, 255, 223);
+  // The look's panel: white, an ink outline, body text.
+  static constexpr gfx::Color kFond = teinte::kBlanc;
+  static constexpr gfx::Color kBord = teinte::kEncre;
+  static constexpr gfx::Color kTexte = teinte::kTexte;
   static constexpr int kHauteurCurseur = 32;  // SM_CYCURSOR
 
   struct Outil {

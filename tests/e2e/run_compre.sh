@@ -104,16 +104,17 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     fenetres "$d" 5 | grep -q "four pounds fifty" || fail "$tag: the thumbnail did not open question 3"
     fenetres "$d" 6 | grep -q "third stop" || fail "$tag: the second strip's thumbnail did not open question 9"
 
-    # The slide show: the pictures of the first four questions in their cells, the green frame round
-    # question 2's thumbnail (the place the dialogue was at).
+    # The slide show: the pictures of the first four questions in their cells, the sun frame round
+    # question 2's thumbnail (the place the dialogue was at), counted on the frame's top line above
+    # the pictures, which have the sun in them too.
     for c in "1 1b4965" "2 ffd166" "3 5fa8d3" "4 2a9d8f"; do
       read -r k coul <<<"$c"
       x=$((64 + 6 + (k - 1) * 103))
       [ "$(compter "$d/slides.png" "$x" 104 90 112 "$width" "$coul")" -ge 40 ] ||
         fail "$tag: thumbnail $k does not show its picture (#$coul)"
     done
-    [ "$(compter "$d/slides.png" 160 104 110 112 "$width" 00ff00)" -ge 60 ] ||
-      fail "$tag: no green frame round question 2's thumbnail"
+    [ "$(compter "$d/slides.png" 160 110 110 8 "$width" ffd166)" -ge 60 ] ||
+      fail "$tag: no frame round question 2's thumbnail"
     # The second strip below: questions 9 and 10, its other six cells empty; no third strip. From
     # question 3 the frame has moved to its thumbnail.
     for c in "1 d1495b" "2 2a9d8f"; do
@@ -128,9 +129,9 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
       [ "$(compter "$d/slides.png" 64 392 848 112 "$width" "$coul")" -lt 10 ] ||
         fail "$tag: a third strip (#$coul) for ten questions"
     done
-    [ "$(compter "$d/slides2.png" 263 104 110 112 "$width" 00ff00)" -ge 60 ] ||
-      fail "$tag: no green frame round question 3's thumbnail"
-    [ "$(compter "$d/slides2.png" 160 104 100 112 "$width" 00ff00)" -lt 10 ] ||
+    [ "$(compter "$d/slides2.png" 263 110 110 8 "$width" ffd166)" -ge 60 ] ||
+      fail "$tag: no frame round question 3's thumbnail"
+    [ "$(compter "$d/slides2.png" 160 110 100 8 "$width" ffd166)" -lt 10 ] ||
       fail "$tag: question 2's thumbnail still framed"
 
     # The journal: the proposals shown, the false answer with percent 0, the right one scoring.

@@ -23,6 +23,7 @@
 #include "screens/textwin/EnregFenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/vue/Sprite.h"
+#include "screens/widgets/ToolTip.h"
 #include "shell/home/CreditsRoll.h"
 #include "shell/home/TitreVue.h"
 #include "shell/options/PageOptions.h"
@@ -228,6 +229,7 @@ TEST_F(Contraste, TextsOnTheLooksColours) {
                  {"body text on paper", teinte::kTexte, teinte::kPapier, corps},
                  {"secondary text on paper", teinte::kGrisTexte, teinte::kPapier, corps},
                  {"phonetic letters", kCouleurPhonetique, teinte::kBlanc, corps},
+                 {"tooltip", ToolTip::kTexte, ToolTip::kFond, Pixels(9)},
                  {"phonetic letters, selected line", kCouleurPhonetique, teinte::kSoleil, corps}});
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/gfx/Picture.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/DibDC.h"
+#include "screens/draw/Teintes.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/support/BureauTest.h"
 #include "tests/support/FenetreCommandes.h"
@@ -164,13 +165,13 @@ TEST_F(Diaporama, QuestionFortyIsFramedInTheFourthPlaceAndTheStripsScroll) {
   EXPECT_TRUE(Actif(CDiaporama::kPrecedentes));
   EXPECT_FALSE(Actif(CDiaporama::kSuivantes));
   gfx::Img img = Image();
-  // Slides 9-40 in the four places; the last one framed in green.
+  // Slides 9-40 in the four places; the last one framed in the sun.
   EXPECT_EQ(img.GetColor(Centre(0, 0).x, Centre(0, 0).y), En16(CouleurDe(9)));
   EXPECT_EQ(img.GetColor(Centre(3, 7).x, Centre(3, 7).y), En16(CouleurDe(40)));
   const CBande& quatrieme = *ecran->GetBandes()[4];
   const gfx::Rect c = quatrieme.GetCellules()[7].Offset({ecran->GetPlace(3).left, ecran->GetPlace(3).top});
   EXPECT_EQ(quatrieme.GetSelection(), 7);
-  EXPECT_EQ(img.GetColor(c.left - 1, (c.top + c.bottom) / 2), gfx::RGB(0, 255, 0));
+  EXPECT_EQ(img.GetColor(c.left - 1, (c.top + c.bottom) / 2), En16(teinte::kSoleil));
   // Back by one strip: slides 1-32, the framed one out of sight.
   ecran->OnCmdMsg(CDiaporama::kPrecedentes, nullptr);
   EXPECT_EQ(ecran->GetPremiere(), 0);

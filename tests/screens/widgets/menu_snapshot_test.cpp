@@ -14,6 +14,7 @@
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/buttons/DibButton.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "screens/widgets/BaseMenu.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
@@ -138,16 +139,16 @@ TEST_F(MenuImageTest, PopupSnapshotAtKnownPixels) {
       {"right of the icon", l + 30, t + 11, Fond(l + 30, t + 11)},
       {"above the icon", l + 20, t + 0, Fond(l + 20, t + 0)},
       {"left of the icon", l + 9, t + 11, Fond(l + 9, t + 11)},
-      // item 1, selected: highlight, white texts; the insert in font 9 starts after "Play "
-      {"highlight", l + 2, t + 24, gfx::RGB(0, 0, 128)},
-      {"highlight right", l + kLargeur - 1, t + 43, gfx::RGB(0, 0, 128)},
-      {"selected text", l + 41, t + 32, gfx::RGB(255, 255, 255)},
-      {"insert text", l + 61, t + 30, gfx::RGB(255, 255, 255)},
-      {"insert, font 9 row", l + 61, t + 22 + 13, gfx::RGB(255, 255, 255)},
-      {"below font 0 rows", l + 41, t + 22 + 13, gfx::RGB(0, 0, 128)},
+      // item 1, selected: the sun, body-text texts; the insert in font 9 starts after "Play "
+      {"highlight", l + 2, t + 24, teinte::kSoleil},
+      {"highlight right", l + kLargeur - 1, t + 43, teinte::kSoleil},
+      {"selected text", l + 41, t + 32, teinte::kTexte},
+      {"insert text", l + 61, t + 30, teinte::kTexte},
+      {"insert, font 9 row", l + 61, t + 22 + 13, teinte::kTexte},
+      {"below font 0 rows", l + 41, t + 22 + 13, teinte::kSoleil},
       {"icon 2", l + 20, t + 33, kIcones[2]},
-      // item 2, separator: grey line at mid - 1, white at mid
-      {"separator grey", l + 30, t + 54, gfx::RGB(128, 128, 128)},
+      // item 2, separator: a mist line at mid - 1, white at mid
+      {"separator mist", l + 30, t + 54, teinte::kBrume},
       {"separator white", l + 30, t + 55, gfx::RGB(255, 255, 255)},
       {"separator background", l + 30, t + 48, Fond(l + 30, t + 48)},
       // item 3: no icon
