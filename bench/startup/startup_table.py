@@ -86,14 +86,28 @@ def set_reg(env, key, name, dword):
     open(path, "w", encoding="latin-1").write("\n".join(lines))
 
 
+STUCK = []
+
+
+def run(cmd, env):
+    """One whole process, timed; SDL now and then waits forever for the window manager's map event
+    inside SDL_CreateWindow (the floor program too), so a run stuck for a minute is counted and run
+    again."""
+    for _ in range(3):
+        t0 = time.monotonic()
+        try:
+            p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=60)
+            return (time.monotonic() - t0) * 1000, p
+        except subprocess.TimeoutExpired:
+            STUCK.append(os.path.basename(cmd[0]))
+    sys.exit(f"{cmd[0]} stuck three times")
+
+
 def run_vls(build, env, script_text, root):
     path = os.path.join(root, "script.txt")
     with open(path, "w") as f:
         f.write(script_text)
-    t0 = time.monotonic()
-    p = subprocess.run([f"{build}/bin/VLS", "--script", path], env=env, capture_output=True, text=True,
-                       timeout=120)
-    wall = (time.monotonic() - t0) * 1000
+    wall, p = run([f"{build}/bin/VLS", "--script", path], env)
     if p.returncode != 0:
         sys.exit(f"VLS failed ({p.returncode}): {p.stdout[-500:]} {p.stderr[-500:]}")
     lines = []
@@ -131,9 +145,10 @@ def main():
                 sound = dict(env, SDL_AUDIODRIVER="dummy")
                 floor, start, first_idle, first_quiet, first_sound = [], [], [], [], []
                 for _ in range(args.runs):
-                    t0 = time.monotonic()
-                    subprocess.run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env=env, check=True)
-                    floor.append((time.monotonic() - t0) * 1000)
+                    ms, p = run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env)
+                    if p.returncode != 0:
+                        sys.exit(f"vls_floor failed: {p.stderr}")
+                    floor.append(ms)
                     wall, lines = run_vls(build, env, "idle\nquit\n", root)
                     start.append(wall)
                     first_idle += [ms for text, ms in lines if text == "started"]
@@ -173,6 +188,8 @@ def main():
         print(f"  {'switch from home':30s} {'to':>8s} {'back':>8s}")
         for n, t, b in switches:
             print(f"  {n:30s} {t:8.0f} {b:8.0f}")
+    if STUCK:
+        print(f"runs stuck in SDL_CreateWindow and run again: {', '.join(STUCK)}")
 
 
 if __name__ == "__main__":
