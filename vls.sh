@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fonts-tlwg-garuda-ttf
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
   libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev espeak-ng sox lame ffmpeg
-  praat soundstretch xvfb xauth x11-apps x11-utils xdotool openbox imagemagick python3 python3-olefile
+  praat soundstretch xvfb xauth x11-apps x11-utils xdotool strace openbox imagemagick python3 python3-olefile
   libgsf-bin librsvg2-bin dict-freedict-eng-fra libfluidsynth-dev timgm6mb-soundfont
 )
 

@@ -18,6 +18,7 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/TailleLisible.h"
+#include "screens/widgets/BaseMenu.h"
 
 VLS_IMPLEMENT_SERIAL(CVueDico, CVueSprite, 1)
 
@@ -260,11 +261,11 @@ void CVueDico::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window*
   const CGlossaire& g = GetGlossaire();
   const bool son = g.GetMots()[size_t(mot)].HasSon() && base::FileExists(g.GetFichierSon());
   const std::string titre = g.GetTexteFormeNeutre(m_nForme);
-  if (son) menu->AppendMenu(0, kCommandeEcouter, ChargerChaine(kTexteEcouter) + " " + titre);
+  if (son) BaseMenu::AjouterA(menu, kTexteEcouter, 13, kCommandeEcouter, titre);
   CVueGramDico* l = Livre();
   if (l && l->IsCommandEnabled(kCommandeContexte) && son && base::FileExists(g.GetFichierContexte()) &&
       !g.LireContexte(mot).empty())
-    menu->AppendMenu(0, kCommandeContexte, ChargerChaine(kTexteContexte) + " " + titre);
+    BaseMenu::AjouterA(menu, kTexteContexte, 15, kCommandeContexte, titre);
 }
 
 std::string CVueDico::GetTitre() { return ChargerChaine(kTexteTitre); }

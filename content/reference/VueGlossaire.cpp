@@ -18,6 +18,7 @@
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/TailleLisible.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "screens/widgets/BaseMenu.h"
 
 VLS_IMPLEMENT_SERIAL(CVueGlossaire, CVueSprite, 1)
 
@@ -495,8 +496,8 @@ void CVueGlossaire::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Wi
     CVueGramDico* l = Livre();
     if (l && l->IsCommandEnabled(kCommandeContexte) && son && base::FileExists(g.GetFichierSon()) &&
         base::FileExists(g.GetFichierContexte()) && !g.LireContexte(mot).empty())
-      menu->AppendMenu(0, kCommandeContexte, ChargerChaine(kTexteContexte) + " " + g.GetTexteFormeNeutre(m_nSelection));
-    if (IsDictionaryLibraryLoaded()) menu->AppendMenu(0, CVueGramDico::kOngletDico, ChargerChaine(kTexteDico));
+      BaseMenu::AjouterA(menu, kTexteContexte, 15, kCommandeContexte, g.GetTexteFormeNeutre(m_nSelection));
+    if (IsDictionaryLibraryLoaded()) BaseMenu::AjouterA(menu, kTexteDico, 14, CVueGramDico::kOngletDico);
   }
   // The exercise entries of the page (command 3791) are the application's part of the menu.
   (void)p;

@@ -22,6 +22,7 @@
 #include "screens/draw/MessageTest.h"
 #include "screens/draw/Teintes.h"
 #include "screens/msgbox/Information.h"
+#include "screens/widgets/BaseMenu.h"
 #include "speech/sound/CSound.h"
 
 VLS_IMPLEMENT_SERIAL(CVueGrammaire, CVueSprite, 1)
@@ -487,11 +488,11 @@ void CVueGrammaire::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Wi
   (void)p;
   if (m_nMode == 1) {
     m_nItemMenu = m_nItem;
-    if (m_nPage >= 2) menu->AppendMenu(0, kCommandePage1, ChargerChaine(kTexteRetourPage1));
-    menu->AppendMenu(0, kCommandeSommaire, ChargerChaine(kTexteSommaire));
+    if (m_nPage >= 2) BaseMenu::AjouterA(menu, kTexteRetourPage1, 19, kCommandePage1);
+    BaseMenu::AjouterA(menu, kTexteSommaire, 16, kCommandeSommaire);
   } else if (auto* f = dynamic_cast<CFenTexte*>(fenetre); f && f->GetContexte() > 0) {
     m_nItemMenu = f->GetContexte();
-    menu->AppendMenu(0, kCommandePage1, ChargerChaine(kTexteRetourPage1));
+    BaseMenu::AjouterA(menu, kTexteRetourPage1, 19, kCommandePage1);
   }
 }
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "coursedata/files/Listing.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Mounts.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
 
@@ -31,50 +31,6 @@ constexpr int kLangueArabe = 2, kLangueChinois = 9, kLangueHebreu = 20, kLangueJ
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsLatin(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string Unescape(const std::string& s) {  // mountinfo writes ' ' as \040 and so on
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && std::isdigit((unsigned char)s[i + 1])) {
-      out += char(std::strtol(s.substr(i + 1, 3).c_str(), nullptr, 8));
-      i += 3;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-struct Mount {
-  std::string point, type, source;
-};
-
-// The mount that holds `path` (canonical): the longest mount point that is a prefix of it.
-bool FindMount(const std::string& path, Mount& best) {
-  std::ifstream in("/proc/self/mountinfo");
-  std::string line;
-  bool found = false;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string id, parent, devno, root, point;
-    f >> id >> parent >> devno >> root >> point;
-    size_t dash = line.find(" - ");
-    if (dash == std::string::npos) continue;
-    std::istringstream tail(line.substr(dash + 3));
-    Mount m;
-    tail >> m.type >> m.source;
-    m.point = Unescape(point);
-    bool prefix = path == m.point || m.point == "/" ||
-                  (path.compare(0, m.point.size(), m.point) == 0 && path.size() > m.point.size() &&
-                   path[m.point.size()] == '/');
-    // Later lines mount over earlier ones at the same point.
-    if (prefix && (!found || m.point.size() >= best.point.size())) {
-      best = m;
-      found = true;
-    }
-  }
-  return found;
-}
 
 bool DeviceRemovable(const std::string& source) {
   if (source.compare(0, 5, "/dev/") != 0) return false;
@@ -162,8 +118,8 @@ int GetTypeLecteur(const std::string& chemin, uint64_t* octetsLibres) {
   if (folder.empty()) return kLecteurInconnu;
   std::error_code ec;
   std::string canon = std::filesystem::canonical(folder, ec).string();
-  Mount m;
-  if (ec || !FindMount(canon, m)) return kLecteurInconnu;
+  base::Mount m;
+  if (ec || !base::FindMount(canon, m)) return kLecteurInconnu;
   if (octetsLibres) {
     struct statvfs vs;
     if (::statvfs(canon.c_str(), &vs) == 0) *octetsLibres = uint64_t(vs.f_bavail) * vs.f_frsize;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/base/CodePage.h"
+#include "screens/draw/Teintes.h"
 
 namespace {
 
@@ -425,6 +426,11 @@ gfx::Size CTexte::Composer(const std::string& texte, const CPolice* police, int 
   return {large, haut};
 }
 
+namespace {
+// Text dark enough to stand on the sun; light text keeps the inverted selection.
+bool Sombre(gfx::Color c) { return gfx::GetRValue(c) + gfx::GetGValue(c) + gfx::GetBValue(c) < 384; }
+}  // namespace
+
 void CTexte::Dessiner(gfx::Canvas& dc, int x, int y) {
   if (m_lignes.empty()) return;
   const bool fond = m_couleurFond != kAucuneCouleur;
@@ -435,7 +441,10 @@ void CTexte::Dessiner(gfx::Canvas& dc, int x, int y) {
       const CLigne::CMot& m = l.mots[mi];
       if (EstRetour(m) || (IsModeTrous() && !m.texte.empty() && m.texte[0] == '_')) continue;
       const int px = x + m.x, py = y + l.haut;
-      if (int(mi) == m_nMotSel && int(li) == m_nLigneSel) {
+      if (int(mi) == m_nMotSel && int(li) == m_nLigneSel && Sombre(m_couleurTexte)) {
+        // The look's selection: dark text on the sun.
+        m_police.Dessiner(dc, px, py, m.texte, m_nEspacement, m_couleurTexte, true, teinte::Palette(teinte::kSoleil));
+      } else if (int(mi) == m_nMotSel && int(li) == m_nLigneSel) {
         m_police.Dessiner(dc, px, py, m.texte, m_nEspacement, fond ? m_couleurFond : gfx::RGB(255, 255, 255), true,
                           m_couleurTexte);
       } else {

@@ -99,6 +99,14 @@ void BaseMenu::AjouterItemId(unsigned idTexte, uint16_t icone, unsigned commande
   AjouterItem(ChargerChaine(idTexte), icone, commande, insert);
 }
 
+void BaseMenu::AjouterA(ui::Menu* menu, unsigned idTexte, uint16_t icone, unsigned commande, const std::string& insert) {
+  if (!menu) return;
+  if (auto* base = dynamic_cast<BaseMenu*>(menu)) return base->AjouterItemId(idTexte, icone, commande, insert);
+  std::string texte = ChargerChaine(idTexte);
+  if (const size_t s = texte.find("%s"); s != std::string::npos) texte.replace(s, 2, insert);
+  menu->AppendMenu(0, commande, texte);
+}
+
 void BaseMenu::AjouterSousMenu(const std::string& texte, uint16_t icone, BaseMenu* sousMenu, const std::string& insert) {
   m_textes.push_back(texte);
   m_inserts.push_back(insert);

@@ -30,6 +30,9 @@ class BaseMenu : public ui::Menu {
   void AjouterItemId(unsigned idTexte, uint16_t icone, unsigned commande, const std::string& insert = {});
   void AjouterSousMenu(const std::string& texte, uint16_t icone, BaseMenu* sousMenu, const std::string& insert = {});
   void AjouterSousMenuId(unsigned idTexte, uint16_t icone, BaseMenu* sousMenu, const std::string& insert = {});
+  // An item of text `idTexte` for any menu: drawn with its icon when `menu` is one of these, else a
+  // plain item whose text holds the insert in place of "%s".
+  static void AjouterA(ui::Menu* menu, unsigned idTexte, uint16_t icone, unsigned commande, const std::string& insert = {});
 
   // Loads the background picture from `dossier` (ending in '/') and the icon strip of the two
   // resources again, for the process; what cannot be read is left out.

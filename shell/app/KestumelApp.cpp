@@ -761,6 +761,8 @@ bool CKestumelApp::Demarrer() {
   m_pFrame = std::make_unique<CMainFrame>();
   if (!m_pFrame->LoadFrame(2)) return false;
   m_pMainWnd = m_pFrame.get();
+  // A later start brings this window forward from now on, also while start-up still asks.
+  m_pFrame->SetInstance(&m_instance);
   m_pFrame->DemarrerPremiereVue();
   auto* accueil = dynamic_cast<CKestumelView*>(m_pFrame->GetVueCourante());
   // A home screen whose skin could not be read has shown its message already.
@@ -811,7 +813,6 @@ int CKestumelApp::Run() {
   if (ok && m_desktop) {
     g_surveillant = std::make_unique<SurveillantArret>();
     if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
-    m_pFrame->SetInstance(&m_instance);
     m_desktop->Run();
     g_surveillant.reset();
   }

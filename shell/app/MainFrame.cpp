@@ -105,9 +105,11 @@ void CMainFrame::OnTimer(ui::UINT id) {
   // Another start of the program came to this one: the window comes forward.
   if (m_pInstance->PollActivation()) {
     // The program's real window first (restored when minimised), then this one in its tree.
-    if (ui::Desktop* d = ui::Desktop::Current()) d->ShowDisplay(true);
+    ui::Desktop* d = ui::Desktop::Current();
+    if (d) d->ShowDisplay(true);
     ShowWindow(ui::SW_SHOW);
-    BringWindowToTop();
+    // A dialog it runs (the learner's name, a message) stays in front of it.
+    if (!d || d->ModalDepth() == 0) BringWindowToTop();
     Invalidate(false);
   }
 }

@@ -274,6 +274,20 @@ int64_t CScriptDriver::Etape() {
   std::istringstream in(ligne);
   std::vector<std::string> mots;
   for (std::string w; in >> w;) mots.push_back(w);
+  if (mots[0] == "closed") {
+    // The dialog in front when the line starts; the line ends once it has gone.
+    if (!m_dialogueAttendu) {
+      const ui::Dialog* d = m_desktop.ModalDepth() > 0 ? DialogueDevant(m_desktop) : nullptr;
+      if (!d) {
+        Echec(ligne, "no dialog is open");
+        return 0;
+      }
+      m_dialogueAttendu = d->GetSafeHwnd();
+    }
+    const ui::Window* w = ui::Window::FromHandle(m_dialogueAttendu);
+    if (w && w->IsWindowVisible()) return base::clock().NowMs() + 20;
+    m_dialogueAttendu = 0;
+  }
   if (mots[0] == "wait") {
     int ms = 0;
     if (mots.size() != 2 || !Entier(mots[1], ms) || ms < 0) {
@@ -298,7 +312,7 @@ int64_t CScriptDriver::Etape() {
 bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur) {
   const std::string& c = mots[0];
   gfx::Point p, q;
-  if (c == "idle" || c == "wait") {
+  if (c == "idle" || c == "wait" || c == "closed") {
     Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;

@@ -2,7 +2,7 @@
 // The script driver of end-to-end runs (`VLS --script FILE`): after start-up, one command a line,
 // each carried out when the program is idle (nothing sent or posted, nothing to paint), also
 // inside modal dialogs, since it runs from the loop's idle hook:
-//   idle | wait MS | command ID | click X Y | rclick X Y | dblclick X Y | drag X1 Y1 X2 Y2 |
+//   idle | wait MS | closed | command ID | click X Y | rclick X Y | dblclick X Y | drag X1 Y1 X2 Y2 |
 //   key NAME | type TEXT | say FILE.wav | shot FILE.png | screen | text [ID] | field |
 //   clicktext TEXT | quit
 // Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
@@ -51,6 +51,7 @@ class CScriptDriver {
   std::vector<std::string> m_lignes;
   size_t m_nLigne = 0;
   int64_t m_finAttente = -1;
+  ui::Hwnd m_dialogueAttendu = 0;  // the dialog a "closed" line waits for
   bool m_bQuitte = false;
   bool m_bDemarre = false;
   const bool m_bChrono;

@@ -6,6 +6,8 @@
 # - A course root without a course (4701) and a damaged course (4719 naming the course as the
 #   learner knows it) show in the program's own box; the first ends start-up, the second goes on
 #   to the home screen.
+# - A course root on a CD-ROM drive without its disc: 12304 until the disc is in (OK tries again)
+#   or the learner gives up (Cancel ends start-up).
 #   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -170,6 +172,39 @@ grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
   fail "abime: message 4719 not shown ($(cat "$OUT/abime/messages.log"))"
 grep -q "^4719	.*$T4719 ANG10001$" "$OUT/abime/messages.log" && fail "abime: the course is named by its code only"
 grep -q "^screen Acc" "$OUT/abime/out.txt" || fail "abime: no home screen after the message ($(tail -2 "$OUT/abime/out.txt"))"
+
+# ------------------------------------------------------------------ the course medium
+# The course root on a CD-ROM drive (the mount table says so) with no disc in it: 12304 is asked
+# again after OK, Cancel ends start-up; with the disc put in while it asks, OK goes on.
+DISQUE=$OUT/cdrom
+mkdir -p "$DISQUE"
+export VLS_MOUNT_TABLE=$OUT/mountinfo
+{ cat /proc/self/mountinfo; echo "901 1 11:0 / $DISQUE ro - iso9660 /dev/sr9 ro"; } >"$VLS_MOUNT_TABLE"
+fresh_user sansdisque "" "$DISQUE"
+unset VLS_MSGBOX_REPONSES
+run_box sansdisque "$OUT/sansdisque" "key Return\nkey Escape\n"
+[ "$(grep -c "^12304	.*$T12304" "$OUT/sansdisque/messages.log")" = 2 ] ||
+  fail "sansdisque: 12304 not asked twice ($(cat "$OUT/sansdisque/messages.log"))"
+[ "$(cat "$OUT/sansdisque/rc")" != 0 ] || fail "sansdisque: start-up did not end"
+fresh_user disque "" "$DISQUE"
+unset VLS_MSGBOX_REPONSES
+printf 'closed\nidle\ntype Ada\nkey Return\nidle\nscreen\nquit\n' >"$OUT/disque/script.txt"
+start_x 1024x768 yes
+timeout 180 "$BIN/VLS" --script "$OUT/disque/script.txt" >"$OUT/disque/out.txt" 2>"$OUT/disque/err.txt" &
+pid=$!
+for _ in $(seq 600); do grep -q "^12304	" "$OUT/disque/messages.log" 2>/dev/null && break; sleep 0.1; done
+# Drawn, so its loop takes the key.
+shot_non_vide "$OUT/disque/box.png" || fail "disque: the question is not drawn"
+# The disc goes in; the learner presses Return on the question.
+cp "$DEMO/CONFIGUR.CFG" "$DISQUE/"
+cp -r "$DEMO/ANG10001" "$DISQUE/"
+xdotool key Return
+wait "$pid"
+echo $? >"$OUT/disque/rc"
+stop_x
+unset VLS_MOUNT_TABLE
+[ "$(grep -c "^12304	" "$OUT/disque/messages.log")" = 1 ] || fail "disque: 12304 not asked once ($(cat "$OUT/disque/messages.log"))"
+grep -q "^screen Acc" "$OUT/disque/out.txt" || fail "disque: no home screen once the disc is in ($(tail -2 "$OUT/disque/out.txt"))"
 
 [ $failures -eq 0 ] && echo "run_startup: all passed"
 exit $((failures > 0))

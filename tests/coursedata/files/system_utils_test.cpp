@@ -82,6 +82,37 @@ TEST(SystemUtils, GetTypeLecteur) {
   EXPECT_GT(free, 0u);
 }
 
+// The kind comes from the mount that holds the folder: the deepest one, the last at one point;
+// mount points are written with the table's escapes.
+TEST(SystemUtils, GetTypeLecteurFollowsTheMountTable) {
+  TempTree t;
+  const std::string racine = fs::canonical(t.root).string();
+  t.Write("share/ANG10001/cours.zq", "x");
+  t.Write("disque dur/a", "x");
+  t.Write("cd/a", "x");
+  const std::string table = t.Write("mountinfo",
+      "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+      "2 1 0:40 / " + racine + "/share rw - nfs4 ecole:/cours rw\n"
+      "3 1 0:41 / " + racine + "/disque\\040dur rw - cifs //ecole/c rw\n"
+      "4 1 0:42 / " + racine + "/cd rw - cifs //ecole/d rw\n"
+      "5 1 0:43 / " + racine + "/cd rw - iso9660 /dev/sr9 ro\n"
+      "6 1 0:44 / " + racine + "/sh rw - nfs ecole:/autre rw\n");
+  ::setenv("VLS_MOUNT_TABLE", table.c_str(), 1);
+  struct Case {
+    std::string dossier;
+    int kind;
+  } cases[] = {
+      {t / "share/ANG10001", kLecteurReseau}, {t / "share/absent/plus", kLecteurReseau},
+      {t / "disque dur", kLecteurReseau},      {t / "cd/a", kLecteurCdRom},
+      {t / "shared", kLecteurFixe},             {t / "mountinfo", kLecteurFixe},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetTypeLecteur(c.dossier), c.kind) << c.dossier;
+  ::setenv("VLS_MOUNT_TABLE", (t / "absent").c_str(), 1);
+  EXPECT_EQ(GetTypeLecteur(t / "share"), kLecteurInconnu);
+  ::unsetenv("VLS_MOUNT_TABLE");
+  EXPECT_NE(GetTypeLecteur(t / "share"), kLecteurReseau);
+}
+
 TEST(SystemUtils, MnemonicRemoval) {
   struct Case {
     std::string in;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/CodePage.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Texte.h"
 
 namespace {
@@ -187,7 +188,8 @@ TEST_F(TexteTest, HitTestBands) {
   for (auto& c : cases) EXPECT_EQ(t.MotSousPoint(c.x, c.y), std::make_pair(c.mot, c.ligne)) << c.x << "," << c.y;
 }
 
-TEST_F(TexteTest, SelectedWordIsDrawnInverted) {
+// The selected word: dark text on the look's sun; light text (on the ink band) stays inverted.
+TEST_F(TexteTest, SelectedWordIsDrawnOnTheSun) {
   CTexte t;
   Composer(t, "ab cd", 200);
   EXPECT_EQ(t.GetMot(2, 0), "cd");
@@ -201,8 +203,12 @@ TEST_F(TexteTest, SelectedWordIsDrawnInverted) {
   dc.FillSolidRect(img.GetRect(), gfx::RGB(255, 255, 255));
   t.Dessiner(dc, 0, 0);
   const gfx::Rect r = t.GetPositionMot(2, 0);
-  EXPECT_EQ(img.GetColor(r.left + 7, 2), gfx::RGB(0, 0, 0));        // opaque text-colour cell
-  EXPECT_EQ(img.GetColor(r.left + 2, 4), gfx::RGB(255, 255, 255));  // white glyph on it
+  EXPECT_EQ(img.GetColor(r.left + 7, 2), teinte::kSoleil);    // opaque sun cell
+  EXPECT_EQ(img.GetColor(r.left + 2, 4), gfx::RGB(0, 0, 0));  // the text's colour on it
+  t.SetCouleurs(gfx::RGB(255, 255, 255), teinte::kEncre, gfx::RGB(0, 0, 0));
+  t.Dessiner(dc, 0, 0);
+  EXPECT_EQ(img.GetColor(r.left + 7, 2), gfx::RGB(255, 255, 255));  // opaque text-colour cell
+  EXPECT_EQ(img.GetColor(r.left + 2, 4), teinte::kEncre);           // the background's colour
 }
 
 TEST_F(TexteTest, RightToLeftLinesRunFromTheRight) {
