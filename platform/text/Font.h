@@ -61,7 +61,7 @@ enum class RenderMode { Mono, Gray };
 class Font {
  public:
   // Opens the face that best matches `spec`; nullptr only when fontconfig finds no face at all.
-  // The fonts made last are kept and given again for the same spec.
+  // The fonts made last are kept and given again for an equal FontSpec.
   static std::shared_ptr<Font> Create(const FontSpec& spec);
   ~Font();
 
