@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace asr {
 namespace {
@@ -29,7 +30,39 @@ int PeakFrameLevel(const std::vector<int16_t>& s) {
 // A live take ends after a quiet that follows a chunk with a frame louder than this.
 constexpr int kSilenceLevel = 120;
 
+struct Ahead {
+  std::mutex mutex;
+  std::future<std::unique_ptr<PsRecogniser>> load;
+};
+
+Ahead& TheAhead() {
+  static Ahead a;
+  return a;
+}
+
+// The model loaded ahead, once: waits for its load; null when none was started, it failed or it
+// was taken.
+std::unique_ptr<PsRecogniser> TakeAhead() {
+  Ahead& a = TheAhead();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  return a.load.valid() ? a.load.get() : nullptr;
+}
+
 }  // namespace
+
+void PocketSphinxEngine::Preload() {
+  Ahead& a = TheAhead();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  static bool started = false;
+  if (started) return;
+  started = true;
+  a.load = std::async(std::launch::async, [] {
+    std::string error;
+    return PsRecogniser::Create(&error);
+  });
+}
+
+void PocketSphinxEngine::DropPreload() { TakeAhead(); }
 
 PocketSphinxEngine::PocketSphinxEngine(const char* windowText, std::unique_ptr<IAudioCapture> capture)
     : m_windowText(windowText), m_capture(capture ? std::move(capture) : CreateDefaultCapture()),
@@ -49,7 +82,9 @@ bool PocketSphinxEngine::Recogniser() {
   std::lock_guard<std::mutex> lock(m_psMutex);
   if (m_ps) return true;
   std::string error;
-  m_ps = PsRecogniser::Create(&error);
+  m_ps = TakeAhead();
+  // A load ahead that failed is tried again here, as it would have been without it.
+  if (!m_ps) m_ps = PsRecogniser::Create(&error);
   if (!m_ps) {
     m_error = kAsrErrDecoder;
     std::fprintf(stderr, "asr: %s\n", error.c_str());

@@ -57,6 +57,10 @@ class PocketSphinxEngine : public AsrControl {
   int IsQcmSupported(int* flag) override;
   int IsExerciseSupported(int* flag) override;
 
+  // The model loaded ahead for the first engine that wants one (see PreloadAsrModel).
+  static void Preload();
+  static void DropPreload();
+
   // Level and tolerance asked of the container's normalisation.
   static constexpr int kNormaliseLevel = 70;
   static constexpr int kNormaliseTolerance = 2;

@@ -25,6 +25,7 @@
 #include "shell/tutorial/Tuteur.h"
 #include "exercises/list/ListeExercice.h"
 #include "coursedata/files/Listing.h"
+#include "platform/asr/AsrEngine.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
 #include "platform/base/Clock.h"
@@ -635,6 +636,8 @@ bool CKestumelApp::Demarrer() {
   if (!VerifierInstanceUnique()) return false;
   // What a crashed run left of its view history goes now that this run is the only one.
   SupprimerHistoriquesOrphelins(base::StateDir());
+  // The recognition model loads while the display opens, the intro plays and the course is read.
+  asr::PreloadAsrModel();
   CompterDemarrages();
   CurseurGlobal().Charger(base::ProgramDir());
   m_bSonInitialise = InitialiserSon();
@@ -852,6 +855,7 @@ void CKestumelApp::Nettoyer() {
 
 int CKestumelApp::ExitInstance() {
   Nettoyer();
+  asr::DropPreloadedAsrModel();
   if (m_pFrame) {
     m_pFrame->ViderHistorique();
     if (m_pFrame->IsCreated()) m_pFrame->DestroyWindow();
