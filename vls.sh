@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fonts-tlwg-garuda-ttf
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libmpg123-dev libasound2-dev
-  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev espeak-ng sox lame ffmpeg
+  libpocketsphinx-dev pocketsphinx-en-us pocketsphinx antlr libantlr-dev espeak-ng flite sox lame ffmpeg
   praat soundstretch xvfb xauth x11-apps x11-utils xdotool strace openbox imagemagick python3 python3-olefile
   libgsf-bin librsvg2-bin dict-freedict-eng-fra libfluidsynth-dev timgm6mb-soundfont
 )
@@ -67,7 +67,7 @@ case "$cmd" in
       TB=$BUILD-tsan
       cmake -S "$ROOT" -B "$TB" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVLS_SANITIZE=OFF -DVLS_TSAN=ON -DVLS_BENCH=OFF >/dev/null
-      cmake --build "$TB" -j "$JOBS" --target test_screens_chrono_tsan
+      cmake --build "$TB" -j "$JOBS" --target test_screens_chrono_tsan asr_stress_tsan
       (cd "$TB" && ctest --output-on-failure -L tsan --timeout 600)
     fi
     ;;

@@ -1,6 +1,7 @@
 // The platform's floor for a start: a program that opens the window VLS opens (full screen,
-// borderless, the software renderer, a streaming RGB24 texture of the display set's size), composes
-// one frame of the display set's depth in memory, converts and shows it, then ends.
+// borderless, the software renderer presented without OpenGL, a streaming RGB24 texture of the
+// display set's size), composes one frame of the display set's depth in memory, converts and shows
+// it, then ends.
 //   vls_floor WIDTH HEIGHT DEPTH   (DEPTH 8 or 16)
 #include <SDL2/SDL.h>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Rect ecran{0, 0, w, h};
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) ecran = {0, 0, mode.w, mode.h};

@@ -7,8 +7,10 @@ openbox, on the optimised build.
 BUILD is an optimised build folder (bin/VLS, bin/mkprofile, bench/vls_floor, demo/). For each of
 E10 (1024 x 768, 16-bit) and L06 (640 x 480, 8-bit) it alternates N runs of the floor program (a
 minimal SDL2 program that opens the same window and shows one frame of the same size and depth) and
-N runs of VLS to its idle home screen, then N runs of every screen switch the home screen offers
-and back, timed by the script driver (VLS_TIMING=1). It prints medians.
+N runs of VLS to its idle home screen (with the machine's sound output, with SDL's dummy output,
+which plays in real time like a sound card, and without the intro sound), then N runs of every
+screen switch the home screen offers and back, timed by the script driver (VLS_TIMING=1). It prints
+medians.
 """
 import argparse
 import os
@@ -84,14 +86,28 @@ def set_reg(env, key, name, dword):
     open(path, "w", encoding="latin-1").write("\n".join(lines))
 
 
+STUCK = []
+
+
+def run(cmd, env):
+    """One whole process, timed; SDL now and then waits forever for the window manager's map event
+    inside SDL_CreateWindow (the floor program too), so a run stuck for a minute is counted and run
+    again."""
+    for _ in range(3):
+        t0 = time.monotonic()
+        try:
+            p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=60)
+            return (time.monotonic() - t0) * 1000, p
+        except subprocess.TimeoutExpired:
+            STUCK.append(os.path.basename(cmd[0]))
+    sys.exit(f"{cmd[0]} stuck three times")
+
+
 def run_vls(build, env, script_text, root):
     path = os.path.join(root, "script.txt")
     with open(path, "w") as f:
         f.write(script_text)
-    t0 = time.monotonic()
-    p = subprocess.run([f"{build}/bin/VLS", "--script", path], env=env, capture_output=True, text=True,
-                       timeout=120)
-    wall = (time.monotonic() - t0) * 1000
+    wall, p = run([f"{build}/bin/VLS", "--script", path], env)
     if p.returncode != 0:
         sys.exit(f"VLS failed ({p.returncode}): {p.stdout[-500:]} {p.stderr[-500:]}")
     lines = []
@@ -124,16 +140,22 @@ def main():
                 quiet.update(DISPLAY=x.display, VLS_DISPLAY=f"{w}x{h}x{depth}")
                 # The wave introduction plays to its end before start-up goes on: timed apart.
                 set_reg(quiet, "MAIN", "IntroEnable", 0)
-                floor, start, first_idle, first_quiet = [], [], [], []
+                # The machine's own sound output, or none; and SDL's dummy output, which plays in
+                # real time, for a machine that has one.
+                sound = dict(env, SDL_AUDIODRIVER="dummy")
+                floor, start, first_idle, first_quiet, first_sound = [], [], [], [], []
                 for _ in range(args.runs):
-                    t0 = time.monotonic()
-                    subprocess.run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env=env, check=True)
-                    floor.append((time.monotonic() - t0) * 1000)
+                    ms, p = run([f"{build}/bench/vls_floor", str(w), str(h), str(depth)], env)
+                    if p.returncode != 0:
+                        sys.exit(f"vls_floor failed: {p.stderr}")
+                    floor.append(ms)
                     wall, lines = run_vls(build, env, "idle\nquit\n", root)
                     start.append(wall)
                     first_idle += [ms for text, ms in lines if text == "started"]
                     _, lines = run_vls(build, quiet, "idle\nquit\n", root)
                     first_quiet += [ms for text, ms in lines if text == "started"]
+                    _, lines = run_vls(build, sound, "idle\nquit\n", root)
+                    first_sound += [ms for text, ms in lines if text == "started"]
                 script = "idle\n" + "".join(f"command {c}\nidle\ncommand {HOME}\nidle\n" for c, _ in SWITCHES) + "quit\n"
                 to, back = {c: [] for c, _ in SWITCHES}, {c: [] for c, _ in SWITCHES}
                 for _ in range(args.runs):
@@ -150,21 +172,24 @@ def main():
                         elif c in to:
                             to[c].append(ms)
                             current = c
-                rows.append((name, med(floor), med(first_idle), med(first_quiet), med(start),
+                rows.append((name, med(floor), med(first_idle), med(first_sound), med(first_quiet), med(start),
                              [(n, med(to[c]), med(back[c])) for c, n in SWITCHES]))
             finally:
                 x.close()
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    for name, floor, first_idle, first_quiet, start, switches in rows:
+    for name, floor, first_idle, first_sound, first_quiet, start, switches in rows:
         print(f"== {name} (medians of {args.runs} runs, ms)")
         print(f"  floor program, start to end          {floor:8.0f}")
         print(f"  VLS, process start to idle home      {first_idle:8.0f}   ratio {first_idle / floor:4.2f}")
+        print(f"  the same with SDL's dummy output     {first_sound:8.0f}   ratio {first_sound / floor:4.2f}")
         print(f"  the same without the intro sound     {first_quiet:8.0f}   ratio {first_quiet / floor:4.2f}")
         print(f"  VLS, start to end (idle, quit)       {start:8.0f}")
         print(f"  {'switch from home':30s} {'to':>8s} {'back':>8s}")
         for n, t, b in switches:
             print(f"  {n:30s} {t:8.0f} {b:8.0f}")
+    if STUCK:
+        print(f"runs stuck in SDL_CreateWindow and run again: {', '.join(STUCK)}")
 
 
 if __name__ == "__main__":

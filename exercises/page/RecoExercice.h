@@ -4,8 +4,8 @@
 // SetRecoExercice. Without one, every call answers as a front that takes no exercises: nothing is
 // loaded or heard, and pages answered by voice fall back to their other ways.
 //
-// The front calls the attached page back through CTypeBase::OnReco (0 a result is ready, 1 listen
-// again, other values an error or a request to listen again), on the user-interface thread.
+// The front calls the attached page back through CTypeBase::OnReco (0 a result is ready, 1 nothing
+// was heard, other values an error), on the user-interface thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +43,8 @@ class IRecoExercice {
   virtual void Attendre(ui::Window* fenetre) = 0;
   // The recognised text of the last take at an acceptance index.
   virtual std::string GetTexteReconnu(int index) = 0;
+  // The panel shows that the spoken answer was refused.
+  virtual void AfficherRejet() {}
 };
 
 // The caller keeps ownership; null removes the front.

@@ -395,6 +395,9 @@ bool CTypeBase::ListenForAnswer(const std::vector<uint16_t>* liste, int item) {
   }
   if (m_nEtatReco == 2) return true;
   if (m_nEtatReco == 0) LoadRecognition();
+  m_bListeEcoutee = liste != nullptr;
+  if (liste && liste != &m_listeEcoutee) m_listeEcoutee = *liste;
+  m_nItemEcoute = item;
   IRecoExercice* reco = GetRecoExercice();
   bool ok = false;
   if (reco) ok = liste ? reco->EcouterExerciceListe(*liste, item) : reco->EcouterExercice(item);
@@ -402,7 +405,32 @@ bool CTypeBase::ListenForAnswer(const std::vector<uint16_t>* liste, int item) {
   return ok;
 }
 
+void CTypeBase::ListenAgain() {
+  if (!m_bReco || IsFinished()) return;
+  StopListening();
+  ListenForAnswer(m_bListeEcoutee ? &m_listeEcoutee : nullptr, m_nItemEcoute);
+}
+
+void CTypeBase::RefuseTake(int code) {
+  if (code != 0 && code != 1) return;
+  if (IRecoExercice* reco = GetRecoExercice()) reco->AfficherRejet();
+  // The take is over (the engine is not stopped: that would clear the panel's message).
+  if (m_nEtatReco == 2) m_nEtatReco = 1;
+  if (IsFinished()) return;
+  if (!IsCreated() || SetTimer(kTimerNewTake, kNewTakeDelayMs) == 0) ListenAgain();
+}
+
+void CTypeBase::OnTimer(ui::UINT id) {
+  if (id != kTimerNewTake) {
+    CVueSprite::OnTimer(id);
+    return;
+  }
+  KillTimer(id);
+  if (m_nEtatReco != 2) ListenAgain();
+}
+
 bool CTypeBase::VoiceTake(bool demarrer) {
+  if (IsCreated()) KillTimer(kTimerNewTake);
   if (demarrer) return ListenForAnswer(nullptr, 0);
   if (!m_bReco) {
     m_nEtatReco = 0;
@@ -427,6 +455,7 @@ void CTypeBase::StopListening() {
 }
 
 void CTypeBase::UnloadRecognition() {
+  if (IsCreated()) KillTimer(kTimerNewTake);
   if (m_bReco) {
     IRecoExercice* reco = GetRecoExercice();
     if (m_nEtatReco == 2) {

@@ -83,6 +83,7 @@ class CTypeBase : public CVueSprite {
   virtual void OnReco(int code) { (void)code; }
   // The screen's clock ran out; command 1292 follows.
   virtual void OnTimeOut() {}
+  void OnTimer(ui::UINT id) override;
 
   // ---- own operations (the types' contracts)
   virtual int GetType() const { return -1; }
@@ -121,6 +122,14 @@ class CTypeBase : public CVueSprite {
   bool ListenForAnswer(const std::vector<uint16_t>* liste, int item);
   void StopListening();
   void UnloadRecognition();
+  // After a take: unless the page is finished, a new take listens as the last one did.
+  void ListenAgain();
+  // A take that gave no answer (code 0 without one, or 1: nothing was heard): the panel shows the
+  // refusal and a new take starts once the learner had time to read it. After an engine error the
+  // front's own message stays and no take starts: a missing microphone would only fail again.
+  void RefuseTake(int code);
+  static constexpr ui::UINT kTimerNewTake = 7450;
+  static constexpr int kNewTakeDelayMs = 2000;
 
   // The exercise file opened at this page's exercise and subsection "Type<N>"; null, after the
   // file's error message, when the file cannot be read or lacks the exercise.
@@ -157,6 +166,10 @@ class CTypeBase : public CVueSprite {
   int32_t m_nVerifications = 0;
   bool m_bReco = false;
   int32_t m_nEtatReco = 0;
+  // The candidates the last take listened for (none: the whole exercise).
+  bool m_bListeEcoutee = false;
+  std::vector<uint16_t> m_listeEcoutee;
+  int m_nItemEcoute = 0;
   CEvenement m_evenementFin;
   std::unique_ptr<CContexte> m_pContexteMenu;
   bool m_bChronoAffiche = true;

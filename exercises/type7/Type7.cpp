@@ -266,17 +266,19 @@ void CType7::CheckAnswer() {
 void CType7::OnReco(int code) {
   if (IsFinished()) return;
   m_bRejet = true;
-  if (code != 0) return;
-  if (GetState() == esMontre) SetState(esCommence);
-  // The engine's answer names a candidate by its number; anything else is refused.
-  long valeur = 0;
-  if (!choix::NumeroEntendu(valeur) || valeur < 1 || valeur > long(m_candidats.size())) return;
-  for (size_t i = 0; i < m_candidats.size(); ++i)
-    if (m_candidats[i].numero == valeur) {
-      m_bRejet = false;
-      ChooseCandidate(int(i));
-      return;
-    }
+  if (code == 0) {
+    if (GetState() == esMontre) SetState(esCommence);
+    // The engine's answer names a candidate by its number; anything else is refused.
+    long valeur = 0;
+    if (choix::NumeroEntendu(valeur) && valeur >= 1 && valeur <= long(m_candidats.size()))
+      for (size_t i = 0; i < m_candidats.size() && m_bRejet; ++i)
+        if (m_candidats[i].numero == valeur) {
+          m_bRejet = false;
+          ChooseCandidate(int(i));
+        }
+  }
+  if (m_bRejet) RefuseTake(code);
+  else ListenAgain();
 }
 
 bool CType7::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {

@@ -320,17 +320,20 @@ bool CType9::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
 void CType9::OnReco(int code) {
   if (m_nReponse == kFini) return;
   m_bRejet = true;
-  if (code != 0) return;
-  if (GetState() == esMontre) SetState(esCommence);
-  // Only a word on the screen can be the answer.
-  long valeur = 0;
-  if (!choix::NumeroEntendu(valeur)) return;
-  for (size_t i = 0; i < m_mots.size(); ++i)
-    if (m_mots[i].numero == valeur) {
-      m_bRejet = false;
-      Choose(int(i));
-      return;
-    }
+  if (code == 0) {
+    if (GetState() == esMontre) SetState(esCommence);
+    // Only a word on the screen can be the answer.
+    long valeur = 0;
+    if (choix::NumeroEntendu(valeur))
+      for (size_t i = 0; i < m_mots.size() && m_bRejet; ++i)
+        if (m_mots[i].numero == valeur) {
+          m_bRejet = false;
+          Choose(int(i));
+        }
+  }
+  // A wrong word leaves the exercise open for another take.
+  if (m_bRejet) RefuseTake(code);
+  else if (m_nReponse != kFini) ListenAgain();
 }
 
 void CType9::StartListening() {

@@ -132,7 +132,11 @@ void CType2::EnregistrerReponse() {
 void CType2::OnReco(int code) {
   if (IsFinished()) return;
   IRecoExercice* reco = GetRecoExercice();
-  if (code != 0 || !reco) return;
+  if (!reco) return;
+  if (code != 0) {
+    RefuseTake(code);
+    return;
+  }
   if (m_nEtat == esMontre) SetState(esCommence);
   const int niveau = std::clamp(ThePreferences().GetInt("MAIN", "AcceptLevel", 0), 1, 7);
   const int seuil = std::max(niveau, ThePreferences().GetInt("PRO", "AcceptLevelMini", 0));
@@ -147,17 +151,17 @@ void CType2::OnReco(int code) {
     }
     chiffres += char('0' + m_ordre[size_t(c - '1')]);
   }
+  if (texte.empty()) {
+    RefuseTake(code);
+    return;
+  }
   if (!chiffres.empty()) {
     m_etiquettes.SetAnswerDigits(chiffres);
     Repeindre();
     TestComplet();
   }
-  // One take is one answer: the learner may speak again while the sentence is not rebuilt (an
-  // engine error stops here, so a missing microphone does not loop).
-  if (!IsFinished()) {
-    StopListening();
-    ListenForAnswer(nullptr, 0);
-  }
+  // One take is one answer: the learner may speak again while the sentence is not rebuilt.
+  ListenAgain();
 }
 
 // ---- lifecycle

@@ -138,5 +138,10 @@ class AsrControl : public IAsrEngine, public IAsrStatus {
 std::unique_ptr<AsrControl> CreateAsrEngine(int kind, const std::string& languageCode);
 // True when `languageCode` has a model.
 bool HasAsrModel(const std::string& languageCode);
+// Starts loading the acoustic model on a thread of its own, so that the first engine made later
+// finds it loaded (a load takes a good part of a second). `DropPreloadedAsrModel` frees a model no
+// engine took; the program calls it before it ends.
+void PreloadAsrModel();
+void DropPreloadedAsrModel();
 
 }  // namespace asr

@@ -16,6 +16,12 @@ bool HasAsrModel(const std::string& languageCode) {
   return access((folder + "/en-us/mdef").c_str(), R_OK) == 0;
 }
 
+void PreloadAsrModel() {
+  if (HasAsrModel("ANG")) PocketSphinxEngine::Preload();
+}
+
+void DropPreloadedAsrModel() { PocketSphinxEngine::DropPreload(); }
+
 std::unique_ptr<AsrControl> CreateAsrEngine(int kind, const std::string& languageCode) {
   const char* text = nullptr;
   switch (kind) {

@@ -137,6 +137,11 @@ bool FileQueueCapture::Open(int rate, std::string* error) {
   return !m_unreadable;
 }
 
+bool FileQueueCapture::PeekNext(int rate, std::vector<int16_t>* samples) {
+  std::string error;
+  return m_next < m_files.size() && ReadWaveMono(m_files[m_next], rate, samples, &error);
+}
+
 bool FileQueueCapture::Read(std::vector<int16_t>* samples, int) {
   if (m_given) return false;
   samples->insert(samples->end(), m_take.begin(), m_take.end());
@@ -163,6 +168,11 @@ class ScriptedCapture : public IAudioCapture {
   bool Read(std::vector<int16_t>* samples, int waitMs) override { return current_ && current_->Read(samples, waitMs); }
   bool IsFinite() const override { return true; }
   void Close() override { current_.reset(); }
+  bool PeekNext(int rate, std::vector<int16_t>* samples) override {
+    std::optional<std::string> f = PeekScriptedTake();
+    std::string error;
+    return f && ReadWaveMono(*f, rate, samples, &error);
+  }
 
  private:
   std::unique_ptr<FileQueueCapture> current_;

@@ -22,6 +22,11 @@ class IAudioCapture {
   // True when the last Open failed on a take that exists but cannot be read, rather than for want
   // of an input.
   virtual bool TakeUnreadable() const { return false; }
+  // The samples of the next take without using it up, for a level meter; false when the input is
+  // live or has no next take.
+  virtual bool PeekNext(int /*rate*/, std::vector<int16_t>* /*samples*/) { return false; }
+  // A second reader of a live input, for a level meter beside the takes; null for files.
+  virtual std::unique_ptr<IAudioCapture> MeterReader() { return nullptr; }
 };
 
 // A queue of files; each Open takes the next one. 16-bit PCM RIFF files of any rate and channel
@@ -34,6 +39,7 @@ class FileQueueCapture : public IAudioCapture {
   bool IsFinite() const override { return true; }
   void Close() override { m_take.clear(); }
   bool TakeUnreadable() const override { return m_unreadable; }
+  bool PeekNext(int rate, std::vector<int16_t>* samples) override;
   size_t Remaining() const { return m_files.size() - m_next; }
   void Add(const std::string& file) { m_files.push_back(file); }
 

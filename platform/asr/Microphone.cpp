@@ -56,6 +56,7 @@ class Reader : public IAudioCapture {
     return m_open && d.id != 0;
   }
   bool IsFinite() const override { return false; }
+  std::unique_ptr<IAudioCapture> MeterReader() override { return std::make_unique<Reader>(); }
   void Close() override {
     Device& d = TheDevice();
     std::lock_guard<std::mutex> lock(d.mutex);

@@ -1,10 +1,13 @@
 #include "platform/asr/PocketSphinxEngine.h"
 
+#include "platform/asr/TakeShaping.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace asr {
 namespace {
@@ -24,10 +27,42 @@ int PeakFrameLevel(const std::vector<int16_t>& s) {
   return int(best);
 }
 
-// A take this quiet holds no speech.
+// A live take ends after a quiet that follows a chunk with a frame louder than this.
 constexpr int kSilenceLevel = 120;
 
+struct Ahead {
+  std::mutex mutex;
+  std::future<std::unique_ptr<PsRecogniser>> load;
+};
+
+Ahead& TheAhead() {
+  static Ahead a;
+  return a;
+}
+
+// The model loaded ahead, once: waits for its load; null when none was started, it failed or it
+// was taken.
+std::unique_ptr<PsRecogniser> TakeAhead() {
+  Ahead& a = TheAhead();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  return a.load.valid() ? a.load.get() : nullptr;
+}
+
 }  // namespace
+
+void PocketSphinxEngine::Preload() {
+  Ahead& a = TheAhead();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  static bool started = false;
+  if (started) return;
+  started = true;
+  a.load = std::async(std::launch::async, [] {
+    std::string error;
+    return PsRecogniser::Create(&error);
+  });
+}
+
+void PocketSphinxEngine::DropPreload() { TakeAhead(); }
 
 PocketSphinxEngine::PocketSphinxEngine(const char* windowText, std::unique_ptr<IAudioCapture> capture)
     : m_windowText(windowText), m_capture(capture ? std::move(capture) : CreateDefaultCapture()),
@@ -47,7 +82,9 @@ bool PocketSphinxEngine::Recogniser() {
   std::lock_guard<std::mutex> lock(m_psMutex);
   if (m_ps) return true;
   std::string error;
-  m_ps = PsRecogniser::Create(&error);
+  m_ps = TakeAhead();
+  // A load ahead that failed is tried again here, as it would have been without it.
+  if (!m_ps) m_ps = PsRecogniser::Create(&error);
   if (!m_ps) {
     m_error = kAsrErrDecoder;
     std::fprintf(stderr, "asr: %s\n", error.c_str());
@@ -169,6 +206,7 @@ int PocketSphinxEngine::StartTake(Kind kind, const std::string& file) {
   {
     std::lock_guard<std::mutex> lock(m_takeMutex);
     m_take.clear();
+    m_rawTake.clear();
     m_handedBack = false;
     m_cancel = false;
     m_takeFile = file;
@@ -247,9 +285,13 @@ void PocketSphinxEngine::Worker(unsigned generation) {
       break;
   }
   m_capture->Close();
+  // Silence is judged on the take as recorded: after the container's gain, room noise would look
+  // like speech.
+  const bool silent = IsSilentTake(take, kRate, m_noiseLevel);
   {
     std::lock_guard<std::mutex> lock(m_takeMutex);
     if (m_cancel) return;
+    m_rawTake = take;
     m_take = std::move(take);
   }
 
@@ -294,7 +336,7 @@ void PocketSphinxEngine::Worker(unsigned generation) {
     FinishTake(kAsrErrTakeFile);
     return;
   }
-  if (PeakFrameLevel(samples) < kSilenceLevel) {
+  if (silent) {
     FinishTake(kAsrListenAgain);
     return;
   }
@@ -310,6 +352,13 @@ void PocketSphinxEngine::Worker(unsigned generation) {
       alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252, &tokens.back()));
     }
     decoded = m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens);
+    // The trainer knows what the learner is saying: a weak attempt that lost to the garbage loop
+    // is graded by aligning it to the text, and refused only when it is plainly something else.
+    if (decoded && m_kind == Kind::Pronunciation && alternatives.size() == 1 && !outcome.speechless &&
+        (outcome.sequence.empty() || outcome.score == 0)) {
+      PsOutcome aligned;
+      if (m_ps->Align(samples, alternatives[0], &aligned, tokens[0])) outcome = std::move(aligned);
+    }
   }
   if (!decoded) {
     m_error = kAsrErrDecoder;
@@ -382,25 +431,74 @@ double PocketSphinxEngine::LastGapPerFrame() {
   return m_gap;
 }
 
-int PocketSphinxEngine::StartLevelMeter() { return m_host ? kAsrOk : kAsrNotReady; }
-int PocketSphinxEngine::StopLevelMeter() { return kAsrOk; }
+int PocketSphinxEngine::StartLevelMeter() {
+  if (!m_host) return kAsrNotReady;
+  std::lock_guard<std::mutex> lock(m_meterMutex);
+  m_meterLive.reset();
+  m_meterSamples.clear();
+  m_metering = false;
+  if (m_capture->IsFinite()) {
+    // The worker reads the same queue while it records.
+    if (m_busy) return kAsrBusy;
+    if (!m_capture->PeekNext(kRate, &m_meterSamples)) return kAsrFailed;
+    m_meterStart = std::chrono::steady_clock::now();
+  } else {
+    std::string error;
+    m_meterLive = m_capture->MeterReader();
+    if (!m_meterLive || !m_meterLive->Open(kRate, &error)) {
+      m_meterLive.reset();
+      return kAsrFailed;
+    }
+  }
+  m_metering = true;
+  return kAsrOk;
+}
+
+int PocketSphinxEngine::StopLevelMeter() {
+  std::lock_guard<std::mutex> lock(m_meterMutex);
+  if (m_meterLive) m_meterLive->Close();
+  m_meterLive.reset();
+  m_meterSamples.clear();
+  m_metering = false;
+  return kAsrOk;
+}
+
+bool PocketSphinxEngine::MeterWindow(int frames, std::vector<int16_t>* window) {
+  std::lock_guard<std::mutex> lock(m_meterMutex);
+  if (!m_metering) return false;
+  const size_t need = size_t(frames) * kFrame;
+  size_t end = m_meterSamples.size();
+  if (m_meterLive) {
+    // What has arrived since the last reading, waiting a little for enough of it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(frames * 20 + 100);
+    do {
+      m_meterLive->Read(&m_meterSamples, 20);
+    } while (m_meterSamples.size() < need && std::chrono::steady_clock::now() < until);
+    const size_t keep = std::max(need, size_t(kRate));
+    if (m_meterSamples.size() > keep) m_meterSamples.erase(m_meterSamples.begin(), m_meterSamples.end() - long(keep));
+    end = m_meterSamples.size();
+  } else {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_meterStart);
+    end = std::min(end, std::max(need, size_t(ms.count()) * (kRate / 1000)));
+  }
+  const size_t begin = end > need ? end - need : 0;
+  window->assign(m_meterSamples.begin() + long(begin), m_meterSamples.begin() + long(end));
+  return true;
+}
 
 int PocketSphinxEngine::GetNoiseLevel(int frames, int* level) {
   if (!level) return kAsrBadArgument;
   *level = 0;
   if (frames < 1) return kAsrBadArgument;
-  std::lock_guard<std::mutex> lock(m_takeMutex);
-  if (m_take.empty()) return m_noiseLevel > 0 ? (*level = m_noiseLevel, kAsrOk) : kAsrFailed;
-  // The quietest of the last take's frames, on a scale 1..100.
-  long quietest = 32767;
-  size_t n = std::min(m_take.size() / kFrame, size_t(frames));
-  for (size_t f = 0; f < n; ++f) {
-    long sum = 0;
-    for (size_t k = f * kFrame; k < (f + 1) * kFrame; ++k) sum += std::labs(long(m_take[k]));
-    quietest = std::min(quietest, sum / kFrame);
+  // The meter's last frames while it runs, else the first frames of the last take as recorded.
+  std::vector<int16_t> window;
+  if (!MeterWindow(frames, &window)) {
+    std::lock_guard<std::mutex> lock(m_takeMutex);
+    if (m_rawTake.empty()) return m_noiseLevel > 0 ? (*level = m_noiseLevel, kAsrOk) : kAsrFailed;
+    window.assign(m_rawTake.begin(), m_rawTake.begin() + long(std::min(m_rawTake.size(), size_t(frames) * kFrame)));
   }
-  if (n == 0) return kAsrFailed;
-  *level = int(std::clamp(1L + quietest * 100 / 32767, 1L, 100L));
+  if (window.size() < size_t(kFrame)) return kAsrFailed;
+  *level = std::clamp(QuietestLevel(window.data(), window.size(), kRate), 1, 32767);
   return kAsrOk;
 }
 

@@ -4,6 +4,7 @@
 // what the course expects at that moment (a dialogue question's replies, a locution or word to
 // pronounce, an exercise's parts or candidates).
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,10 @@ class PocketSphinxEngine : public AsrControl {
   int IsQcmSupported(int* flag) override;
   int IsExerciseSupported(int* flag) override;
 
+  // The model loaded ahead for the first engine that wants one (see PreloadAsrModel).
+  static void Preload();
+  static void DropPreload();
+
   // Level and tolerance asked of the container's normalisation.
   static constexpr int kNormaliseLevel = 70;
   static constexpr int kNormaliseTolerance = 2;
@@ -101,12 +106,22 @@ class PocketSphinxEngine : public AsrControl {
   std::vector<Candidate> m_exerciseCandidates;  // those listened for
   std::vector<Candidate> m_active;              // the current take's, read by the worker
   bool m_activeSequence = false;
-  int m_noiseLevel = 0;
+  std::atomic<int> m_noiseLevel{0};  // the room's level as the start tone measured it
+
+  // The level meter: a live reader beside the takes, or the next take's samples played at their
+  // pace from the meter's start.
+  bool MeterWindow(int frames, std::vector<int16_t>* window);
+  std::mutex m_meterMutex;
+  bool m_metering = false;
+  std::unique_ptr<IAudioCapture> m_meterLive;
+  std::vector<int16_t> m_meterSamples;
+  std::chrono::steady_clock::time_point m_meterStart;
 
   // The take: filled by the worker, then handed to the user-interface thread.
   std::mutex m_takeMutex;
   std::condition_variable m_takeCv;
   std::vector<int16_t> m_take;
+  std::vector<int16_t> m_rawTake;  // the take as recorded, before the container's gain
   bool m_handedBack = false;
   bool m_cancel = false;
   std::string m_takeFile;

@@ -1,6 +1,7 @@
 #include "platform/asr/PsRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/glist.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace asr {
@@ -212,9 +214,22 @@ namespace {
 // One decoder of the model with the phones as words and no dictionary: loading the whole
 // dictionary into it costs far more than the few words a course asks for, which are given to it
 // as they come. With `freeLoop` it also gets the free phone loop as its search.
+//
+// The library's set-up is not safe to run twice at once: its log is one file for the whole process,
+// which each decoder given a log file opened and closed again under the other's feet, and it sets
+// other process-wide state while a model loads. So the log is turned off once, and decoders are
+// made and freed one at a time.
+std::mutex& LibraryMutex() {
+  static std::mutex m;
+  return m;
+}
+
 bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_ln_t** config, std::string* error) {
+  std::lock_guard<std::mutex> lock(LibraryMutex());
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { err_set_logfp(nullptr); });
   *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath", "no",
-                        "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+                        "-samprate", "16000", nullptr);
   if (!*config) {
     *error = "cannot configure the recogniser with the model " + hmm;
     return false;
@@ -252,11 +267,11 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
   std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
   std::unique_ptr<PsRecogniser> r(new PsRecogniser());
-  // The two decoders load side by side while the dictionary is read.
+  // The dictionary is read while the second decoder loads (the two decoders load in turn).
   std::string freeError;
   bool freeMade = false;
   std::thread free([&] { freeMade = MakeDecoder(hmm, true, &r->m_free, &r->m_freeConfig, &freeError); });
-  bool made = MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error) && r->LoadDictionary(dict, error);
+  bool made = r->LoadDictionary(dict, error) && MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error);
   free.join();
   if (made && !freeMade) *error = freeError;
   if (!made || !freeMade) return nullptr;
@@ -265,6 +280,7 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
 }
 
 PsRecogniser::~PsRecogniser() {
+  std::lock_guard<std::mutex> lock(LibraryMutex());
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
   if (m_free) ps_free(m_free);
@@ -307,7 +323,8 @@ std::vector<std::string> PsRecogniser::Words(const std::string& text, unsigned c
   return out;
 }
 
-bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence) {
+bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+                                  bool garbage) {
   logmath_t* lm = ps_get_logmath(m_ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   // States: 0 start, 1 end of an alternative, 2 final, 3 the garbage loop, then the states inside
@@ -337,10 +354,16 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   fsg_model_trans_add(fsg, 1, 1, pause, sil);
   fsg_model_null_trans_add(fsg, 1, 2, 0);
   if (sequence) fsg_model_null_trans_add(fsg, 1, 0, logp(0.5));
-  fsg_model_null_trans_add(fsg, 0, 3, logp(m_tuning.garbageEntry));
-  int32 phone = logp(m_tuning.garbagePhone);
-  for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
-  fsg_model_null_trans_add(fsg, 3, 2, 0);
+  if (garbage) {
+    // A word is a short path: against it a few phones of the loop cost little, so a grammar of
+    // single words makes the loop dearer.
+    const bool words = !sequence && std::all_of(alternatives.begin(), alternatives.end(),
+                                                 [](const std::vector<std::string>& a) { return a.size() <= 1; });
+    fsg_model_null_trans_add(fsg, 0, 3, logp(words ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry));
+    int32 phone = logp(m_tuning.garbagePhone);
+    for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
+    fsg_model_null_trans_add(fsg, 3, 2, 0);
+  }
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
   bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0 && ps_set_search(m_ps, "reply") == 0;
   fsg_model_free(fsg);
@@ -474,26 +497,10 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
   *out = PsOutcome();
   if (!SetReplySearch(alternatives, sequence)) return false;
-  // Runs of exact zeros (digital silence in a file or a gated device) wreck the features' energy
-  // and the mean normalisation; a fixed one-step noise makes them like a quiet room, the same on
-  // every run of the same take.
-  std::vector<int16_t> dithered(samples);
-  uint32_t noise = 12345;
-  for (int16_t& v : dithered) {
-    noise = noise * 1664525u + 1013904223u;
-    int step = int(noise >> 30) - 1;  // -1, 0, 1 or 2
-    if (step > 1) step = 0;
-    v = int16_t(std::clamp(int(v) + step, -32768, 32767));
-  }
-  // The free phones decode beside the grammar on the other decoder; their answer is only needed
-  // when a reply wins.
+  std::vector<int16_t> dithered;
   std::vector<Segment> path, free;
-  int freeFrames = 0;
   bool freeDone = false;
-  std::thread freeDecode([&] { freeDone = Decode(m_free, dithered, &free, &freeFrames); });
-  bool done = Decode(m_ps, dithered, &path, &out->frames);
-  freeDecode.join();
-  if (!done) return false;
+  if (!DecodeBoth(samples, &dithered, &path, &out->frames, &free, &freeDone)) return false;
   std::vector<const Segment*> said;
   bool phones = false;
   for (const Segment& s : path) {
@@ -568,6 +575,70 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
   return true;
 }
 
+bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
+                              std::vector<Segment>* path, int* frames, std::vector<Segment>* free, bool* freeDone) {
+  // A take trimmed close to its speech gives the features' mean normalisation and the first and
+  // last phones no quiet to start from: some quiet goes on each side, a share of the take, so that
+  // it weighs the same in the mean of a word and of a sentence (PsTuning::padShare). Runs of exact
+  // zeros (that quiet, digital silence in a file or a gated device) wreck the features' energy; a
+  // fixed one-step noise makes them like a quiet room, the same on every run of the same take.
+  const size_t pad = std::min(size_t(std::max(0, m_tuning.padMs)) * (kRate / 1000),
+                              size_t(double(samples.size()) * std::max(0.0, m_tuning.padShare)));
+  dithered->assign(pad, 0);
+  dithered->insert(dithered->end(), samples.begin(), samples.end());
+  dithered->insert(dithered->end(), pad, 0);
+  uint32_t noise = 12345;
+  for (int16_t& v : *dithered) {
+    noise = noise * 1664525u + 1013904223u;
+    int step = int(noise >> 30) - 1;  // -1, 0, 1 or 2
+    if (step > 1) step = 0;
+    v = int16_t(std::clamp(int(v) + step, -32768, 32767));
+  }
+  // The free phones decode beside the grammar on the other decoder.
+  int freeFrames = 0;
+  *freeDone = false;
+  std::thread freeDecode([&] { *freeDone = Decode(m_free, *dithered, free, &freeFrames); });
+  bool done = Decode(m_ps, *dithered, path, frames);
+  freeDecode.join();
+  return done;
+}
+
+bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
+                         const std::vector<int>& tokens) {
+  *out = PsOutcome();
+  if (int(words.size()) < m_tuning.alignMinWords) return true;
+  const std::vector<std::vector<std::string>> alternatives = {words};
+  if (!SetReplySearch(alternatives, false, false)) return false;
+  std::vector<int16_t> dithered;
+  std::vector<Segment> path, free;
+  bool freeDone = false;
+  if (!DecodeBoth(samples, &dithered, &path, &out->frames, &free, &freeDone) || !freeDone) return false;
+  std::vector<const Segment*> said;
+  for (const Segment& s : path) {
+    if (!out->hypothesis.empty()) out->hypothesis += ' ';
+    out->hypothesis += s.word;
+    if (!IsFiller(s.word)) said.push_back(&s);
+  }
+  // Only the text's words can be on the path; a path without them all is no alignment.
+  if (said.size() != words.size()) return true;
+  out->sequence = {0};
+  Grade(path, said, free, -1, alternatives, {tokens}, out);
+  // The grade of an aligned take: its own limits, no coverage rule (pauses are the learner's), the
+  // worst word capping the score as for replies.
+  int score = std::min(ScoreOfGap(out->gapPerFrame, m_tuning.alignLimits), m_tuning.alignMaxScore);
+  if (out->worstWord >= 0 && out->words.size() > 1) {
+    const PsWordGrade& w = out->words[size_t(out->worstWord)];
+    score = std::min(score, std::max(1, ScoreOfGap(w.gap, m_tuning.wordLimits)));
+    if (score > 0 && score <= m_tuning.alignMarkScore) out->markedWord = w.token;
+  }
+  if (score == 0) {
+    out->sequence.clear();
+    out->markedWord = -1;
+  }
+  out->score = score;
+  return true;
+}
+
 void PsRecogniser::Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said,
                          const std::vector<Segment>& free, int swapped,
                          const std::vector<std::vector<std::string>>& alternatives,
@@ -627,7 +698,7 @@ void PsRecogniser::Grade(const std::vector<Segment>& path, const std::vector<con
     if (out->worstWord < 0 || g.gap > out->words[size_t(out->worstWord)].gap) out->worstWord = int(i);
   }
   // A reply whose words leave much of the speech to pauses was not what was said.
-  if (out->coverage < m_tuning.minCoverage) out->score = 0;
+  if (out->coverage < (out->words.size() == 1 ? m_tuning.oneWordMinCoverage : m_tuning.minCoverage)) out->score = 0;
   if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     out->score = std::min(out->score, w.score);

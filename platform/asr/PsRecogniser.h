@@ -24,6 +24,7 @@ namespace asr {
 // What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
 struct PsTuning {
   double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
+  double oneWordGarbageEntry = 1e-3;  // the same when every alternative is one word
   double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
@@ -37,6 +38,8 @@ struct PsTuning {
   double markMargin = 28;
   // The least share of the speech (as the free phones find it) that the reply's words must cover.
   double minCoverage = 0.7;
+  // The same for a reply of one word, whose quiet edges weigh more against its few frames.
+  double oneWordMinCoverage = 0.65;
   int minWordFrames = 8;        // shorter words are too few frames to grade alone
   // A reply of at least `swapMinWords` words that loses to the garbage loop is tried again with
   // one of its words said as anything (a series of phones, or nothing) at the cost `swapEntry`;
@@ -47,6 +50,20 @@ struct PsTuning {
   int swapMinWords = 4;
   int swapScoreCap = 2;
   double swapMaxShare = 0.6;
+  // Grading a take against one known text it is aligned to (the pronunciation trainer): the gap
+  // per speech frame of the aligned words scores 7 up to alignLimits[0], and so on; beyond [6] the
+  // take is plainly not the text and scores 0. The worst word is marked from `alignMarkScore` down.
+  double alignLimits[7] = {-5, 2, 8, 14, 20, 27, 38};
+  int alignMarkScore = 4;
+  // An aligned take lost to the garbage loop first: a weak attempt, which scores this much at most.
+  int alignMaxScore = 3;
+  // Texts of fewer words are not aligned: one or two words align as well to another word.
+  int alignMinWords = 3;
+  // Quiet put on each side of a take before decoding: this share of the take's length, at most
+  // padMs. The take's mean goes into its features; a fixed pad weighed more in short words, and a
+  // quarter of a second made them lose to the garbage loop.
+  int padMs = 250;
+  double padShare = 0.1;
 };
 
 struct PsWordGrade {
@@ -90,6 +107,13 @@ class PsRecogniser {
   bool Recognise(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
                  bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens = {});
 
+  // Aligns `words` (one text, with its tokens) on `samples`, with no way out to the garbage loop,
+  // and grades the fit with the alignment limits: for a learner who is known to be saying the text
+  // and may say it badly. A text shorter than alignMinWords gets no alignment (score 0). False when
+  // the decoder fails.
+  bool Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
+             const std::vector<int>& tokens = {});
+
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);
 
@@ -99,14 +123,17 @@ class PsRecogniser {
   std::string Pronunciation(const std::string& word);
   // The dictionary's pronunciations of a word, its first one first; empty when it has none.
   std::vector<std::string> DictionaryEntries(const std::string& word) const;
-  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence);
-  // The search of the replies that may have one word said wrong; false when none may.
-  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   struct Segment {
     std::string word;
     int first = 0, last = 0;
     long ascr = 0;
   };
+  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
+  // The take with its dither, and the free phones decoded on it; false when the decoder fails.
+  bool DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered, std::vector<Segment>* path,
+                  int* frames, std::vector<Segment>* free, bool* freeDone);
+  // The search of the replies that may have one word said wrong; false when none may.
+  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
   // `swapped`: the index in `said` of the word said wrong, -1 for none.
   void Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said, const std::vector<Segment>& free,

@@ -24,6 +24,12 @@ std::optional<std::string> TakeScriptedTake() {
   return f;
 }
 
+std::optional<std::string> PeekScriptedTake() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_takes.empty()) return std::nullopt;
+  return g_takes.front();
+}
+
 void UseScriptedTakes() { g_used = true; }
 
 bool UsesScriptedTakes() { return g_used; }

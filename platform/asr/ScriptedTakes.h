@@ -10,6 +10,8 @@ namespace asr {
 void AddScriptedTake(const std::string& file);
 // The oldest file not yet taken, if any.
 std::optional<std::string> TakeScriptedTake();
+// The same file, left in the queue.
+std::optional<std::string> PeekScriptedTake();
 // A script drives this run: the default capture reads only the queue (no microphone).
 void UseScriptedTakes();
 bool UsesScriptedTakes();

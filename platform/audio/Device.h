@@ -27,6 +27,9 @@ class Device {
   virtual ~Device() = default;
   // False when the format is refused or no device can be opened.
   virtual bool Open(const PcmFormat& format) = 0;
+  // False when the machine has no sound output at all: a busy device may open a moment later,
+  // a missing one never will.
+  virtual bool HasOutput() { return true; }
   virtual bool IsOpen() const = 0;
   // Starts playing `bytes` of PCM from the start (a copy is kept). False when not open.
   virtual bool Write(const uint8_t* data, size_t bytes) = 0;

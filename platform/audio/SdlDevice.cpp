@@ -40,6 +40,8 @@ bool StartAudio() {
 
 SdlDevice::~SdlDevice() { Close(); }
 
+bool SdlDevice::HasOutput() { return StartAudio(); }
+
 bool SdlDevice::Open(const PcmFormat& format) {
   Close();
   if (!format.Valid() || !StartAudio()) return false;

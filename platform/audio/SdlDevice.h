@@ -18,6 +18,7 @@ class SdlDevice final : public Device {
   SdlDevice& operator=(const SdlDevice&) = delete;
 
   bool Open(const PcmFormat& format) override;
+  bool HasOutput() override;
   bool IsOpen() const override { return id_ != 0; }
   bool Write(const uint8_t* data, size_t bytes) override;
   bool GetPosition(uint64_t& frames) override;

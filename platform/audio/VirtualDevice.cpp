@@ -8,6 +8,7 @@ namespace audio {
 
 bool VirtualDevice::Open(const PcmFormat& format) {
   ++attempts_;
+  if (!output_) return false;
   if (failOpens_ > 0) {
     --failOpens_;
     return false;

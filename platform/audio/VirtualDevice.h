@@ -19,7 +19,11 @@ class VirtualDevice final : public Device {
   void Reset() override;
   void Close() override;
 
+  bool HasOutput() override { return output_; }
+
   void SetFailOpens(int count) { failOpens_ = count; }
+  // A machine without any sound output: every open fails.
+  void SetNoOutput(bool none) { output_ = !none; }
   int OpenAttempts() const { return attempts_; }
   const std::vector<uint8_t>& Written() const { return buffer_; }
   const PcmFormat& Format() const { return format_; }
@@ -29,6 +33,7 @@ class VirtualDevice final : public Device {
   uint64_t PlayedMs() const;
 
   bool open_ = false;
+  bool output_ = true;
   int failOpens_ = 0;
   int attempts_ = 0;
   PcmFormat format_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gfx/PixelConvert.h"
 
@@ -182,6 +183,21 @@ void Canvas::FillRect(const Rect& r, const Brush& b) {
   if (d.IsEmpty()) return;
   if (b.kind == Brush::solid) {
     uint32_t v = img_->ValueOf(b.color);
+    const int bpp = img_->GetBitsPerPixel();
+    if (bpp >= 8) {
+      // A row at a time: a window's background is the whole screen, pixel calls took tens of ms.
+      const int n = bpp / 8;
+      uint8_t px[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 0};
+      for (int y = d.top; y < d.bottom; ++y) {
+        uint8_t* row = img_->Row(y) + size_t(d.left) * n;
+        if (n == 1) {
+          std::memset(row, px[0], size_t(d.Width()));
+          continue;
+        }
+        for (int x = 0; x < d.Width(); ++x, row += n) std::memcpy(row, px, size_t(n));
+      }
+      return;
+    }
     for (int y = d.top; y < d.bottom; ++y)
       for (int x = d.left; x < d.right; ++x) img_->SetValue(x, y, v);
     return;

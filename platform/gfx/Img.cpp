@@ -130,6 +130,27 @@ void Img::Blit(int x, int y, const Img& src, Rect srcRect, uint32_t rop, bool us
       std::memcpy(Row(dst.top + j) + dst.left * bytes, src.Row(sy0 + j) + sx0 * bytes, size_t(dst.Width()) * bytes);
     return;
   }
+  if (rop == SRCCOPY && bpp_ >= 8 && src.bpp_ >= 8) {
+    // Sprites with a transparent colour, pictures of another depth: a row at a time, without the
+    // per-pixel dispatch of GetValue and SetValue.
+    const int sb = src.bpp_ / 8, db = bpp_ / 8;
+    for (int j = 0; j < dst.Height(); ++j) {
+      const uint8_t* s = src.Row(sy0 + j) + size_t(sx0) * sb;
+      uint8_t* d = Row(dst.top + j) + size_t(dst.left) * db;
+      for (int i = 0; i < dst.Width(); ++i, s += sb, d += db) {
+        uint32_t v = s[0];
+        if (sb >= 2) v |= uint32_t(s[1]) << 8;
+        if (sb >= 3) v |= uint32_t(s[2]) << 16;
+        if (conv.IsTransparent(v)) continue;
+        v = conv(v);
+        d[0] = uint8_t(v);
+        if (db >= 2) d[1] = uint8_t(v >> 8);
+        if (db >= 3) d[2] = uint8_t(v >> 16);
+        if (db == 4) d[3] = 0;
+      }
+    }
+    return;
+  }
   for (int j = 0; j < dst.Height(); ++j)
     for (int i = 0; i < dst.Width(); ++i) {
       uint32_t v = src.GetValue(sx0 + i, sy0 + j);

@@ -2,6 +2,7 @@
 // Internal: maps pixel values of one picture to another's, and applies raster operations.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/gfx/Img.h"
 
@@ -37,6 +38,12 @@ class PixelConvert {
     } else if (hasTransparent_) {
       transparentValue_ = src.ValueOf(PlainRgb(t));
     }
+    // Into a palette each colour is searched among all entries: a picture has few colours, so
+    // the answers are kept.
+    if (!lookup_ && !identity_ && dst.GetBitsPerPixel() <= 8) {
+      memo_ = std::make_unique<std::array<uint64_t, kMemo>>();
+      memo_->fill(~uint64_t(0));
+    }
   }
   bool Identity() const { return identity_; }
   bool HasTransparent() const { return hasTransparent_; }
@@ -47,6 +54,13 @@ class PixelConvert {
   uint32_t operator()(uint32_t v) const {
     if (lookup_) return v < 256 ? map_[v] : 0;
     if (identity_) return v;
+    if (memo_) {
+      uint64_t& slot = (*memo_)[(v ^ (v >> 12)) & (kMemo - 1)];
+      if (slot >> 32 == v) return uint32_t(slot);
+      const uint32_t out = dst_.ValueOf(src_.ColorOf(v));
+      slot = (uint64_t(v) << 32) | out;
+      return out;
+    }
     return dst_.ValueOf(src_.ColorOf(v));
   }
 
@@ -57,6 +71,9 @@ class PixelConvert {
   uint32_t transparentValue_ = 0;
   std::array<uint32_t, 256> map_{};
   std::array<bool, 256> clear_{};
+  static constexpr size_t kMemo = 4096;
+  // Source value in the high half, its palette index in the low half; all ones is empty.
+  mutable std::unique_ptr<std::array<uint64_t, kMemo>> memo_;
 };
 
 }  // namespace gfx

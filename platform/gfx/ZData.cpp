@@ -15,11 +15,17 @@ ZData::Result ZData::Compress(const uint8_t* src, size_t size, std::vector<uint8
 
 ZData::Result ZData::Decompress(const uint8_t* src, size_t size, std::vector<uint8_t>& out, size_t expected) {
   out.assign(expected, 0);
+  const Result r = DecompressInto(src, size, out.data(), expected);
+  if (r != ok) out.clear();
+  return r;
+}
+
+ZData::Result ZData::DecompressInto(const uint8_t* src, size_t size, uint8_t* out, size_t expected) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return badData;
   z.next_in = const_cast<Bytef*>(src);
   z.avail_in = uInt(size);
-  z.next_out = out.data();
+  z.next_out = out;
   z.avail_out = uInt(expected);
   int rc = inflate(&z, Z_FINISH);
   size_t produced = expected - z.avail_out;
@@ -33,7 +39,6 @@ ZData::Result ZData::Decompress(const uint8_t* src, size_t size, std::vector<uin
   }
   inflateEnd(&z);
   if (rc == Z_STREAM_END && produced == expected) return ok;
-  out.clear();
   if (rc == Z_STREAM_END || more || rc == Z_BUF_ERROR) return badSize;
   return badData;
 }

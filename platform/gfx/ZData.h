@@ -16,6 +16,9 @@ class ZData {
   // `level` 0..9, or -1 for the library's default.
   static Result Compress(const uint8_t* src, size_t size, std::vector<uint8_t>& out, int level = -1);
   static Result Decompress(const uint8_t* src, size_t size, std::vector<uint8_t>& out, size_t expected);
+  // The same into `expected` bytes at `out` (a picture's own rows); what they hold after a failure
+  // is no picture and must be thrown away.
+  static Result DecompressInto(const uint8_t* src, size_t size, uint8_t* out, size_t expected);
 };
 
 }  // namespace gfx

@@ -184,6 +184,12 @@ const Hive::ParseReport& HiveFile::Report() {
 bool HiveFile::Set(const std::string& keyPath, Value v) {
   if (SplitKeyPath(keyPath).empty()) return false;  // values live in keys, not above the roots
   return Change([&](Hive& h) {
+    // A value stored again as it stands leaves the file alone: start-up stores several, and each
+    // write waits for the disk twice.
+    if (const Key* k = h.FindKey(keyPath))
+      if (const Value* old = k->Find(v.name);
+          old && old->name == v.name && old->type == v.type && old->text == v.text && old->number == v.number)
+        return false;
     h.Set(keyPath, std::move(v));
     return true;
   });

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <list>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -116,6 +117,12 @@ unsigned g_matchGeneration = 0;  // a match made across a registration is not ke
 
 bool MatchFaceUncached(const std::string& family, int weight, bool italic, const std::string& lang, Match& out);
 
+// The fonts made last, most recent first: a screen copies its fonts many times over, and every
+// screen makes the same few again; opening a face costs as much as laying out a page of text.
+using FontKey = std::tuple<std::string, int, int, bool, int, uint8_t>;
+constexpr size_t kFontsKept = 64;
+std::list<std::pair<FontKey, std::shared_ptr<Font>>> g_fonts;  // under g_matchMutex
+
 bool MatchFace(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
   MatchKey key{family, weight, italic, lang};
   unsigned generation;
@@ -180,6 +187,28 @@ bool MatchFaceUncached(const std::string& family, int weight, bool italic, const
 }  // namespace
 
 std::shared_ptr<Font> Font::Create(const FontSpec& spec) {
+  const FontKey key{spec.face, spec.height, spec.weight, spec.italic, spec.escapement, spec.charset};
+  unsigned generation;
+  {
+    std::lock_guard<std::mutex> lock(g_matchMutex);
+    for (auto it = g_fonts.begin(); it != g_fonts.end(); ++it)
+      if (it->first == key) {
+        g_fonts.splice(g_fonts.begin(), g_fonts, it);
+        return it->second;
+      }
+    generation = g_matchGeneration;
+  }
+  std::shared_ptr<Font> font = Open(spec);
+  if (!font) return font;
+  std::lock_guard<std::mutex> lock(g_matchMutex);
+  if (generation == g_matchGeneration) {
+    g_fonts.emplace_front(key, font);
+    if (g_fonts.size() > kFontsKept) g_fonts.pop_back();
+  }
+  return font;
+}
+
+std::shared_ptr<Font> Font::Open(const FontSpec& spec) {
   const std::string lang = LanguageOfCharset(spec.charset);
   const std::string family = SubstituteFaceName(spec.face);
   Match m;
@@ -394,6 +423,7 @@ bool RegisterApplicationFont(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(g_matchMutex);
     g_matches.clear();
+    g_fonts.clear();
     ++g_matchGeneration;
   }
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -61,6 +61,7 @@ enum class RenderMode { Mono, Gray };
 class Font {
  public:
   // Opens the face that best matches `spec`; nullptr only when fontconfig finds no face at all.
+  // The fonts made last are kept and given again for an equal FontSpec.
   static std::shared_ptr<Font> Create(const FontSpec& spec);
   ~Font();
 
@@ -89,6 +90,7 @@ class Font {
 
  private:
   Font() = default;
+  static std::shared_ptr<Font> Open(const FontSpec& spec);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   FontSpec spec_;

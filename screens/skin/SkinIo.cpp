@@ -96,9 +96,7 @@ void ReadRows(cfb::StreamFile& f, gfx::Img& img, uint64_t size, bool compressed)
   }
   if (size == 0 || size * kMaxZRatio + 1024 < rows) Bad(f);
   const std::vector<uint8_t> block = ReadBytes(f, size_t(size));
-  std::vector<uint8_t> out;
-  if (gfx::ZData::Decompress(block.data(), block.size(), out, rows) != gfx::ZData::ok) Bad(f);
-  std::memcpy(img.Bits(), out.data(), rows);
+  if (gfx::ZData::DecompressInto(block.data(), block.size(), img.Bits(), rows) != gfx::ZData::ok) Bad(f);
 }
 
 void WriteRows(cfb::StreamFile& f, const gfx::Img& img, bool compressed, int level) {

@@ -57,9 +57,8 @@ void ZBmp::Lire(cfb::StreamFile& flux) {
     m_offsets = std::move(offsets);
     m_frameDefaut = 0;
     m_frameCourante = -1;
-    gfx::Img frame;
-    LireFrame(0, frame);
-    m_image = std::move(frame);
+    // Straight into the picture: a skin's pictures are large, and copies of them added up.
+    LirePixels(0, m_image);
     m_frameCourante = 0;
     flux.Seek(int64_t(m_debut + finTable), cfb::StreamFile::begin);
   } catch (...) {
@@ -82,6 +81,16 @@ void ZBmp::LireFrame(int n, gfx::Img& image) {
   if (!m_flux) throw base::FileException(base::FileException::fileNotFound, -1, {});
   image = m_image;
   if (n == m_frameCourante) return;
+  LirePixels(n, image);
+}
+
+gfx::Img ZBmp::Detacher() {
+  gfx::Img image = std::move(m_image);
+  Vider();
+  return image;
+}
+
+void ZBmp::LirePixels(int n, gfx::Img& image) {
   uint32_t debut = m_offsets[size_t(n)], fin = m_offsets[size_t(n) + 1];
   if (debut == fin) {
     debut = m_offsets[size_t(m_frameDefaut)];

@@ -31,6 +31,8 @@ class ZBmp {
   void Lire(cfb::StreamFile& flux);
   void GetFrame(int n, gfx::Img& image);
   void SetFrame(int n);
+  // The current frame handed over without a copy; the container is left empty.
+  gfx::Img Detacher();
 
   const gfx::Img& GetImage() const { return m_image; }
   gfx::Img& GetImage() { return m_image; }
@@ -54,6 +56,8 @@ class ZBmp {
 
  private:
   void LireFrame(int n, gfx::Img& image);
+  // Frame n's palette and rows into `image`, which has the container's size and depth.
+  void LirePixels(int n, gfx::Img& image);
 
   gfx::Img m_image;
   int m_frameCourante = 0;

@@ -130,8 +130,7 @@ void CVueSprite::ChargerFond(CStorage& stockage) {
     flux.Ouvrir(stockage, "IMAGE");
     ZBmp z;
     z.Lire(flux);
-    auto fond = std::make_unique<gfx::Img>();
-    z.GetFrame(0, *fond);
+    auto fond = std::make_unique<gfx::Img>(z.Detacher());
     SetFond(fond.release());
   } catch (const base::FileException& e) {
     // A page shows its parent's background; a screen of its own cannot do without one.

@@ -26,6 +26,7 @@
 #include "shell/tutorial/Tuteur.h"
 #include "exercises/list/ListeExercice.h"
 #include "coursedata/files/Listing.h"
+#include "platform/asr/AsrEngine.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
 #include "platform/base/Clock.h"
@@ -636,6 +637,8 @@ bool CKestumelApp::Demarrer() {
   if (!VerifierInstanceUnique()) return false;
   // What a crashed run left of its view history goes now that this run is the only one.
   SupprimerHistoriquesOrphelins(base::StateDir());
+  // The recognition model loads while the display opens, the intro plays and the course is read.
+  asr::PreloadAsrModel();
   CompterDemarrages();
   CurseurGlobal().Charger(base::ProgramDir());
   m_bSonInitialise = InitialiserSon();
@@ -750,6 +753,7 @@ bool CKestumelApp::Demarrer() {
   SetApplicationLivre(this);
   SetCoursDiaporama([this] { return m_pCoursCourant.get(); });
   m_pMesureBruit = std::make_unique<MesureFront>(*m_pReco);
+  SetMesureNiveau(m_pMesureBruit.get());
   m_pBruit = std::make_unique<CBruit>(ModeTrace != 0, *m_pMesureBruit, ThePreferences());
   SetBruit(m_pBruit.get());
   OuvrirCoursCourant();
@@ -850,11 +854,13 @@ void CKestumelApp::Nettoyer() {
   m_pTraduction.reset();
   SetBruit(nullptr);
   m_pBruit.reset();
+  SetMesureNiveau(nullptr);
   m_pMesureBruit.reset();
 }
 
 int CKestumelApp::ExitInstance() {
   Nettoyer();
+  asr::DropPreloadedAsrModel();
   if (m_pFrame) {
     m_pFrame->ViderHistorique();
     if (m_pFrame->IsCreated()) m_pFrame->DestroyWindow();

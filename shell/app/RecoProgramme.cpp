@@ -54,6 +54,8 @@ void CRecoPourExercices::Attendre(ui::Window* fenetre) { m_reco.Attendre(fenetre
 
 std::string CRecoPourExercices::GetTexteReconnu(int index) { return m_reco.GetTexteReconnu(index); }
 
+void CRecoPourExercices::AfficherRejet() { m_reco.GetPave().AfficherRejet(); }
+
 bool MesureFront::DemarrerMesure() { return m_reco.DemarrerMesure(); }
 void MesureFront::ArreterMesure() { m_reco.ArreterMesure(); }
 int MesureFront::GetNiveauBruit(int trames) { return m_reco.GetNiveauBruit(trames); }

@@ -2,6 +2,7 @@
 // The recognition front as the exercise pages and the noise estimator see it. Both libraries are
 // kept free of the front; the program joins them here.
 #include "exercises/page/RecoExercice.h"
+#include "shell/options/MesureNiveau.h"
 #include "speech/tone/MesureBruit.h"
 
 class CRecoAl;
@@ -21,14 +22,16 @@ class CRecoPourExercices final : public IRecoExercice {
   void ArreterExercice() override;
   void Attendre(ui::Window* fenetre) override;
   std::string GetTexteReconnu(int index) override;
+  void AfficherRejet() override;
 
  private:
   CRecoAl& m_reco;
   CTypeBase* m_pPage = nullptr;
 };
 
-// The level meter of the open course's engine, through the front.
-class MesureFront final : public IMesureBruit {
+// The level meter of the open course's engine, through the front: for the noise estimator and for
+// the options page's bar.
+class MesureFront final : public IMesureBruit, public IMesureNiveau {
  public:
   explicit MesureFront(CRecoAl& reco) : m_reco(reco) {}
   bool DemarrerMesure() override;

@@ -11,6 +11,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/asr/Microphone.h"
 #include "platform/asr/ScriptedTakes.h"
+#include "platform/asr/TakeShaping.h"
 #include "platform/base/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Desktop.h"
@@ -383,7 +384,8 @@ void CRecoAl::Notifier(uint32_t code) {
   if (code == asr::kAsrResultReady) {
     m_pave.SetEtat(CPaveReco::kTraitement);
   } else {
-    if (m_pave.GetVue()) {
+    // "Nothing heard" is no error: the learner is only asked again.
+    if (m_pave.GetVue() && code != asr::kAsrListenAgain) {
       Evt::RecoErreur evt;
       evt.erreur.Set(int(code));
       EnregistrerEvenementSuivi(evt);
@@ -447,78 +449,11 @@ void CRecoAl::RecordingError(uint32_t code) {
 void CRecoAl::RecordingStarted() { m_pave.SetEtat(CPaveReco::kEnregistrement); }
 
 void CRecoAl::TrimRequest(int n) {
-  if (!m_pMoteur) return;
-  int16_t* s = nullptr;
-  int N = 0, R = 0;
-  if (m_pMoteur->GetSamples(&s, &N, &R, n) != asr::kAsrOk || n != 2 || !s || N <= 0) return;
-  if (R == 0) R = 11025;
-  int64_t somme = 0;
-  for (int i = 0; i < N; ++i) somme += s[i];
-  const int16_t m = int16_t(somme / N);
-  for (int i = 0; i < N; ++i) s[i] = int16_t(std::clamp(int(s[i]) - int(m), -32768, 32767));
-  const int F = std::max(1, R * 20 / 1000);
-  auto energie = [&](int debut, int fin) {
-    int64_t e = 0;
-    for (int i = std::max(0, debut); i < fin && i < N; ++i) e += s[i] < 0 ? -int64_t(s[i]) : int64_t(s[i]);
-    return e;
-  };
-  int64_t emin = int64_t(F) * 32767, emax = 0;
-  for (int d = 0; d < N; d += F) {
-    const int64_t e = energie(d, d + F);
-    if (d + F <= N) emin = std::min(emin, e);
-    emax = std::max(emax, e);
-  }
-  if (emin >= emax) return;
-  const int64_t T = emin + (emax - emin) / 20;
-  int debut = 0;
-  while (debut < N && energie(debut, debut + F) <= T) debut += F;
-  int fin = N - 1;
-  while (fin > 0 && energie(fin - F + 1, fin + 1) <= T) fin -= F;
-  if (fin <= debut) return;
-  const int marge = n * R / 1000;
-  debut -= marge;
-  fin += marge;
-  int compte = fin - debut + 1;
-  // The samples are kept before the count changes: the engine may shorten or move its buffer.
-  const std::vector<int16_t> copie(s, s + N);
-  if (m_pMoteur->SetSampleCount(&compte) != asr::kAsrOk) return;
-  int16_t* b = nullptr;
-  int N2 = 0, R2 = 0;
-  if (m_pMoteur->GetSamples(&b, &N2, &R2, n) != asr::kAsrOk || !b) return;
-  const int C = std::min(compte, N2);
-  for (int i = 0; i < C; ++i) {
-    const int src = debut + i;
-    b[i] = (src >= 0 && src < N) ? copie[size_t(src)] : 0;
-  }
+  if (m_pMoteur) asr::TrimTake(*m_pMoteur, n);
 }
 
 void CRecoAl::NormalizeRequest(int niveau, int tolerance, int n) {
-  if (!m_pMoteur) return;
-  int16_t* s = nullptr;
-  int N = 0, R = 0;
-  if (m_pMoteur->GetSamples(&s, &N, &R, n) != asr::kAsrOk || n != 2 || !s || N <= 0) return;
-  const double cible = double(niveau) * 32767 / 100;
-  int crete = 1;
-  for (int i = 0; i < N; ++i) crete = std::max(crete, std::abs(int(s[i])));
-  double bas = std::max(0.01, cible / crete), haut = 65534.0 / crete;
-  double gain = bas;
-  if (tolerance != 0) {
-    for (int k = 0; k < 2; ++k) {
-      const double milieu = (bas + haut) / 2;
-      const int limite = int(cible / milieu);
-      int64_t hors = 0;
-      for (int i = 0; i < N; ++i) hors += (s[i] > limite || s[i] < -limite);
-      if (hors > int64_t(tolerance) * N / 1000) haut = milieu;
-      else bas = milieu;
-    }
-    gain = (bas + haut) / 2;
-  }
-  const int borne = gain <= 1 ? 32767 : int(32767 / gain);
-  for (int i = 0; i < N; ++i) {
-    if (s[i] > borne) s[i] = 32767;
-    else if (s[i] < -borne) s[i] = -32767;
-    else s[i] = int16_t(double(s[i]) * gain);
-  }
+  if (m_pMoteur) asr::NormaliseTake(*m_pMoteur, niveau, tolerance, n);
 }
 
 void CRecoAl::QueryAdaptMixer(int* drapeau) {

@@ -53,6 +53,8 @@ bool CSoundPlayer::Jouer(CSound* son, bool attendre) {
     ouvert = device_->Open(format);
     if (!ouvert) {
       resultat_ = -1;
+      // Only a device that exists is worth waiting for: without one every sound cost 2 s.
+      if (!device_->HasOutput()) break;
       base::clock().SleepMs(kAttenteOuvertureMs);
     }
   }

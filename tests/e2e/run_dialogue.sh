@@ -45,6 +45,8 @@ say q4-thanks "Thanks."
 say q4-soon "See you soon."
 say unrelated "The weather in the mountains is cold and windy tonight."
 sox -n -r 16000 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
+# A room's noise with nobody speaking, as a microphone picks it up: no reply, only "listen again".
+sox -n -r 16000 -b 16 -c 1 "$T/room.wav" synth 2.5 pinknoise vol 0.05
 
 # The user's settings: speech at its normal speed, the day's event log (tracking level 2).
 # The takes are synthetic voices: the acceptance level stays at the lowest, as these runs check the
@@ -119,6 +121,8 @@ check_events() {  # check_events DIR FILE QUESTIONS REPLIES
   [ "$r" = "$4" ] || fail "$name: replies and steps '$r', expected '$4'"
   bad=$(grep -w ReponseDialogue "$2" | sed -n 's/.* pourcent=\([0-9]*\).*/\1/p' | grep -vxE '14|28|42|57|71|85|100')
   [ -z "$bad" ] || fail "$name: reply percents outside the score table's accepted part: $bad"
+  # A take where nothing was heard (the silence, the room's noise) is no recognition error.
+  ! grep -w RecoErreur "$2" | grep -qw 'erreur=1' || fail "$name: \"nothing heard\" recorded as an error"
 }
 
 check_recordings() {  # check_recordings DIR NAME=TAKE...

@@ -105,6 +105,29 @@ if [ $have_x = yes ] && [ $voix = yes ]; then
   resultats "$d" | awk '/^type 2:/ {t = 1; next} /^type/ {t = 0} t && /^  1:/' | grep -q 'best 2.000' ||
     fail "E10 voice: the results do not hold the spoken level's score"
 fi
+# The same page given first a take that is none of the orders: the panel shows the refusal and the
+# page listens again by itself; the right order that follows ends the exercise.
+if [ $have_x = yes ] && [ $voix = yes ]; then
+  d=$OUT/E10-refusal
+  fresh_user_suivi E10-refusal
+  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  mkdir -p "$d/takes"
+  take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
+  take unrelated "The weather in the mountains is cold and windy tonight."
+  take order-right "A coffee with a little milk, please."
+  sed "s|@OUT@|$d|g; s|@TAKES@|$d/takes|g" "$SCRIPTS/jeux-refus.txt" >"$d/script.txt"
+  export VLS_DISPLAY=1024x768x16
+  start_x 1024x768 yes
+  timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
+  rc=$?
+  stop_x
+  [ $rc -eq 0 ] || fail "E10 refusal exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  grep -q "That was not one of the answers" "$d/out.txt" || fail "E10 refusal: the panel never showed the refusal"
+  fins "$d" >"$d/fins.txt"
+  grep -q "^FinExo2 pourcent=100 etat=6" "$d/fins.txt" || fail "E10 refusal: the take after the refusal did not end the exercise"
+  "$BIN/evtdump" "$d/suivi.bin" >"$d/events.txt" 2>&1
+  ! grep -qw RecoErreur "$d/events.txt" || fail "E10 refusal: a recognition error event"
+fi
 # The crossword in sound mode, headless on E10 with the sound written to a file: its clue is heard
 # (the file holds more than silence) and the instruction is the sound mode's.
 d=$OUT/E10-sound

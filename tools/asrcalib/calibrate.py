@@ -6,6 +6,8 @@
                                      (K=V: VLS_ASRCALIB_* overrides), writes DIR/SET.out.tsv
   calibrate.py fit DIR               fits the score limits on the fit set, judges them on the held
                                      set (other voices and sentences) and prints the figures
+  calibrate.py judge DIR [SET...]    the figures of decoded sets (DIR/SET.out.tsv) with the limits
+                                     the engine keeps (PsTuning's defaults)
 
 The fit and held sets share no voice, variant, accent and sentence. Python's standard library only.
 """
@@ -23,6 +25,7 @@ TOOL = os.environ.get("ASRCALIB", os.path.join(ROOT, "build-opt", "bin", "asrcal
 CORES = 3
 MIN_WORD_FRAMES = 8
 MIN_COVERAGE = 0.7  # share of the speech a reply's words must cover
+MIN_COVERAGE_WORD = 0.65  # the same for a reply of one word
 REFUSAL_MARGIN = 2.0  # between the refusal limit and the worst right reply (or the best impostor)
 
 
@@ -72,7 +75,7 @@ def load(folder, name):
     for line in lines[1:]:
         r = dict(zip(keys, line.split("\t")))
         for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak", "swap",
-                  "score", "marked"):
+                  "score", "marked", "silent"):
             if k in r:
                 r[k] = int(r[k])
         for k in ("gap", "worst_gap", "ms", "coverage"):
@@ -113,7 +116,8 @@ def grade(r, rl, wl, mark_below):
     if r.get("swap"):
         # Heard with one word said wrong (a second search): the engine's own score and mark.
         return (r["got"] if r["score"] > 0 else 0), r["score"], r["marked"]
-    if r["garbage"] or r["got"] == 0 or r["coverage"] < MIN_COVERAGE:
+    least = MIN_COVERAGE_WORD if len(r["words"]) == 1 else MIN_COVERAGE
+    if r.get("silent") or r["garbage"] or r["got"] == 0 or r["coverage"] < least:
         return 0, 0, -1
     s = score_of(r["gap"], rl[1] if len(r["words"]) == 1 else rl[0])
     w = worst(r)
@@ -164,9 +168,9 @@ def judge(rows, rl, wl, mark_below, out):
     def p(fmt, *a):
         out.append(fmt % a)
 
-    classes = ["right", "swap", "other", "outside", "foreign", "silence"]
-    p("| class | grammar | takes | accepted | median score | marked right |")
-    p("|---|---|---|---|---|---|")
+    classes = ["right", "right15", "swap", "other", "outside", "foreign", "silence", "noise"]
+    p("| class | grammar | takes | accepted | median score | marked right | listen again |")
+    p("|---|---|---|---|---|---|---|")
     for cls in classes:
         for single in (False, True):
             rs = [r for r in rows if r["class"] == cls and r["single"] == single]
@@ -174,11 +178,12 @@ def judge(rows, rl, wl, mark_below, out):
                 continue
             g = [grade(r, rl, wl, mark_below) for r in rs]
             acc = sum(1 for (rep, s, _), r in zip(g, rs) if rep != 0 and s >= 1 and
-                      (cls not in ("right", "swap") or rep == r["expected"]))
+                      (cls not in ("right", "right15", "swap") or rep == r["expected"]))
+            again = sum(1 for r in rs if r.get("silent") or r["speechless"])
             med = statistics.median([s for _, s, _ in g])
             marked = sum(1 for (_, _, m), r in zip(g, rs) if m == r["swapped"] and m >= 0)
-            p("| %s | %s | %d | %d (%.0f %%) | %.1f | %s |", cls, "single words" if single else "sentences",
-              len(rs), acc, 100.0 * acc / len(rs), med, ("%d" % marked) if cls == "swap" else "")
+            p("| %s | %s | %d | %d (%.0f %%) | %.1f | %s | %d |", cls, "single words" if single else "sentences",
+              len(rs), acc, 100.0 * acc / len(rs), med, ("%d" % marked) if cls == "swap" else "", again)
     ms = [r["ms"] for r in rows]
     p("")
     p("Decoding time per take: median %.0f ms (both searches).", statistics.median(ms))
@@ -197,6 +202,29 @@ def cmd_fit(folder):
     print("\n".join(out))
 
 
+def engine_limits():
+    """The limits the engine keeps, read from PsTuning's defaults."""
+    import re
+    text = open(os.path.join(ROOT, "platform", "asr", "PsRecogniser.h")).read()
+
+    def values(name):
+        m = re.search(r"double %s\[7\] = \{([^}]*)\}" % name, text)
+        return [float(x) for x in m.group(1).split(",")]
+
+    margin = float(re.search(r"double markMargin = ([0-9.]+)", text).group(1))
+    return (values("replyLimits"), values("oneWordLimits")), values("wordLimits"), margin
+
+
+def cmd_judge(folder, names):
+    rl, wl, mark_below = engine_limits()
+    out = []
+    for name in names:
+        out += ["## %s, the engine's limits" % name, ""]
+        judge(load(folder, name), rl, wl, mark_below, out)
+        out.append("")
+    print("\n".join(out))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -208,6 +236,8 @@ def main():
         cmd_run(folder, sys.argv[3], sys.argv[4:])
     elif cmd == "fit":
         cmd_fit(folder)
+    elif cmd == "judge":
+        cmd_judge(folder, sys.argv[3:] or ["fit"])
     else:
         print(__doc__)
         return 2

@@ -1,8 +1,15 @@
-// asrcalib [MANIFEST]: decodes every take of a manifest (stdin without one) with the engine's
-// recogniser and prints what its grading rests on, one tab-separated line per take. A manifest line
-// is "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
-// alternative said (0 for none). VLS_ASRCALIB_ENTRY, _PHONE, _SILENCE and _SWAP override the garbage loop's
-// probabilities, so that calibrate.py can try values.
+// asrcalib [--raw|--align|--forced] [MANIFEST]: decodes every take of a manifest (stdin without one)
+// with the engine's recogniser and prints what its grading rests on, one tab-separated line per take.
+// Each take is first judged for silence and then trimmed and normalised as the program's recognition
+// front does before the engine decodes it; --raw decodes the files as they are; --align grades each
+// take aligned to its expected text, as the pronunciation trainer does; --forced aligns each
+// alternative alone and prints the best fit's gap, worst word and coverage. A manifest line is
+// "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
+// alternative said (0 for none). So that calibrate.py can try values, VLS_ASRCALIB_ENTRY,
+// _WORDENTRY (one-word grammars), _PHONE, _SILENCE and _SWAP override the garbage loop's
+// probabilities, _WORDCOVERAGE a one-word reply's least coverage, and _PAD and _PADSHARE the quiet
+// put around a take (its longest, in ms, and its share of the take).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +20,9 @@
 #include <vector>
 
 #include "platform/asr/AudioCapture.h"
+#include "platform/asr/PocketSphinxEngine.h"
 #include "platform/asr/PsRecogniser.h"
+#include "platform/asr/TakeShaping.h"
 
 namespace {
 
@@ -32,6 +41,14 @@ void Override(const char* name, double* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool raw = false, align = false, forced = false;
+  while (argc > 1 && (std::string(argv[1]) == "--raw" || std::string(argv[1]) == "--align" ||
+                      std::string(argv[1]) == "--forced")) {
+    const std::string a = argv[1];
+    (a == "--raw" ? raw : a == "--align" ? align : forced) = true;
+    --argc;
+    ++argv;
+  }
   std::string error;
   auto ps = asr::PsRecogniser::Create(&error);
   if (!ps) {
@@ -39,9 +56,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   Override("VLS_ASRCALIB_ENTRY", &ps->Tuning().garbageEntry);
+  Override("VLS_ASRCALIB_WORDENTRY", &ps->Tuning().oneWordGarbageEntry);
+  Override("VLS_ASRCALIB_WORDCOVERAGE", &ps->Tuning().oneWordMinCoverage);
   Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
   Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
   Override("VLS_ASRCALIB_SWAP", &ps->Tuning().swapEntry);
+  double pad = ps->Tuning().padMs;
+  Override("VLS_ASRCALIB_PAD", &pad);
+  ps->Tuning().padMs = int(pad);
+  Override("VLS_ASRCALIB_PADSHARE", &ps->Tuning().padShare);
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
@@ -51,7 +74,7 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
-  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\n");
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\n");
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = Split(line, '\t');
@@ -61,6 +84,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
       continue;
     }
+    // The engine's own order: silence on the take as recorded, then the front's trim and gain.
+    const bool silent = !raw && asr::IsSilentTake(samples, asr::PsRecogniser::kRate, 0);
+    if (silent) {
+      std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\n", f[0].c_str(),
+                  f[1].c_str(), f[2].c_str());
+      std::fflush(stdout);
+      continue;
+    }
+    if (!raw) {
+      asr::TrimSamples(&samples, asr::PsRecogniser::kRate, 2);
+      asr::NormaliseSamples(&samples, asr::PocketSphinxEngine::kNormaliseLevel,
+                            asr::PocketSphinxEngine::kNormaliseTolerance);
+    }
     std::vector<std::vector<std::string>> alternatives;
     std::vector<std::vector<int>> tokens;
     for (const std::string& text : Split(f[3], '|')) {
@@ -69,7 +105,34 @@ int main(int argc, char** argv) {
     }
     auto start = std::chrono::steady_clock::now();
     asr::PsOutcome out;
-    if (!ps->Recognise(samples, alternatives, false, &out, tokens)) {
+    if (forced) {
+      // Each alternative aligned alone, with no garbage loop: the best fit's gap against the free
+      // phones, its worst word and its coverage.
+      ps->Tuning().alignMinWords = 1;
+      int best = -1;
+      asr::PsOutcome bestOut;
+      for (size_t a = 0; a < alternatives.size(); ++a) {
+        asr::PsOutcome o;
+        if (!ps->Align(samples, alternatives[a], &o, tokens[a]) || o.speechFrames == 0) continue;
+        if (best < 0 || o.gapPerFrame < bestOut.gapPerFrame) {
+          best = int(a);
+          bestOut = std::move(o);
+        }
+      }
+      const asr::PsWordGrade* w = bestOut.worstWord >= 0 ? &bestOut.words[size_t(bestOut.worstWord)] : nullptr;
+      std::printf("%s\t%s\t%s\tforced\t%d\t%.2f\t%.2f\t%.3f\t%zu\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+                  best + 1, bestOut.gapPerFrame, w ? w->gap : 0.0, bestOut.coverage, bestOut.words.size());
+      std::fflush(stdout);
+      continue;
+    }
+    // --align: as the pronunciation trainer grades it, against the expected text (the first one for
+    // a take of none).
+    const size_t known = size_t(std::max(0, std::atoi(f[2].c_str()) - 1));
+    const bool ok = align && known < alternatives.size()
+                        ? ps->Align(samples, alternatives[known], &out, tokens[known])
+                        : ps->Recognise(samples, alternatives, false, &out, tokens);
+    if (align && !out.sequence.empty()) out.sequence = {int(known)};
+    if (!ok) {
       std::fprintf(stderr, "asrcalib: %s: the decoder failed\n", f[0].c_str());
       continue;
     }
@@ -82,7 +145,7 @@ int main(int argc, char** argv) {
       words += b;
     }
     const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
-    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\n", f[0].c_str(), f[1].c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\t0\n", f[0].c_str(), f[1].c_str(),
                 f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
                 out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
                 worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage, out.swapped ? 1 : 0,

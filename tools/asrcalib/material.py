@@ -2,12 +2,18 @@
 
 Everything is drawn from a seeded generator, so the same seed gives the same takes. Speakers are
 espeak-ng voices with variants, speeds, pitches, gains and noise; English is also read by other
-languages' voices. Each take is one manifest line for asrcalib:
+languages' voices; the held-out set adds flite's voices, which the fit set never hears. Takes are
+also changed by sox (tempo, pitch, a telephone band, a room's reverberation) and some are mixed
+with room noise (pink, brown, a mains hum) at 15 dB signal-to-noise; takes of room noise alone,
+at several levels, must ask to listen again. Each take is one manifest line for asrcalib:
 FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVES joined by '|'<TAB>SWAPPED TOKEN (-1: none).
 """
+import array
+import math
 import os
 import random
 import subprocess
+import wave
 
 # Questions of a course: each a set of replies a learner may give. Two families, so that fitting
 # and judging never share a sentence.
@@ -73,6 +79,46 @@ VARIANTS_FIT = ["", "+m1", "+m3", "+f1", "+f3", "+m5", "+klatt"]
 VARIANTS_HELD = ["", "+m2", "+f2", "+f4", "+m4"]
 ACCENT_FIT = ["de", "nl", "pl"]
 ACCENT_HELD = ["fr", "es", "it"]
+# Another synthesiser's voices, heard only in the held-out set.
+FLITE_HELD = ["flite:slt", "flite:rms", "flite:awb", "flite:kal16"]
+# What sox may do to a take after the voice: none, tempo, pitch, a telephone band, reverberation.
+EFFECTS = [[], [], ["tempo", "0.85"], ["tempo", "1.2"], ["pitch", "-250"], ["pitch", "300"],
+           ["sinc", "300-3400"], ["reverb", "45", "50", "60"], ["sinc", "300-3400", "reverb", "30"]]
+ROOM_NOISES = ["pinknoise", "brownnoise", "hum"]
+
+
+def read_wave(path):
+    with wave.open(path, "rb") as w:
+        a = array.array("h", w.readframes(w.getnframes()))
+    return a
+
+
+def write_wave(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(16000)
+        w.writeframes(samples.tobytes())
+
+
+def rms(a):
+    return math.sqrt(sum(float(v) * v for v in a) / max(1, len(a)))
+
+
+def room_noise(path, kind, seconds, level):
+    """Room noise of `kind` at an RMS `level` (0..1 of full scale)."""
+    dur = "%.2f" % seconds
+    if kind == "hum":
+        synth = ["synth", dur, "sine", "50", "sine", "150", "remix", "1,2"]
+        cmd = ["sox", "-n", "-r", "16000", "-c", "2", "-b", "16", path + ".st.wav"] + synth
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.replace(path + ".st.wav", path)
+    else:
+        subprocess.run(["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", path, "synth", dur, kind], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    a = read_wave(path)
+    k = level * 32767 / max(1.0, rms(a))
+    write_wave(path, array.array("h", (max(-32768, min(32767, int(v * k))) for v in a)))
 
 
 def words_of(text):
@@ -81,6 +127,7 @@ def words_of(text):
 
 class Maker:
     def __init__(self, folder, seed):
+        self.effects = False
         self.folder = folder
         self.rng = random.Random(seed)
         self.count = 0
@@ -90,18 +137,36 @@ class Maker:
         voice = self.rng.choice(voices) + self.rng.choice(variants)
         return voice, self.rng.randint(125, 210), self.rng.randint(25, 75)
 
-    def say(self, text, voice, speed, pitch, gain=None, noise=None):
-        """One take at 16 kHz: espeak-ng, then sox for the gain, a lead-in and noise."""
+    def say(self, text, voice, speed, pitch, gain=None, noise=None, snr=None):
+        """One take at 16 kHz: espeak-ng or flite, then sox for an effect, the gain, a lead-in and
+        noise (white, pink or brown at `noise`, or room noise at `snr` dB under the speech)."""
         self.count += 1
         out = os.path.join(self.folder, "t%05d.wav" % self.count)
         raw = out + ".raw.wav"
-        subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, text], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if voice.startswith("flite:"):
+            stretch = "%.2f" % (175.0 / speed)
+            subprocess.run(["flite", "-voice", voice[6:], "--setf", "duration_stretch=" + stretch, "-t", text, "-o",
+                            raw], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, text],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         gain = gain if gain is not None else self.rng.choice([0.25, 0.5, 0.8, 1.0, 1.3])
         noise = noise if noise is not None else self.rng.choice([0, 0, 0.003, 0.01, 0.02])
+        if snr is not None:
+            noise = 0
+        effect = self.rng.choice(EFFECTS) if self.effects else []
         lead = "%.2f" % self.rng.uniform(0.1, 0.5)
-        cmd = ["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out, "vol", str(gain), "pad", lead, lead]
+        cmd = ["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out] + effect + ["vol", str(gain), "pad", lead, lead]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if snr is not None:
+            speech = read_wave(out)
+            loud = [v for v in speech if abs(v) > 300] or list(speech)
+            level = rms(loud) / 32767 / (10 ** (snr / 20.0))
+            noisefile = out + ".noise.wav"
+            room_noise(noisefile, self.rng.choice(ROOM_NOISES), len(speech) / 16000.0, level)
+            n = read_wave(noisefile)
+            write_wave(out, array.array("h", (max(-32768, min(32767, a + b)) for a, b in zip(speech, n))))
+            os.remove(noisefile)
         if noise > 0:
             mixed = out + ".mix.wav"
             dur = subprocess.run(["soxi", "-D", out], check=True, capture_output=True, text=True).stdout.strip()
@@ -114,6 +179,13 @@ class Maker:
             os.replace(mixed, out)
             os.remove(noisefile)
         os.remove(raw)
+        return out
+
+    def room(self, kind, level):
+        """Room noise alone, nobody speaking, for one to three seconds."""
+        self.count += 1
+        out = os.path.join(self.folder, "t%05d.wav" % self.count)
+        room_noise(out, kind, self.rng.uniform(1.0, 3.0), level)
         return out
 
     def quiet(self, level):
@@ -131,6 +203,7 @@ class Maker:
 def make(folder, seed, held, takes_per_reply=2, quick=False):
     """Writes the takes and returns the manifest lines."""
     m = Maker(folder, seed)
+    m.effects = True
     grammars = HELD_GRAMMARS if held else FIT_GRAMMARS
     others = FIT_GRAMMARS if held else HELD_GRAMMARS  # replies of the course outside this question
     singles = HELD_WORDS if held else FIT_WORDS
@@ -147,6 +220,8 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
     def english():
         if rng.random() < 0.2:
             return rng.choice(accents), rng.randint(130, 180), rng.randint(35, 65)
+        if held and rng.random() < 0.3:
+            return rng.choice(FLITE_HELD), rng.randint(140, 200), 50
         return m.speaker(voices, variants)
 
     reps = 1 if quick else takes_per_reply
@@ -154,6 +229,8 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
         for i, reply in enumerate(alts):
             for _ in range(reps):
                 line(m.say(reply, *english()), "right", i + 1, alts)
+            # With room noise 15 dB under the speech.
+            line(m.say(reply, *english(), snr=15), "right15", i + 1, alts)
             # One word of the reply swapped for another.
             w = words_of(reply)
             if len(w) >= 3:
@@ -171,6 +248,7 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
         alts = [word]
         for _ in range(reps):
             line(m.say(word, *english()), "right", 1, alts)
+        line(m.say(word, *english(), snr=15), "right15", 1, alts)
         line(m.say(rng.choice(OTHER_WORDS), *english()), "other", 0, alts)
         voice, text = rng.choice(FOREIGN_WORDS)
         line(m.say(text, voice, rng.randint(130, 190), rng.randint(30, 70)), "foreign", 0, alts)
@@ -178,4 +256,8 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
     for _ in range(2 if quick else 4):
         line(m.quiet(0), "silence", 0, rng.choice(grammars))
         line(m.quiet(rng.choice([0.001, 0.002, 0.004])), "silence", 0, rng.choice(grammars))
+    # Room noise with nobody speaking, from a quiet room to a loud one.
+    for kind in ROOM_NOISES:
+        for level in (0.003, 0.01, 0.03, 0.08):
+            line(m.room(kind, level), "noise", 0, rng.choice(grammars))
     return lines

@@ -1,8 +1,9 @@
-// asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]
-// asrcheck --replies "REPLY|REPLY..." FILE.wav [--no-compare]
+// asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare] [--raw]
+// asrcheck --replies "REPLY|REPLY..." FILE.wav [--no-compare] [--raw]
 // Recognises one take against a question's replies (or replies given in UTF-8) and prints the
 // reply, the score, the marked word and the time this process took from its start, beside
-// pocketsphinx_continuous decoding the same take with the same replies as a JSGF grammar.
+// pocketsphinx_continuous decoding the same take with the same replies as a JSGF grammar. The take
+// is trimmed and normalised as the program's recognition front does it; --raw decodes it as it is.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "platform/asr/AsrHostQueue.h"
 #include "platform/asr/PocketSphinxEngine.h"
+#include "platform/asr/TakeShaping.h"
 #include "platform/base/CodePage.h"
 #include "tools/asrcheck/CourseAsrSource.h"
 #include "tools/asrcheck/ProcessTiming.h"
@@ -43,10 +45,29 @@ class ReplyList : public asr::IAsrCourse {
   std::vector<std::string> m_replies;
 };
 
+// The recognition front's answers to the engine's events: the take trimmed and normalised.
+class FrontShaping : public asr::AsrEngineEvents {
+ public:
+  explicit FrontShaping(asr::IAsrEngine& engine) : m_engine(engine) {}
+  void RecordingError(uint32_t) override {}
+  void RecordingStarted() override {}
+  void TrimRequest(int size) override { asr::TrimTake(m_engine, size); }
+  void NormalizeRequest(int level, int tolerance, int size) override {
+    asr::NormaliseTake(m_engine, level, tolerance, size);
+  }
+  void EngineNotice(int, const std::string&) override {}
+  void QueryAdaptMixer(int* flag) override { *flag = 0; }
+  void SetRecordingLevel(int) override {}
+  void QueryRecordingLevel(int* level) override { *level = 0; }
+
+ private:
+  asr::IAsrEngine& m_engine;
+};
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare]\n"
-               "       asrcheck --replies \"REPLY|REPLY...\" FILE.wav [--no-compare]\n");
+               "usage: asrcheck COURSE_FOLDER QUESTION FILE.wav [--no-compare] [--raw]\n"
+               "       asrcheck --replies \"REPLY|REPLY...\" FILE.wav [--no-compare] [--raw]\n");
   return 2;
 }
 
@@ -56,9 +77,13 @@ int main(int argc, char** argv) {
   double start = SteadyNowMs();
   bool listed = argc >= 2 && std::strcmp(argv[1], "--replies") == 0;
   const int fixed = 4;
-  bool compare = argc == fixed;
-  if (argc < fixed || argc > fixed + 1 || (argc == fixed + 1 && std::strcmp(argv[fixed], "--no-compare") != 0))
-    return Usage();
+  if (argc < fixed) return Usage();
+  bool compare = true, raw = false;
+  for (int i = fixed; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-compare") == 0) compare = false;
+    else if (std::strcmp(argv[i], "--raw") == 0) raw = true;
+    else return Usage();
+  }
   std::string take = argv[3];
   int question = listed ? 1 : std::atoi(argv[2]);
   CourseIndex course;
@@ -82,6 +107,8 @@ int main(int argc, char** argv) {
   auto capture = std::make_unique<asr::FileQueueCapture>(std::vector<std::string>{take});
   asr::PocketSphinxEngine engine("asrcheck", std::move(capture));
   asr::AsrHostQueue host;
+  FrontShaping front(engine);
+  if (!raw) engine.Advise(&front);
   if (engine.Init("", "", &host, 1125) != asr::kAsrOk || engine.SetCourse(source.get()) != asr::kAsrOk) {
     std::fprintf(stderr, "asrcheck: the recogniser cannot start\n");
     return 1;

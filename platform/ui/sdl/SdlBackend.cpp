@@ -69,6 +69,9 @@ class SdlBackend final : public Backend {
     // The frame is composed in memory; the software renderer shows it exactly, also under Xvfb
     // (where the GL renderer showed nothing). SDL_RENDER_DRIVER still chooses another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // Its frames go to the window through X's shared memory: by default SDL would load OpenGL
+    // only to present them, which took longer than all of the rest of opening the display.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     wakeEvent_ = SDL_RegisterEvents(1);
     // The window is made at the whole screen's size at its origin: without a window manager no one
     // would resize it for the full-screen flag, and the frame would be drawn for a screen-sized

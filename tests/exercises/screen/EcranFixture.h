@@ -197,7 +197,9 @@ struct RecoFaux : IRecoExercice {
   }
   void ArreterExercice() override { appels.push_back("arreter"); }
   void Attendre(ui::Window*) override { appels.push_back("attendre"); }
-  std::string GetTexteReconnu(int) override { return {}; }
+  std::string GetTexteReconnu(int) override { return texte; }
+  void AfficherRejet() override { appels.push_back("rejet"); }
+  std::string texte;  // the recognised text the next answer reads
 };
 
 class EcranFixture : public ::testing::Test {

@@ -176,10 +176,19 @@ TEST_F(Type7Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
     ASSERT_TRUE(p->GetReco());
     EXPECT_EQ(p->GetNiveau(), 1);
     reco.entendu = c.entendu;
+    reco.appels.clear();
     p->OnReco(c.code);
     EXPECT_EQ(p->GetChoix() >= 0, c.choisi) << c.entendu << " " << c.code;
     EXPECT_EQ(p->GetRejet(), !c.choisi) << c.entendu << " " << c.code;
     EXPECT_EQ(p->GetState(), c.etat) << c.entendu << " " << c.code;
+    // A refused take says so in the panel and listens again a moment later, so that one press of
+    // the microphone button stops it; an engine error does neither.
+    auto vus = [&](const char* appel) { return std::count(reco.appels.begin(), reco.appels.end(), appel); };
+    const bool refuse = !c.choisi && c.code == 0;
+    EXPECT_EQ(vus("rejet"), refuse ? 1 : 0) << c.entendu << " " << c.code;
+    bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
+    EXPECT_EQ(vus("ecouter 0"), refuse ? 1 : 0) << c.entendu << " " << c.code;
+    EXPECT_EQ(p->GetEtatReco() == 2, refuse || c.code != 0) << c.entendu << " " << c.code;
     if (c.choisi) EXPECT_EQ(p->GetCandidats()[size_t(p->GetChoix())].numero, std::atoi(c.entendu));
     // In recognition mode the buttons do not choose.
     Commande(CType7::kBoutonCandidat);

@@ -199,10 +199,19 @@ TEST_F(Type9Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
     EXPECT_EQ(p->GetBouton(CTypeBase::kCmdVerifier), nullptr) << "no check button for a spoken answer";
     EXPECT_EQ(reco.liste.size(), p->GetMots().size()) << "the engine listens for the words shown";
     reco.entendu = c.entendu;
+    reco.appels.clear();
     p->OnReco(c.code);
     EXPECT_EQ(p->GetChoix() >= 0, c.choisi);
     EXPECT_EQ(p->GetRejet(), !c.choisi);
     EXPECT_EQ(p->GetState(), c.etat);
+    // A refused take (nothing heard included) says so and listens again a moment later; a wrong
+    // word listens again at once; the right one ends the listening.
+    auto vus = [&](const char* appel) { return std::count(reco.appels.begin(), reco.appels.end(), appel); };
+    EXPECT_EQ(vus("rejet"), c.choisi ? 0 : 1);
+    EXPECT_EQ(vus("liste"), c.choisi && c.etat == esCommence ? 1 : 0);
+    bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
+    EXPECT_EQ(vus("liste"), c.etat == esReussi ? 0 : 1);
+    EXPECT_EQ(p->GetEtatReco() == 2, c.etat != esReussi);
     // A wrong word leaves the exercise open for another take.
     if (c.choisi && c.etat == esCommence) {
       EXPECT_EQ(p->GetEtatReponse(), CType9::kChoisi);

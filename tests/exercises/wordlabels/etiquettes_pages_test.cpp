@@ -299,23 +299,35 @@ TEST_F(EtiquettesTest, ASpokenAnswerNamesThePartsByTheirNumbers) {
   p->OnReco(0);
   EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
   EXPECT_EQ(ecoutes(), avant + 1);
+  auto rejets = [&] { return std::count(reco.appels.begin(), reco.appels.end(), "rejet"); };
   p->OnReco(3);
   EXPECT_EQ(ecoutes(), avant + 1);
+  EXPECT_EQ(rejets(), 0) << "an engine error keeps the front's own message";
+  // A take the engine refused, or one where nothing was heard: the panel says so, and a new take
+  // starts once the learner had time to read it.
   reco.dit = "";
   p->OnReco(0);
   EXPECT_TRUE(p->Etiquettes().GetAnswer().empty());
+  EXPECT_EQ(rejets(), 1);
+  EXPECT_EQ(ecoutes(), avant + 1);
+  bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
   EXPECT_EQ(ecoutes(), avant + 2);
+  EXPECT_EQ(p->GetEtatReco(), 2);
+  p->OnReco(1);
+  EXPECT_EQ(rejets(), 2);
+  bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
+  EXPECT_EQ(ecoutes(), avant + 3);
   reco.dit = "312";
   p->OnReco(0);
   EXPECT_EQ(Textes(p), (std::vector<std::string>{"Three", "one", "two."}));
   EXPECT_EQ(p->GetNbVerifications(), 1);
   EXPECT_EQ(p->GetState(), esCommence);
-  EXPECT_EQ(ecoutes(), avant + 3);
+  EXPECT_EQ(ecoutes(), avant + 4);
   reco.dit = "123";
   p->OnReco(0);
   EXPECT_EQ(p->GetState(), esReussi);
   // Right at once: no further take, and the score counts double (the spoken level).
-  EXPECT_EQ(ecoutes(), avant + 3);
+  EXPECT_EQ(ecoutes(), avant + 4);
   EXPECT_FLOAT_EQ(p->GetScoreBrut(), 1.0f);
   EXPECT_FLOAT_EQ(p->ComputeScore(), 2.0f);
   ThePreferences().SetBool("MAIN", "RecoEnable", false);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/Img.h"
 #include "platform/gfx/Quantize.h"
 #include "platform/gfx/ZData.h"
@@ -79,6 +82,44 @@ TEST(Img, CopyBitsLeavesOutTransparentAndClips) {
   EXPECT_EQ(dst.GetColor(3, 2), RGB(0, 0, 0));  // magenta left out
   EXPECT_EQ(dst.GetColor(3, 3), RGB(0, 0, 255));
   EXPECT_EQ(dst.GetColor(1, 1), RGB(0, 0, 0));
+}
+
+TEST(Img, CopiesAcrossDepthsMatchThePixelsOneByOne) {
+  const int depths[] = {8, 16, 24, 32};
+  for (int sb : depths)
+    for (int db : depths) {
+      SCOPED_TRACE(std::to_string(sb) + " to " + std::to_string(db));
+      Img src(5, 3, sb), dst(6, 4, db);
+      const Color colours[] = {RGB(255, 0, 255), RGB(0, 0, 255), RGB(200, 100, 50), RGB(255, 255, 255)};
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) src.SetValue(x, y, src.ValueOf(colours[(x + 2 * y) % 4]));
+      src.SetTransparent(RGB(255, 0, 255));
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) dst.SetValue(x, y, dst.ValueOf(RGB(10 * x, 20 * y, 30)));
+      const Img before = dst;
+      dst.CopyBits(2, 1, src, Rect(1, 0, 5, 3));  // clipped on the right
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+          const int sx = x - 2 + 1, sy = y - 1;
+          const bool inside = x >= 2 && sy >= 0 && sy < 3 && sx < 5;
+          uint32_t want = before.GetValue(x, y);
+          if (inside && src.GetColor(sx, sy) != RGB(255, 0, 255))
+            want = sb == db || (sb >= 24 && db >= 24) ? src.GetValue(sx, sy) : dst.ValueOf(src.GetColor(sx, sy));
+          EXPECT_EQ(dst.GetValue(x, y), want) << x << "," << y;
+        }
+    }
+}
+
+TEST(Img, SolidFillsAtEveryDepthStayInTheirRectangle) {
+  for (int bpp : {8, 16, 24, 32}) {
+    SCOPED_TRACE(bpp);
+    Img img(7, 5, bpp);
+    Canvas c(img);
+    c.FillSolidRect({1, 1, 6, 3}, RGB(255, 255, 255));
+    const uint32_t white = img.ValueOf(RGB(255, 255, 255));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) EXPECT_EQ(img.GetValue(x, y), x >= 1 && x < 6 && y >= 1 && y < 3 ? white : 0u) << x << "," << y;
+  }
 }
 
 TEST(Img, LogicalCopyBitsXorTwiceRestores) {

@@ -224,6 +224,35 @@ TEST(HiveFile, ABatchWritesOnceAtItsEnd) {
   EXPECT_EQ(other.Get("HKEY_CURRENT_USER\\K", "b")->number, 2u);
 }
 
+TEST(HiveFile, AValueStoredAgainAsItStandsLeavesTheFileAlone) {
+  TempDir t;
+  std::string path = t / "user.reg";
+  HiveFile h(path, true);
+  const std::string k = "HKEY_CURRENT_USER\\K";
+  ASSERT_TRUE(h.Set(k, Value::Dword("a", 1)));
+  ASSERT_TRUE(h.Set(k, Value::String("s", "x")));
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode();
+  EXPECT_TRUE(h.Set(k, Value::Dword("a", 1)));
+  EXPECT_TRUE(h.Set(k, Value::String("s", "x")));
+  EXPECT_EQ(inode(), first);
+  // Another number, another type or another spelling of the name is a change.
+  EXPECT_TRUE(h.Set(k, Value::Dword("a", 2)));
+  const ino_t second = inode();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(h.Set(k, Value::String("a", "2")));
+  const ino_t third = inode();
+  EXPECT_NE(third, second);
+  EXPECT_TRUE(h.Set(k, Value::String("A", "2")));
+  EXPECT_NE(inode(), third);
+  HiveFile other(path, false);
+  EXPECT_EQ(other.Get(k, "a")->text, "2");
+  EXPECT_EQ(other.Get(k, "s")->text, "x");
+}
+
 TEST(HiveFile, AReadOnlyHiveRefusesChanges) {
   TempDir t;
   std::string path = t / "machine.reg";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screens/vue/BoutonDeSprite.h"
+#include "shell/options/MesureNiveau.h"
 #include "shell/options/PageOptions.h"
 #include "shell/options/VueOptions.h"
 #include "tests/shell/home/AccueilFixture.h"
@@ -109,6 +110,50 @@ TEST_P(EcranOptionsTest, AClickOnARowTicksItAndWritesTheSettingsAtOnce) {
   CliquerLigne(464, 336);
   EXPECT_EQ(prefs.GetInt("MAIN", "VoiceDisplayMode", -1), 2);
   EXPECT_FALSE(p->Case(CPageDialPro::kCourbe1)->IsCoche());
+}
+
+// The engine's level meter as the front gives it: a level that rises with each reading.
+struct MesureFausse : IMesureNiveau {
+  bool demarree = false;
+  int lectures = 0, arrets = 0;
+  bool DemarrerMesure() override { return demarree = true; }
+  void ArreterMesure() override {
+    demarree = false;
+    ++arrets;
+  }
+  int GetNiveauBruit(int trames) override {
+    EXPECT_EQ(trames, 1);
+    return 150 + 2000 * ++lectures;
+  }
+};
+
+TEST_P(EcranOptionsTest, TheMeasureButtonShowsTheLevelForFifteenReadings) {
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  MesureFausse mesure;
+  SetMesureNiveau(&mesure);
+  OuvrirEcran();
+  CPageOptions* p = Page();
+  ASSERT_NE(p, nullptr);
+  ASSERT_FALSE(p->GetBouton(CPageOptions::kBoutonMesure)->IsDesactive());
+  CliquerLigne(464, 64);
+  ASSERT_TRUE(mesure.demarree);
+  EXPECT_TRUE(p->IsMesureEnCours());
+  EXPECT_TRUE(p->GetBouton(CPageOptions::kBoutonMesure)->IsDesactive()) << "one measurement at a time";
+  int avant = 0;
+  for (int i = 1; i <= 15; ++i) {
+    Attendre(CPageOptions::kPeriodeMesure);
+    ASSERT_EQ(mesure.lectures, i);
+    EXPECT_GT(p->GetNiveau(), avant) << "the bar follows the readings";
+    avant = p->GetNiveau();
+  }
+  if (GetParam().profondeur == 16) Garder(Ecran(), "options-meter");
+  Attendre(CPageOptions::kPeriodeMesure);
+  EXPECT_EQ(mesure.lectures, 15) << "the 16th tick ends the measurement";
+  EXPECT_FALSE(p->IsMesureEnCours());
+  EXPECT_EQ(mesure.arrets, 1);
+  EXPECT_EQ(p->GetNiveau(), 0);
+  EXPECT_FALSE(p->GetBouton(CPageOptions::kBoutonMesure)->IsDesactive());
+  SetMesureNiveau(nullptr);
 }
 
 TEST_P(EcranOptionsTest, CancelPutsBackWhatTheScreenFound) {

@@ -316,6 +316,18 @@ TEST_F(SoundTest, DeviceThatWillNotOpen) {
   EXPECT_FALSE(s.Jouer(true));
 }
 
+TEST_F(SoundTest, MachineWithoutSoundOutputIsNotWaitedFor) {
+  CSound s(Wav("n.wav", Tone(24000, 0.5, 200)));
+  device_.SetNoOutput(true);
+  const int64_t t0 = clock_.NowMs();
+  EXPECT_FALSE(s.Jouer(false));
+  EXPECT_FALSE(s.Jouer(true));
+  EXPECT_EQ(device_.OpenAttempts(), 2);
+  EXPECT_EQ(clock_.NowMs() - t0, 0);
+  EXPECT_FALSE(s.IsJoue());
+  EXPECT_EQ(CSoundPlayer::Global().GetSonCourant(), nullptr);
+}
+
 TEST_F(SoundTest, DataThatWillNotLoad) {
   const std::string p = Wav("gone.wav", Tone(24000, 1.0, 200));
   CSound s(p);
