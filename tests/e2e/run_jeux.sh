@@ -110,7 +110,9 @@ fi
 if [ $have_x = yes ] && [ $voix = yes ]; then
   d=$OUT/E10-refusal
   fresh_user_suivi E10-refusal
-  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  set_reg MAIN RecoEnable dword 1
+  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+  set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
   take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
   take unrelated "The weather in the mountains is cold and windy tonight."
