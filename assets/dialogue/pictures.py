@@ -24,7 +24,7 @@ def background():
                f'  <rect width="1024" height="72" fill="{INK}"/>\n'
                f'  <rect y="72" width="1024" height="4" fill="{SKY}"/>\n'
                # The picture's panel and the text column's panel.
-               f'  <rect x="12" y="92" width="520" height="464" rx="12" fill="{WHITE}" stroke="{MIST}" '
+               f'  <rect x="12" y="92" width="520" height="392" rx="12" fill="{WHITE}" stroke="{MIST}" '
                f'stroke-width="2"/>\n'
                f'  <rect x="540" y="92" width="472" height="600" rx="12" fill="{WHITE}" stroke="{MIST}" '
                f'stroke-width="2"/>\n')

@@ -160,8 +160,10 @@ int CDialogueCompre::NoterReponse() {
     EnregistrerReponse(position, compre::PourcentageReco(score, m_nFaux));
     return score;
   }
+  // A false proposal: red in the list, and said in the panel, so colour is not the only sign.
   m_nMarquee = int16_t(m_propositions[size_t(position - 1)]);
   EnregistrerReponse(position, 0);
+  r->GetPave().AfficherRejet();
   return -score;
 }
 

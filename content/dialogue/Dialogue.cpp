@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "content/data/Glossaire.h"
 #include "content/video/XMedia.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
@@ -364,6 +365,7 @@ void CDialogue::AfficherQuestion() {
   MettreAJourBoutons();
   m_nReponse = 0;
   m_nPas = 1;
+  m_bClicEnAttente = false;
   EnregistrerQuestion();
   m_pSonQuestion.reset();
   std::string son = c->GetFichierQuestion(m_nQuestion);
@@ -488,6 +490,12 @@ void CDialogue::Ecouter() {
   }
   if (!m_bReco) {
     m_nActivite = kEcoute;
+    if (m_bClicEnAttente) {
+      // The reply clicked while the question played.
+      m_bClicEnAttente = false;
+      if (m_nReponse != 0) TraiterReponse();
+      return;
+    }
     if (m_bRevue && m_nIndexRevue < int(m_chemin.size())) {
       m_nReponse = m_chemin[size_t(m_nIndexRevue)].reponse;
       TraiterReponse();
@@ -563,6 +571,12 @@ void CDialogue::TraiterReponse() {
   int score = NoterReponse();
   const int seuil = ThePreferences().GetSeuilAcceptation();
   if (ThePreferences().IsModeTestReco() && m_bReco) {
+    // The developer's test: the question number and the score of the take are drawn beside the
+    // last window of the reply heard (DessinerZone).
+    m_nScoreTest = score;
+    m_rectScoreTest = {};
+    for (size_t j = 0; j < m_locutions.size() && j < m_places.size(); ++j)
+      if (m_nReponse != 0 && m_places[j].reponse == m_nReponse) m_rectScoreTest = m_locutions[j]->GetRectInParent();
     if (m_nReponse != 0) {
       ++m_nPas;
       if (m_nPas > c->GetNbLocutionsReponse(m_nQuestion, m_nReponse)) m_nPas = 1;
@@ -865,13 +879,13 @@ void CDialogue::OnPause() {
   CBoutonDeSprite* b = GetBouton(kBoutonPause);
   if (m_nPause != kEnMarche) {
     if (CRecoAl* r = Reco()) r->GetPave().SetEtat(CPaveReco::kInactif);
-    if (b) b->SetEtat(b->GetEtat() == 3 ? 0 : b->GetEtat(), 1);
+    if (b) b->SetEtat(b->GetEtat() == 3 ? 0 : b->GetEtat(), kJeuReprendre);
     s_activitePause = m_nActivite;
     s_questionPause = m_nQuestion;
     ArreterActivite();
     return;
   }
-  if (b) b->SetEtat(b->GetEtat() == 3 ? 0 : b->GetEtat(), 0);
+  if (b) b->SetEtat(b->GetEtat() == 3 ? 0 : b->GetEtat(), kJeuPause);
   if (m_nQuestion != s_questionPause) {
     PostMessage(ui::WM_COMMAND, kCmdJouerQuestion);
     return;
@@ -984,6 +998,19 @@ ui::LRESULT CDialogue::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
 }
 
 void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
+  // A reply that is shown can be clicked at once: while the question still plays, the click picks
+  // the reply (its colours show it at once) and its sentence is spoken when the question ends.
+  const bool pendantQuestion = m_nActivite == kSonQuestion || m_nActivite == kVideo;
+  if (!m_bRevue && !m_bReco && m_nPause == kEnMarche && pendantQuestion && m_nReponse == 0) {
+    for (size_t j = 0; j < m_locutions.size() && j < m_places.size(); ++j) {
+      if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
+      m_nReponse = m_places[j].reponse;
+      m_bClicEnAttente = true;
+      PlacerReponses();
+      Repeindre();
+      return;
+    }
+  }
   if (!m_bRevue && !m_bReco && m_nActivite == kEcoute) {
     for (size_t j = 0; j < m_locutions.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
@@ -1042,7 +1069,9 @@ void CDialogue::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window
   } else {
     m_bMenuExercices = IsCommandEnabled(kCmdExercices);
   }
-  if (base && m_pContexte && m_pContexte->GetMot() != 0 && IsCommandEnabled(kCmdPrononciation))
+  int motSonore = -1;
+  if (base && m_pContexte && m_pContexte->GetMot() != 0 && IsCommandEnabled(kCmdPrononciation) &&
+      GetGlossaire().ChercherMotSonore(m_pContexte.get(), &motSonore))
     base->AjouterItemId(kTexteMotSonore, kIconePrononciation, kCmdPrononciation, m_pContexte->GetTexte());
   if (base && IsCommandEnabled(kCmdAideQuestion) && m_nQuestion > 0 && size_t(m_nQuestion) < m_aides.size() &&
       m_aides[size_t(m_nQuestion)])
@@ -1421,6 +1450,21 @@ void CDialogue::DessinerZone(const gfx::Rect* r) {
   }
   if (IsTraductionVisible()) cadre(m_rectTraduction);
   else if (m_bImage || m_pVideo) cadre(m_rectImage);
+  if (m_bReco && ThePreferences().IsModeTestReco()) DessinerScoreTest();
+}
+
+void CDialogue::DessinerScoreTest() {
+  const PoliceFace* face = m_pPolice ? m_pPolice->GetFace() : nullptr;
+  if (!face || m_nQuestion == 0) return;
+  gfx::Canvas dc(*m_pDC);
+  const gfx::Point o = m_pDC->GetOrigin();
+  dc.SetOrigin({o.x + m_origine.x, o.y + m_origine.y});
+  auto nombre = [&](int x, int y, int n) {
+    const std::string t = std::to_string(n);
+    face->Dessiner(dc, x, y, std::u16string(t.begin(), t.end()), 0, dialogue::kNoir, false, 0);
+  };
+  nombre(m_rectReponses.right - 10, m_rectCadre.top, m_nQuestion);
+  if (!m_rectScoreTest.IsEmpty()) nombre(m_rectScoreTest.right - 10, m_rectScoreTest.top, m_nScoreTest);
 }
 
 // ---------------------------------------------------------------------------- translation

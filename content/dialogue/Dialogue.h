@@ -52,6 +52,8 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
                        kRectImage = 1054, kSpriteImage = 1055, kBoutonPause = 1056, kRectCadre = 1057,
                        kBoutonAide = 1071, kBoutonSonQuestion = 1078, kBoutonSonMessage = 1079, kBoutonLocution = 1080,
                        kNbBoutonsLocution = 20;
+  // The pause button's picture sets (counted from 1): "pause" while running, "go on" while paused.
+  static constexpr int kJeuPause = 1, kJeuReprendre = 2;
   // Commands.
   static constexpr unsigned kCmdJouerQuestion = 1063, kCmdJouerMessage = 1062, kCmdRien = 1071,
                             kCmdLocutionContexte = 4894, kCmdPrononcerContexte = 4888, kCmdPageHaut = 50,
@@ -77,6 +79,9 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   void SetContexte(CContexte* contexte) override;
   void SetTraductionVisible(bool visible) override;
   void DessinerZone(const gfx::Rect* r = nullptr) override;
+  // Under "test_reco": the last take's score and the place it is drawn at (empty: none).
+  int GetScoreTest() const { return m_nScoreTest; }
+  const gfx::Rect& GetRectScoreTest() const { return m_rectScoreTest; }
   void PostCharger(CStorage& stockage) override;
   void CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window* fenetre) override;
   void OnChoixMenuContextuel(unsigned& commande) override;
@@ -141,6 +146,7 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
   void OnMouseMove(ui::UINT flags, gfx::Point p) override;
   void OnDestroy() override;
+  void DessinerScoreTest();
 
   CourseIndex* Cours() const;
   CRecoAl* Reco() const;
@@ -193,6 +199,7 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   int m_nQuestion = 0;
   int m_nQuestionDemandee = 0;
   int m_nReponse = 0;
+  bool m_bClicEnAttente = false;  // click mode: a reply clicked while the question played
   int m_nPas = 1;
   bool m_bQuestionMO = true;
   bool m_bLocution = true;
@@ -213,6 +220,9 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   CFenTexte* m_pTradQuestion = nullptr;
   CFenTexte* m_pTradMessage = nullptr;
   std::unique_ptr<CPolice> m_pPolice, m_pPoliceTraduction;
+  // Under "test_reco": the last take's score and the window it is drawn beside.
+  int m_nScoreTest = 0;
+  gfx::Rect m_rectScoreTest;
   int m_nHauteurRestauree = 0;
 
   // Layout.

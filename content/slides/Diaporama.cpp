@@ -77,11 +77,18 @@ void CBande::Charger(CSprite* fond, int bande, int premier, int n, int selection
   const std::string dossier = base::ResolvePath(dossierImages);
   const std::string prepare =
       gfx::AnyDecoder::LookForFile(base::JoinPath(dossier, Nom("L%sB%02d", resolution, bande + 1)));
+  bool prete = false;
   if (!prepare.empty()) {
-    // The course's own strip: shown as it is.
-    m_image = Lire(prepare);
-    m_pleines.assign(size_t(n), true);
-  } else {
+    // The course's own strip: shown as it is; a damaged one is made again from the thumbnails.
+    try {
+      m_image = Lire(prepare);
+      prete = !m_image.IsEmpty();
+    } catch (const base::FileException&) {
+      prete = false;
+    }
+    if (prete) m_pleines.assign(size_t(n), true);
+  }
+  if (!prete) {
     m_image.Create(g.largeur, g.cellule, profondeur);
     std::vector<gfx::RgbQuad> table;
     if (profondeur <= 8) {
@@ -103,7 +110,13 @@ void CBande::Charger(CSprite* fond, int bande, int premier, int n, int selection
           gfx::AnyDecoder::LookForFile(base::JoinPath(dossier, Nom("%s%03d_320", "", premier + j + 1)));
       // Questions without a picture are normal: the cell stays empty.
       if (f.empty()) continue;
-      gfx::Img image = Lire(f);
+      // A thumbnail that cannot be read leaves its cell empty too.
+      gfx::Img image;
+      try {
+        image = Lire(f);
+      } catch (const base::FileException&) {
+        continue;
+      }
       if (image.IsEmpty()) continue;
       // At 8 bits the picture takes the nearest colours of palette table 3.
       if (image.GetBitsPerPixel() != profondeur || profondeur <= 8) image = image.ConvertTo(profondeur, table);

@@ -32,8 +32,8 @@ class CBande : public ui::Window, public CInterfaceControle {
   static gfx::Rect Cellule(const Geometrie& g, int k, int hauteurFond);
 
   // `fond` is the screen's background sprite (not owned); `bande` the strip's index, slides
-  // `premier` .. `premier + n - 1`, `selection` the framed cell or -1. Raises a file exception for
-  // a strip file that cannot be read.
+  // `premier` .. `premier + n - 1`, `selection` the framed cell or -1. A thumbnail that cannot be
+  // read leaves its cell empty; a prepared strip that cannot be read is made from the thumbnails.
   void Charger(CSprite* fond, int bande, int premier, int n, int selection, int profondeur,
                const std::string& dossierImages, const std::string& resolution, int largeurEcran);
   void SetVue(CBufferView* vue) override;

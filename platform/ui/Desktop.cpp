@@ -8,6 +8,7 @@
 #include "platform/base/Clock.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Activation.h"
+#include "platform/ui/Guard.h"
 
 namespace ui {
 
@@ -269,7 +270,15 @@ bool Desktop::ServeSent() {
     sent_.pop_front();
   }
   Window* win = Window::FromHandle(s->msg.hwnd);
-  s->result.set_value(win ? win->WindowProc(s->msg.message, s->msg.wParam, s->msg.lParam) : 0);
+  LRESULT r = 0;
+  try {
+    Guarded(s->msg.hwnd, false, [&] { r = win ? win->WindowProc(s->msg.message, s->msg.wParam, s->msg.lParam) : 0; });
+  } catch (...) {
+    // Without a guard the sender learns nothing more than a 0; the exception goes on here.
+    s->result.set_value(0);
+    throw;
+  }
+  s->result.set_value(r);
   return true;
 }
 
@@ -288,7 +297,30 @@ void Desktop::DispatchMsg(MSG& m) {
   for (Window* x = w; x; x = x->parent_)
     if (x->PreTranslateMessage(&m)) return;
   // PreTranslateMessage may have destroyed it.
-  if (Window::FromHandle(m.hwnd) == w) w->WindowProc(m.message, m.wParam, m.lParam);
+  if (Window::FromHandle(m.hwnd) == w) Guarded(m.hwnd, false, [&] { w->WindowProc(m.message, m.wParam, m.lParam); });
+}
+
+namespace {
+GuardHook& Hook() {
+  static GuardHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetGuardHook(GuardHook hook) { Hook() = std::move(hook); }
+
+void Guarded(Hwnd h, bool painting, const std::function<void()>& f) {
+  if (!Hook()) {
+    f();
+    return;
+  }
+  try {
+    f();
+  } catch (...) {
+    // The hook may show a box whose own loop replaces it meanwhile: a copy answers.
+    GuardHook hook = Hook();
+    hook(h, painting, std::current_exception());
+  }
 }
 
 int64_t Desktop::NextTimerDue() const {
@@ -313,8 +345,21 @@ void Desktop::PaintTree(Window* w) {
   if (!w->visible_ || !w->hwnd_) return;
   if (!w->update_.IsEmpty()) {
     Hwnd h = w->hwnd_;
-    w->WindowProc(WM_PAINT, 0, 0);
+    bool failed = false;
+    Guarded(h, true, [&] {
+      try {
+        w->WindowProc(WM_PAINT, 0, 0);
+      } catch (...) {
+        failed = true;
+        throw;
+      }
+    });
     if (!Window::FromHandle(h)) return;
+    // A painting that failed is not tried again at once, or the loop would try for ever.
+    if (failed && !w->update_.IsEmpty()) {
+      MarkDirty(w->update_);
+      w->update_ = {};
+    }
     if (!w->update_.IsEmpty()) {  // painted without a PaintDC
       MarkDirty(w->update_);
       w->update_ = {};
@@ -372,7 +417,7 @@ bool Desktop::PumpMessage() {
     }
     Present();
     if (auto e = NextInput()) {
-      HandleInput(*e);
+      Guarded(0, false, [&] { HandleInput(*e); });
       return true;
     }
     // Idle before timers, as timer messages come only when nothing else waits: a screen whose
@@ -411,7 +456,7 @@ void Desktop::ProcessPending() {
     }
     if (PaintPass()) continue;
     if (auto e = NextInput()) {
-      HandleInput(*e);
+      Guarded(0, false, [&] { HandleInput(*e); });
       continue;
     }
     if (TakeDueTimer(m)) {

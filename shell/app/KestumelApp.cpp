@@ -1,4 +1,5 @@
 #include "shell/app/KestumelApp.h"
+#include "shell/app/GardeBoucle.h"
 
 #include <csignal>
 #include <mutex>
@@ -814,7 +815,11 @@ int CKestumelApp::Run() {
   if (ok && m_desktop) {
     g_surveillant = std::make_unique<SurveillantArret>();
     if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
+    // Nothing a screen's handler throws ends the program.
+    CGardeBoucle garde(*m_pFrame);
+    garde.Installer();
     m_desktop->Run();
+    CGardeBoucle::Retirer();
     g_surveillant.reset();
   }
   const int sortie = ExitInstance();

@@ -4,6 +4,8 @@
 // of the settings object so that the screen, its pages and the tests share one set of rules.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class CPreferences;
 
@@ -32,5 +34,19 @@ struct ReglagesOptions {
   void Lire(CPreferences& prefs);
   // Writes every member, in a fixed order. `volumeMixer` receives the playback volume when the
   // mixer adaptation is on; with it off neither MAIN/Volume nor the machine's mixer is touched.
-  void Ecrire(CPreferences& prefs, const std::function<void(int)>& volumeMixer) const;
+  // With `avant` (the copy last written), only the members that differ from it are written, so a
+  // change of one control leaves the other keys, DialogMode among them, as they are stored.
+  void Ecrire(CPreferences& prefs, const std::function<void(int)>& volumeMixer,
+              const ReglagesOptions* avant = nullptr) const;
+};
+
+// The stored values of every key the options write, as found (absent ones included): cancel puts
+// exactly these back and touches no other key.
+struct ValeursStockees {
+  std::vector<std::optional<int>> valeurs;
+
+  void Lire(CPreferences& prefs);
+  // Writes back the keys whose stored value differs from the one found; a key that was absent
+  // gets the value its readers took for it (their default), which they read the same way.
+  void Retablir(CPreferences& prefs) const;
 };

@@ -31,8 +31,10 @@ std::string CVueOptions::GetTitre() { return ChargerChaine(kTitre); }
 
 bool CVueOptions::Activer() {
   CVueAOnglet::Activer();
+  m_stockees.Lire(Preferences());
   m_reglages.Lire(Preferences());
   m_instantane = m_reglages;
+  m_ecrit = m_reglages;
   m_bEcrireEnSortant = true;
   return true;
 }
@@ -57,13 +59,18 @@ void CVueOptions::SetContexte(CContexte* contexte) {
   m_nOngletCourant = voulue - 1;
 }
 
+namespace {
+void VolumeMixer(int v) {
+  if (g_volume)
+    g_volume(v);
+  else
+    SoundMixer::Global().SetVolume(v);
+}
+}  // namespace
+
 void CVueOptions::EnregistrerReglages() {
-  m_reglages.Ecrire(Preferences(), [](int v) {
-    if (g_volume)
-      g_volume(v);
-    else
-      SoundMixer::Global().SetVolume(v);
-  });
+  m_reglages.Ecrire(Preferences(), VolumeMixer, &m_ecrit);
+  m_ecrit = m_reglages;
 }
 
 void CVueOptions::OnValider() {
@@ -73,8 +80,10 @@ void CVueOptions::OnValider() {
 
 void CVueOptions::OnAnnuler() {
   // The pages wrote every change already: put back what the screen found when it opened.
+  m_stockees.Retablir(Preferences());
+  if (m_ecrit.volume != m_instantane.volume && Preferences().GetAdaptMixer()) VolumeMixer(m_instantane.volume);
   m_reglages = m_instantane;
-  EnregistrerReglages();
+  m_ecrit = m_instantane;
   m_bEcrireEnSortant = false;
   PosterCommande(int(kRetour));
 }

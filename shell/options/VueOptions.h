@@ -3,9 +3,10 @@
 // exercises page. The screen keeps a working copy of the settings that the pages show and change;
 // every change is written at once, and again when the screen is left.
 //
-// Cancel really cancels: the settings as they were when the screen opened are kept aside and
-// written back by the cancel command, with the playback volume of that moment (only while the
-// mixer adaptation is on: with it off the machine's mixer is never touched here).
+// Cancel really cancels: the stored values of every key the screen writes are kept aside when it
+// opens and put back by the cancel command (nothing else is written), with the playback volume of
+// that moment (only while the mixer adaptation is on: with it off the machine's mixer is never
+// touched here). A write after a change stores only what changed since the last write.
 #include <functional>
 
 #include "screens/fonts/Police.h"
@@ -35,7 +36,7 @@ class CVueOptions : public CVueAOnglet {
   static constexpr int kLegende = 20000;
   static constexpr int kPoliceLegende = 6;
 
-  // Writes the whole working copy to the settings.
+  // Writes what changed in the working copy since the last write.
   void EnregistrerReglages();
   void OnValider();
   void OnAnnuler();
@@ -53,6 +54,8 @@ class CVueOptions : public CVueAOnglet {
  private:
   ReglagesOptions m_reglages;
   ReglagesOptions m_instantane;
+  ReglagesOptions m_ecrit;  // the copy as last written (or loaded)
+  ValeursStockees m_stockees;
   bool m_bEcrireEnSortant = false;
   CPolice m_policeOnglets;
 };

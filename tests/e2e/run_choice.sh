@@ -55,6 +55,9 @@ for set in E10:1024x768:16 L06:640x480:8; do
     cmp -s "$OUT/$tag-many/many.png" "$OUT/$tag-many/french.png" && fail "$tag many: French shows the same page"
 
     fresh_user "$tag-options"
+    # The factory profile has the normal voice speed (7): the slow one (4) is set for the run to
+    # clear it.
+    set_reg MAIN VoiceSpeed dword 4
     run "$tag-options" options-change.txt "$width" $mode
     [ "$(screens "$tag-options")" = "screen Opt screen Acc " ] || fail "$tag options: screens $(screens "$tag-options")"
     [ "$(value VoiceSpeed)" = dword:00000007 ] || fail "$tag options: VoiceSpeed $(value VoiceSpeed)"

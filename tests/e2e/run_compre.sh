@@ -71,6 +71,8 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     set_reg EXERCISES DialogQCMEnable dword 1
     set_reg EXERCISES DialogNbFalse dword "$faux"
     set_reg MAIN VoiceSpeed dword 7
+    # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+    set_reg MAIN AcceptLevel dword 1
     set_reg PRO TrackingMode dword 2
     s=$(set_script compre.txt "$d" "$width")
     sed -i "s|@TAKES@|$T|g" "$s"

@@ -49,8 +49,11 @@ sox -n -r 16000 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
 sox -n -r 16000 -b 16 -c 1 "$T/room.wav" synth 2.5 pinknoise vol 0.05
 
 # The user's settings: speech at its normal speed, the day's event log (tracking level 2).
+# The takes are synthetic voices: the acceptance level stays at the lowest, as these runs check the
+# events and recordings, not the threshold.
 settings() {
   sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
+  set_reg MAIN AcceptLevel dword 1
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
 }
 

@@ -29,6 +29,9 @@ fresh_user_exo() {
   local k="[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35"
   printf '%s\\PRO]\n"TrackingMode"=dword:00000002\n%s\\MAIN]\n"TimingEnable"=dword:00000001\n"Timing"=dword:00000014\n' \
     "$k" "$k" >>"$VLS_USER_REGISTRY"
+  # The pages answered by hand: the factory profile has recognition on, which offers only the
+  # sentence orders that can be spoken and takes the answer by voice.
+  set_reg MAIN RecoEnable dword 0
 }
 
 # The day's events of the learner's tracking files, as evtdump prints them.

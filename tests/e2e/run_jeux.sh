@@ -35,6 +35,11 @@ for set in E10:1024x768:16 L06:640x480:8; do
     [ $mode = window ] && [ $have_x = no ] && continue
     d=$OUT/$name-$mode
     fresh_user_suivi "$name-$mode"
+    # The pages answered by hand: the factory profile has recognition on, which takes the
+    # sentence order by voice.
+    set_reg MAIN RecoEnable dword 0
+    # The crossword's places in the scripts are those of an 8 x 8 grid (the factory side is 10).
+    set_reg EXERCISES CrossWordDim dword 8
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
     run_mode $mode "$size" "$d/script.txt" "$d"
     rc=$?
@@ -76,7 +81,9 @@ for p in espeak-ng sox; do command -v $p >/dev/null || { echo "SKIP: $p missing:
 if [ $have_x = yes ] && [ $voix = yes ]; then
   d=$OUT/E10-voice
   fresh_user_suivi E10-voice
-  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  set_reg MAIN RecoEnable dword 1
+  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+  set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
   take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
   take order-wrong "With a little milk, a coffee, please."
@@ -103,7 +110,9 @@ fi
 if [ $have_x = yes ] && [ $voix = yes ]; then
   d=$OUT/E10-refusal
   fresh_user_suivi E10-refusal
-  sed -i 's/^"CoursePath"=.*/&\n"RecoEnable"=dword:00000001/' "$VLS_USER_REGISTRY"
+  set_reg MAIN RecoEnable dword 1
+  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+  set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
   take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
   take unrelated "The weather in the mountains is cold and windy tonight."

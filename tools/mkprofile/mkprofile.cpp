@@ -1,10 +1,13 @@
 // mkprofile PROFILE COURSE_ROOT: the settings a first start needs, as an installer leaves them: the
 // profile key of the product in the user's settings hive, with the course root in MAIN/CoursePath
-// when none is set yet. Existing settings are kept. The hive is $VLS_USER_REGISTRY when set.
+// when none is set yet, and, for a profile made now, the factory settings (recognition on, audible
+// sound, the normal voice speed). Existing settings are kept. The hive is $VLS_USER_REGISTRY when
+// set.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "coursedata/config/Preferences.h"
 #include "platform/base/Path.h"
 #include "platform/registry/Registry.h"
 
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
   registry::Registry& reg = registry::Registry::Default();
   const std::string cle = "Software\\Dovrane\\Velisandro\\" + profil;
   const registry::Root u = registry::Root::currentUser;
+  const bool nouveau = !reg.KeyExists(u, cle);
   if (!reg.CreateKey(u, cle + "\\MAIN")) {
     std::fprintf(stderr, "mkprofile: the settings cannot be written\n");
     return 1;
@@ -35,6 +39,18 @@ int main(int argc, char** argv) {
   if (actuel.empty() && !reg.SetString(u, cle + "\\MAIN", "CoursePath", base::WithTrailingSeparator(racine))) {
     std::fprintf(stderr, "mkprofile: the settings cannot be written\n");
     return 1;
+  }
+  if (nouveau) {
+    registry::AppProfile().SetRegistryKey("Dovrane");
+    registry::AppProfile().SetProfileName("Velisandro");
+    CPreferences& prefs = ThePreferences();
+    prefs.Initialiser(profil, false, false, false, false);
+    prefs.RetablirReglagesPro();
+    prefs.RetablirReglages();
+    if (prefs.GetInt("MAIN", "RecoEnable", 0) != 1) {
+      std::fprintf(stderr, "mkprofile: the settings cannot be written\n");
+      return 1;
+    }
   }
   std::printf("profile %s: courses in %s\n", profil.c_str(),
               reg.GetString(u, cle + "\\MAIN", "CoursePath").value_or("").c_str());

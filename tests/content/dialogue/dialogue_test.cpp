@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/compre/DialogueCompre.h"
+#include "content/data/Glossaire.h"
 #include "content/data/Qcm.h"
 #include "content/data/SessionDialogue.h"
 #include "content/dialogue/Dialogue.h"
@@ -20,6 +21,7 @@
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/archive/Archive.h"
 #include "platform/asr/ScriptedEngine.h"
 #include "platform/audio/VirtualDevice.h"
@@ -31,7 +33,9 @@
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
+#include "screens/vue/Sprite.h"
 #include "screens/widgets/BaseMenu.h"
+#include "speech/reco/PaveReco.h"
 #include "speech/reco/RecoAl.h"
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
@@ -514,6 +518,30 @@ TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav"));
 }
 
+TEST_F(DialogueTest, ClickModeTakesAClickOnAShownReplyWhileTheQuestionPlays) {
+  ThePreferences().SetBool("EXERCISES", "DialogMode", true);
+  Bureau();
+  Ouvrir();
+  // The replies are drawn with the question, whose sound still plays.
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  ASSERT_FALSE(ecran->GetFenetresLocution().empty());
+  ASSERT_TRUE(ecran->GetSonQuestion() && ecran->GetSonQuestion()->IsJoue());
+  const gfx::Rect r = ecran->GetFenetresLocution()[1]->GetRectInParent();
+  bureau.head->Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  bureau.desk->ProcessPending();
+  // Taken at once: reply 2 is chosen (the replies' colours follow it), and the question goes on
+  // to its end.
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  EXPECT_TRUE(ecran->GetSonQuestion()->IsJoue());
+  // Then the clicked reply's sentence is spoken, and its second one can be clicked.
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kSonLocution; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00121"), std::string::npos);
+  EXPECT_EQ(ecran->GetPas(), 2);
+}
+
 TEST_F(DialogueTest, ClickModeByTheMouseWalksTheReplyToTheNextQuestion) {
   ThePreferences().SetBool("EXERCISES", "DialogMode", true);
   Bureau();
@@ -618,6 +646,79 @@ TEST_F(DialogueTest, PauseStopsAndResumesWhereTheDialogueWas) {
   for (int i = 0; i < 100 && ecran->GetEtatPause() != CDialogue::kEnMarche; ++i) Attendre(50);
   EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
   EXPECT_TRUE(JusquEcoute());
+}
+
+TEST_F(DialogueTest, ThePauseButtonShowsGoOnWhilePausedAndPauseWhileRunning) {
+  Bureau();
+  Ouvrir();
+  CBoutonDeSprite* b = ecran->GetBouton(CDialogue::kBoutonPause);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->GetSprite(), nullptr);
+  EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuPause);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPause);
+    ASSERT_EQ(ecran->GetEtatPause(), CDialogue::kPauseEleve);
+    EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuReprendre);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_TRUE(b->GetSprite()->IsVisible());
+    ecran->SendMessage(ui::WM_COMMAND, CDialogue::kBoutonPause);
+    ASSERT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+    EXPECT_EQ(b->GetJeuImages(), CDialogue::kJeuPause);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_TRUE(b->GetSprite()->IsVisible());
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// The developer's "test_reco" flag (set at start-up only) draws the question number and the take's
+// score beside the last window of the reply heard; without it the same screen shows neither.
+TEST_F(DialogueTest, TheRecoTestFlagDrawsTheQuestionNumberAndTheTakesScore) {
+  CPreferences& p = ThePreferences();
+  const std::string profil = p.GetProfil();
+  struct SansDrapeau {
+    std::string profil;
+    ~SansDrapeau() { ThePreferences().Initialiser(profil, false, false, false, false); }
+  } remise{profil};
+  p.Initialiser(profil, false, true, false, false);
+  p.SetInt("MAIN", "AcceptLevel", 4);
+  ASSERT_TRUE(p.IsModeTestReco());
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 6);
+  bureau.desk->ProcessPending();
+  // The take walks the reply's locutions without leaving the question.
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  const gfx::Rect r = ecran->GetRectScoreTest();
+  ASSERT_FALSE(r.IsEmpty());
+  const auto& locutions = ecran->GetFenetresLocution();
+  EXPECT_NE(std::find_if(locutions.begin(), locutions.end(),
+                         [&](CFenTexte* f) { return f->GetRectInParent() == r && f->GetTexteComplet() == "With milk."; }),
+            locutions.end())
+      << "the score goes beside the reply's last locution";
+  const gfx::Img avec = bureau.desk->Framebuffer();
+  p.Initialiser(profil, false, false, false, false);
+  ecran->InvaliderTout();
+  bureau.desk->ProcessPending();
+  const gfx::Img& sans = bureau.desk->Framebuffer();
+  ASSERT_EQ(avec.GetSize(), sans.GetSize());
+  // The pixels the flag changes: the score's in its box, the question number's elsewhere, small.
+  const gfx::Rect boite{r.right - 10, r.top, r.right + 30, r.top + 30};
+  int dansBoite = 0;
+  gfx::Rect autres;
+  for (int y = 0; y < avec.GetHeight(); ++y)
+    for (int x = 0; x < avec.GetWidth(); ++x) {
+      if (avec.GetValue(x, y) == sans.GetValue(x, y)) continue;
+      if (boite.Contains({x, y})) ++dansBoite;
+      else autres = autres.Union({x, y, x + 1, y + 1});
+    }
+  EXPECT_GT(dansBoite, 0) << "no score drawn";
+  EXPECT_FALSE(autres.IsEmpty()) << "no question number drawn";
+  EXPECT_LE(autres.Width(), 30);
+  EXPECT_LE(autres.Height(), 30);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DialogueTest, PreviousAndNextFollowTheHistory) {
@@ -817,6 +918,69 @@ TEST_F(DialogueTest, TheExercisesOfThePlaceOnlyAwayFromTheTexts) {
   }
 }
 
+// A word of a reply offers "hear it in its sentence" only when the course glossary has a sound for
+// it (and the glossary's recording is there).
+TEST_F(DialogueTest, AWordOffersItsSentenceOnlyWhenTheGlossaryHasItsSound) {
+  // word, headword, complement, translations, sentence, sound start and end, places, the word's
+  // start and length in the sentence; "coffee" has no sound (start equals end).
+  const std::string tsv =
+      "tea\ttea\t(noun)\tthe\tTea, please.\t22050\t44100\t\t0\t100\n"
+      "coffee\tcoffee\t(noun)\tcafe\tCoffee.\t44100\t44100\t\t0\t0\n";
+  Ecrire(t.p / "glossaire.tsv", base::Bytes(tsv.begin(), tsv.end()));
+  const SortieOutil outil = LancerOutil("mkglossary", "'" + (t.p / "glossaire.tsv").string() + "' '" + cours.string() + "'");
+  ASSERT_EQ(outil.code, 0) << outil.texte;
+  Ecrire(cours / "Glossary" / "Tout.wav", base::Bytes{'R', 'I', 'F', 'F'});
+  ASSERT_TRUE(GetGlossaire().Charger(cours.string(), "FRA", "ANG", 0));
+  struct SansGlossaire {
+    ~SansGlossaire() {
+      testsupport::TempDir vide;
+      GetGlossaire().Charger(vide.p.string(), "Default", "Default", 0);
+    }
+  } sansGlossaire;
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  auto locution = [&](const std::string& texte) -> CFenTexte* {
+    for (CFenTexte* f : ecran->GetFenetresLocution())
+      if (f->GetTexteComplet() == texte) return f;
+    return nullptr;
+  };
+  // The items of the menu on the first word of a reply's window.
+  auto items = [&](const std::string& texte) {
+    std::vector<unsigned> c;
+    CFenTexte* f = locution(texte);
+    if (!f) return c;
+    f->GetTexte().SetSelection(0, 0);
+    BaseMenu menu;
+    ecran->CompleterMenuContextuel(&menu, f->GetRectInParent().TopLeft(), f);
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) c.push_back(menu.GetMenuItemID(i));
+    unsigned rien = 0;
+    ecran->OnChoixMenuContextuel(rien);
+    EXPECT_TRUE(JusquEcoute());
+    return c;
+  };
+  const std::vector<unsigned> sans{CDialogue::kCmdPrononcerContexte, CDialogue::kCmdLocutionContexte};
+  std::vector<unsigned> avec = sans;
+  avec.push_back(CDialogue::kCmdPrononciation);
+  struct Cas {
+    const char* nom;
+    const char* texte;
+    std::vector<unsigned> attendu;
+  };
+  const Cas cas[] = {
+      {"a word with its sound", "Tea, please.", avec},
+      {"a word without a sound", "Coffee.", sans},
+      {"a word the glossary does not hold", "With milk.", sans},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(items(c.texte), c.attendu);
+  }
+  fs::remove(cours / "Glossary" / "Tout.wav");
+  EXPECT_EQ(items("Tea, please."), sans) << "without the glossary's recording";
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(DialogueTest, TheTranslationColumnTakesThePicturesPlace) {
   CourseIndex traduction;
   const fs::path ft = t.p / "FRA10009";
@@ -980,6 +1144,8 @@ TEST_F(CompreTest, AFalseProposalTurnsRedWithPercent0AndTheRightOneScores) {
   Prise(int16_t(faux), 6);
   EXPECT_EQ(Compre()->GetMarquee(), Compre()->GetPropositions()[size_t(faux - 1)]);
   EXPECT_EQ(ecran->GetQuestion(), 1);
+  // Said in the panel too (its message line keeps it while the next take is listened to).
+  EXPECT_EQ(front->GetPave().GetTexteMessage(), ChargerChaine(CPaveReco::kTexteRejet));
   ASSERT_TRUE(JusquEcoute());
   // The right one: the answer is taken, with the percent of its score for two false answers.
   Prise(int16_t(juste), 6);

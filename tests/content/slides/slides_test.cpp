@@ -223,11 +223,30 @@ TEST_F(Diaporama, APreparedStripIsShownAsItIs) {
   EXPECT_EQ(img.GetColor(Centre(0, 7).x, Centre(0, 7).y), En16(gfx::RGB(0, 0, 200)));
 }
 
-TEST_F(Diaporama, ADamagedPictureFailsTheScreensLoading) {
-  Cours(4);
+TEST_F(Diaporama, ADamagedPictureOrStripLeavesEmptyCellsAndTheScreenRunning) {
+  // 40 questions: picture 2 (first strip) and 36 (fifth strip, reached by scrolling) are damaged,
+  // and so is the prepared second strip.
+  Cours(40);
   std::ofstream(t.p / "ANG10001" / "IMAGE" / "002_320.png") << "not a picture";
+  std::ofstream(t.p / "ANG10001" / "IMAGE" / "036_320.png") << "not a picture";
+  std::ofstream(t.p / "ANG10001" / "IMAGE" / "L10B02.png") << "not a strip";
   Ouvrir();
-  EXPECT_TRUE(rect.IsEmpty());
+  ASSERT_FALSE(rect.IsEmpty());
+  EXPECT_EQ(ecran->GetBandes()[0]->GetPleines(), (std::vector<bool>{true, false, true, true, true, true, true, true}));
+  // The damaged prepared strip is made from its thumbnails instead.
+  EXPECT_EQ(ecran->GetBandes()[1]->GetPleines(), std::vector<bool>(8, true));
+  gfx::Img img = Image();
+  EXPECT_EQ(img.GetColor(Centre(1, 0).x, Centre(1, 0).y), En16(CouleurDe(9)));
+  ecran->OnCmdMsg(CDiaporama::kSuivantes, nullptr);
+  bureau.desk->ProcessPending();
+  ASSERT_EQ(ecran->GetPremiere(), 1);
+  ASSERT_EQ(ecran->GetBandes().size(), 5u);
+  EXPECT_EQ(ecran->GetBandes()[4]->GetPleines(), (std::vector<bool>{true, true, true, false, true, true, true, true}));
+  img = Image();
+  const gfx::Point vide = Centre(3, 3);
+  const gfx::Rect c = ecran->GetBandes()[4]->GetCellules()[3];
+  EXPECT_EQ(img.GetColor(vide.x, vide.y), img.GetColor(vide.x - c.Width() / 2 - 3, vide.y));
+  EXPECT_EQ(img.GetColor(Centre(3, 4).x, Centre(3, 4).y), En16(CouleurDe(37)));
 }
 
 }  // namespace

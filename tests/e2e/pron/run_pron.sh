@@ -54,6 +54,8 @@ setup_user() {  # setup_user DIR SIZE DEPTH
   "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
   # Speech at its normal speed, and the day's event log (tracking level 2).
   sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007/' "$VLS_USER_REGISTRY"
+  # Synthetic takes: the lowest acceptance level, as before the factory settings.
+  sed -i '/^"AcceptLevel"=/d; s/^"CoursePath"=.*/&\n"AcceptLevel"=dword:00000001/' "$VLS_USER_REGISTRY"
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
 }
 

@@ -189,6 +189,44 @@ TEST_P(EcranOptionsTest, TheLockGreysTheRowsOnTheSkin) {
   EXPECT_EQ(prefs.GetInt("MAIN", "Hangman", 1), avant);
 }
 
+TEST_P(EcranOptionsTest, CancelAfterRecognitionOffPutsDialogModeBackAndWritesNothingElse) {
+  // A new learner's factory settings: recognition on, DialogMode 0; no curve display stored.
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  prefs.SetInt("EXERCISES", "DialogMode", 0);
+  prefs.SetInt("MAIN", "VoiceSpeed", 7);
+  CVueOptions& v = OuvrirEcran();
+  // Opening and a click on the curve display write only what that click changed.
+  CliquerLigne(464, 336);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceDisplayMode", -1), 2);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 0);
+  EXPECT_EQ(prefs.GetInt("MAIN", "IdentificationEleve", -99), -99);
+  CliquerLigne(464, 16);
+  ASSERT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+  desk->ProcessPending();
+  v.Arreter();
+  v.Desactiver();
+  EXPECT_EQ(prefs.GetInt("MAIN", "RecoEnable", -1), 1);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 0);
+  // Absent when the screen opened: back to what its readers took then; never written: absent.
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceDisplayMode", -99), 0);
+  EXPECT_EQ(prefs.GetInt("MAIN", "IdentificationEleve", -99), -99);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "ImageWordNbActif", -99), -99);
+}
+
+TEST_P(EcranOptionsTest, LeavingWithoutAChangeWritesNothing) {
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  prefs.SetInt("EXERCISES", "DialogMode", 1);
+  CVueOptions& v = OuvrirEcran();
+  ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kValider, nullptr));
+  desk->ProcessPending();
+  v.Arreter();
+  v.Desactiver();
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  EXPECT_EQ(prefs.GetInt("MAIN", "Timing", -99), -99);
+  EXPECT_TRUE(mixer.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Jeux, EcranOptionsTest, ::testing::ValuesIn(kJeux),
                          [](const auto& info) { return std::string(info.param.nom); });
 

@@ -106,4 +106,58 @@ TEST_F(ReglagesOptionsTest, ReadingBackWhatWasWrittenGivesTheSameCopy) {
   EXPECT_EQ(mixer.back(), 7);
 }
 
+TEST_F(ReglagesOptionsTest, AfterAChangeOnlyThatMembersKeysAreWritten) {
+  // DialogMode as a learner's settings may hold it, apart from recognition.
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  prefs.SetInt("EXERCISES", "DialogMode", 1);
+  ReglagesOptions avant;
+  avant.Lire(prefs);
+  ReglagesOptions apres = avant;
+  apres.voixLente = true;
+  apres.vitesse = 3;
+  apres.Ecrire(prefs, Mixer(), &avant);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 3);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  EXPECT_EQ(prefs.GetInt("MAIN", "IdentificationEleve", -99), -99);
+  EXPECT_EQ(prefs.GetInt("MAIN", "Volume", -99), -99);
+  EXPECT_TRUE(mixer.empty());
+  // Recognition changed: RecoEnable and DialogMode together.
+  ReglagesOptions sans = apres;
+  sans.reconnaissance = false;
+  prefs.SetInt("EXERCISES", "DialogMode", 0);
+  sans.Ecrire(prefs, Mixer(), &apres);
+  EXPECT_EQ(prefs.GetInt("MAIN", "RecoEnable", -1), 0);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  sans.volume = 5;
+  sans.Ecrire(prefs, Mixer(), &apres);
+  EXPECT_EQ(mixer, std::vector<int>{5});
+}
+
+TEST_F(ReglagesOptionsTest, TheStoredValuesComeBackExactlyAsFound) {
+  prefs.SetInt("EXERCISES", "DialogMode", 1);
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  prefs.SetInt("MAIN", "VoiceSpeed", 7);
+  ValeursStockees trouvees;
+  trouvees.Lire(prefs);
+  // Everything the options may write, written.
+  ReglagesOptions r;
+  r.Lire(prefs);
+  r.reconnaissance = false;
+  r.identification = true;
+  r.voixLente = true;
+  r.vitesse = 2;
+  r.Ecrire(prefs, Mixer());
+  ASSERT_EQ(prefs.GetInt("MAIN", "IdentificationEleve", -1), 1);
+  // A key the options never write stays as it is.
+  prefs.SetInt("MAIN", "IntroEnable", 0);
+  trouvees.Retablir(prefs);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "DialogMode", -1), 1);
+  EXPECT_EQ(prefs.GetInt("MAIN", "RecoEnable", -1), 1);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
+  // Absent before: the value its readers took, their default.
+  EXPECT_EQ(prefs.GetInt("MAIN", "IdentificationEleve", -99), 0);
+  EXPECT_EQ(prefs.GetInt("EXERCISES", "ImageWordNbActif", -99), 0);
+  EXPECT_EQ(prefs.GetInt("MAIN", "IntroEnable", -1), 0);
+}
+
 }  // namespace
