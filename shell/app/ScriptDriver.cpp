@@ -239,6 +239,15 @@ bool CScriptDriver::Point(const std::vector<std::string>& mots, size_t i, gfx::P
   return true;
 }
 
+std::string CScriptDriver::TextesAffiches(int id) const {
+  std::string sortie;
+  if (const ui::Dialog* d = m_desktop.ModalDepth() > 0 ? DialogueDevant(m_desktop) : nullptr)
+    TextesDialogue(*d, id, sortie);
+  else if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr)
+    Textes(*v, id, sortie);
+  return sortie;
+}
+
 void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
   Sortie("error %s: %s\n", ligne.c_str(), erreur.c_str());
   Publier();
@@ -288,6 +297,28 @@ int64_t CScriptDriver::Etape() {
     if (w && w->IsWindowVisible()) return base::clock().NowMs() + 20;
     m_dialogueAttendu = 0;
   }
+  if (mots[0] == "until") {
+    // The line ends once the screen (or the dialog in front) shows the text; a minute at most.
+    std::string attendu;
+    if (mots.size() >= 2) {
+      const size_t debut = ligne.find(mots[1], ligne.find("until") + 5);
+      const size_t fin = ligne.find_last_not_of(" \t\r");
+      attendu = ligne.substr(debut, fin + 1 - debut);
+    }
+    if (attendu.empty()) {
+      Echec(ligne, "until takes a text");
+      return 0;
+    }
+    const int64_t maintenant = base::clock().NowMs();
+    if (m_finAttente < 0) m_finAttente = maintenant + kAttenteTexteMs;
+    if (TextesAffiches(-1).find(attendu) == std::string::npos) {
+      if (maintenant < m_finAttente) return maintenant + 50;
+      m_finAttente = -1;
+      Echec(ligne, "the text did not show within a minute");
+      return 0;
+    }
+    m_finAttente = -1;
+  }
   if (mots[0] == "wait") {
     int ms = 0;
     if (mots.size() != 2 || !Entier(mots[1], ms) || ms < 0) {
@@ -312,7 +343,9 @@ int64_t CScriptDriver::Etape() {
 bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur) {
   const std::string& c = mots[0];
   gfx::Point p, q;
-  if (c == "idle" || c == "wait" || c == "closed") {
+  if (c == "until") {
+    Sortie("%s\n", ligne.c_str());
+  } else if (c == "idle" || c == "wait" || c == "closed") {
     Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;
@@ -419,12 +452,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       erreur = "text takes a window number or nothing";
       return false;
     }
-    std::string sortie;
-    if (const ui::Dialog* d = m_desktop.ModalDepth() > 0 ? DialogueDevant(m_desktop) : nullptr)
-      TextesDialogue(*d, id, sortie);
-    else if (CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr)
-      Textes(*v, id, sortie);
-    Sortie("text%s\n", sortie.c_str());
+    Sortie("text%s\n", TextesAffiches(id).c_str());
   } else if (c == "field") {
     if (mots.size() != 1) {
       erreur = "field takes nothing";

@@ -40,6 +40,9 @@ class CScriptDriver {
  private:
   bool Executer(const std::vector<std::string>& mots, const std::string& ligne, std::string& erreur);
   void Echec(const std::string& ligne, const std::string& erreur);
+  // What the `text` command prints: the current screen's visible text windows, or the dialog's.
+  std::string TextesAffiches(int id) const;
+  static constexpr int64_t kAttenteTexteMs = 60000;
   // A command's line of output: printed now, or with its time at the next idle.
   void Sortie(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Publier();

@@ -86,7 +86,7 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   done
   # What the panel's message line said meanwhile.
   grep -a '^text' "$d/out.txt" | grep -aq '\[2012\] No microphone' || fail "$name: the panel never said there is no microphone"
-  grep -a '^text' "$d/out.txt" | grep -aq '\[2012\] That was not one of the answers' || fail "$name: the panel never refused the unrelated sentence"
+  grep -aq '^until That was not one of the answers' "$d/out.txt" || fail "$name: the panel never refused the unrelated sentence"
   echo "$name panel states:$states"
   for st in ready message; do
     case " $states " in *" $st "*) ;; *) fail "$name: no shot of the panel in state $st ($states)" ;; esac
