@@ -133,3 +133,10 @@ expect_colour() {  # expect_colour WHAT FILE X Y WIDTH RRGGBB
   p=$(pixel "$2" "$3" "$4" "$5")
   near "$p" "$6" || fail "$1: ($3, $4) of $(basename "$2") is ($p), not #$6"
 }
+
+# A learner's take of TEXT in an espeak-ng voice, as a microphone gives it to the engine: 16 kHz
+# mono 16-bit without dither.
+spoken_take() {  # spoken_take VOICE WPM OUT.wav TEXT
+  espeak-ng -v "$1" -s "$2" -w "$3.espeak.wav" "$4" &&
+    sox -D "$3.espeak.wav" -r 16000 -c 1 -b 16 "$3" && rm "$3.espeak.wav"
+}

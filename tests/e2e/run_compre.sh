@@ -23,10 +23,7 @@ done
 # The learner's takes, in another voice than the course's, at 16 kHz mono without dither.
 T=$OUT/takes
 mkdir -p "$T"
-take() {
-  espeak-ng -v en-us+m3 -s 140 -w "$T/$1.espeak.wav" "$2" &&
-    sox -D "$T/$1.espeak.wav" -r 16000 -c 1 -b 16 "$T/$1.wav" && rm "$T/$1.espeak.wav"
-}
+take() { spoken_take en-us+m3 140 "$T/$1.wav" "$2"; }
 take card "Yes, by card."
 take water "Just a glass of water, please."
 

@@ -15,10 +15,7 @@ done
 
 T=$OUT/takes
 mkdir -p "$T"
-take() {
-  espeak-ng -v en-us+f3 -s 150 -w "$T/$1.espeak.wav" "$2" &&
-    sox -D "$T/$1.espeak.wav" -r 16000 -c 1 -b 16 "$T/$1.wav" && rm "$T/$1.espeak.wav"
-}
+take() { spoken_take en-us+f3 150 "$T/$1.wav" "$2"; }
 take right "Nothing for me, thank you."
 take unrelated "The weather in the mountains is cold and windy tonight."
 sox -n -r 16000 -b 16 -c 1 "$T/silence.wav" trim 0 2.5
