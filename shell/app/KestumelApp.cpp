@@ -676,8 +676,10 @@ bool CKestumelApp::Demarrer() {
   // The display of the chosen set: a real window, or the headless twin.
   {
     auto [largeur, hauteur] = TheConfiguration().GetTailleEcran();
-    m_desktop = ui::OpenDisplay({largeur, hauteur}, m_nProfondeurCouleur);
-    if (!m_desktop->GetBackend().Open({largeur, hauteur})) {
+    // The desktop opens its window itself: opening it here again made a second window.
+    try {
+      m_desktop = ui::OpenDisplay({largeur, hauteur}, m_nProfondeurCouleur);
+    } catch (const std::runtime_error&) {
       std::fprintf(stderr, "VLS: no display can be opened\n");
       return false;
     }
