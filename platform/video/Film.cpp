@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -47,11 +48,11 @@ namespace {
 VLS_FFMPEG_CALLS(VLS_FFMPEG_POINTER)
 #undef VLS_FFMPEG_POINTER
 
-// The libraries of the versions the program was built with; empty when all of them are there,
-// else what is missing.
-std::string LoadFfmpeg() {
+// The libraries of the versions the program was built with; null when all of them are there,
+// else what is missing. Nothing here is destroyed at exit, which a load under way may outlast.
+const char* LoadFfmpeg() {
   static std::once_flag once;
-  static std::string missing;
+  static const char* missing = nullptr;
   std::call_once(once, [] {
     std::vector<void*> libs;
     for (const char* soname : {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
@@ -82,6 +83,11 @@ std::string LoadFfmpeg() {
 #undef VLS_FFMPEG_FIND
   });
   return missing;
+}
+
+std::future<void>& Preloading() {
+  static std::future<void> f;  // its destructor waits for the thread
+  return f;
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -353,6 +359,17 @@ Film::Film(DeviceFactory devices) : devices_(std::move(devices)) {}
 
 Film::~Film() { Close(); }
 
+void PreloadFilmLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    try {
+      Preloading() = std::async(std::launch::async, [] { LoadFfmpeg(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first film loads them.
+    }
+  });
+}
+
 bool Film::Fail(FilmError e, const std::string& detail) {
   Close();
   error_ = e;
@@ -386,8 +403,8 @@ bool Film::Open(const std::string& path) {
   Close();
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(FilmError::fileNotFound, path);
-  if (const std::string missing = LoadFfmpeg(); !missing.empty())
-    return Fail(FilmError::notAFilm, "FFmpeg cannot be loaded: " + missing);
+  if (const char* missing = LoadFfmpeg())
+    return Fail(FilmError::notAFilm, std::string("FFmpeg cannot be loaded: ") + missing);
   av_log_set_level(AV_LOG_QUIET);
 
   auto w = std::make_unique<Worker>();

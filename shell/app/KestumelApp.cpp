@@ -36,6 +36,7 @@
 #include "platform/process/NamedLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Display.h"
+#include "platform/video/Film.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
@@ -742,6 +743,10 @@ bool CKestumelApp::Demarrer() {
     std::string erreur;
     if (!CRecoAl::OuvrirMicro(&erreur)) std::fprintf(stderr, "VLS: no microphone: %s\n", erreur.c_str());
   }
+  // FFmpeg's libraries load beside the rest of start-up, for the first screen with a film (each of
+  // the dialogue's questions has one). Not earlier: the sound library loads its own plugins while
+  // the intro and the microphone open, and every load in the process waits for one under way.
+  video::PreloadFilmLibraries();
   // The long-lived objects: the exercise list and the tracking with its result keepers.
   m_pListeExercice = std::make_unique<CListeExercice>();
   SetListeExercice(m_pListeExercice.get());
