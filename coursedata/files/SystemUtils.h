@@ -87,8 +87,8 @@ int EstimerVitesseProcesseur();
 void ListerPilotesVideo(std::vector<std::string>* listBox, std::vector<std::string>* noms);
 
 // Handles at most 11 waiting messages of the thread: those for `fenetre` are posted again after
-// the pumping (so they are handled after the wait), others dispatched; WM_QUIT stops and is posted
-// again.
+// the pumping (so they are handled after the wait), except its timer ticks, which are dropped;
+// others are dispatched; WM_QUIT stops and is posted again.
 void TraiterMessages(uint32_t fenetre);
 // Handles messages (timer messages are dropped) until `ms` milliseconds of base::clock() passed.
 void AttendreMs(int64_t ms);

@@ -249,8 +249,9 @@ TEST(SystemUtils, MessagePumping) {
   Hooks hooks;
   hooks.h.messages = &q;
   hooks.Install();
-  q.queue = {{7, 1}, {8, 2}, {8, kWmTimer}, {7, 3}, {0, kWmQuit}, {8, 4}};
+  q.queue = {{7, 1}, {8, 2}, {8, kWmTimer}, {7, kWmTimer}, {7, 3}, {0, kWmQuit}, {8, 4}};
   TraiterMessages(7);
+  // The waiting window's tick is dropped, not held: it comes again by itself.
   EXPECT_EQ(Numbers(q.dispatched), (std::vector<unsigned>{2, kWmTimer}));
   EXPECT_EQ(Numbers(q.reposted), (std::vector<unsigned>{kWmQuit, 1, 3}));
   EXPECT_EQ(q.queue.size(), 1u);

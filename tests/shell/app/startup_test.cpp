@@ -151,6 +151,21 @@ TEST_F(Crochets, ABusyWaitPaintsRunsTimersAndKeepsTheWaitingWindowsMessages) {
     TraiterMessages(uint32_t(attend.GetSafeHwnd()));
   }
   EXPECT_EQ(autre.timers, 5);
+
+  // The waiting window's own timer over a long wait: its ticks do not pile up in front of the
+  // other window's ticks and paints, nor reach it all at once afterwards.
+  attend.SetTimer(2, 50);
+  for (int i = 0; i < 40; ++i) {
+    bureau.clock.Advance(60);
+    autre.Invalidate(false);
+    const int peintes = autre.paints;
+    TraiterMessages(uint32_t(attend.GetSafeHwnd()));
+    EXPECT_GT(autre.paints, peintes) << "step " << i;
+  }
+  EXPECT_EQ(autre.timers, 45);
+  EXPECT_EQ(attend.timers, 0);
+  TraiterMessages(0);
+  EXPECT_LE(attend.timers, 1);
 }
 
 TEST_F(Crochets, WithoutHooksNothingIsPumped) {
