@@ -7,7 +7,7 @@
 #   learner knows it) show in the program's own box; the first ends start-up, the second goes on
 #   to the home screen.
 # - A course root on a CD-ROM drive without its disc: 12304 until the disc is in (OK tries again)
-#   or the learner gives up (Cancel ends start-up).
+#   or the learner gives up (Cancel ends start-up); with the installation disc in it, 12302.
 #   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -17,7 +17,7 @@ export ASAN_OPTIONS=detect_leaks=0
 command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "SKIP: xdotool or xprop missing"; exit 77; }
 
 texte() { "$BIN/lanquery" "$BIN/ANG45.LAN" "$1"; }
-T4701=$(texte 4701) T4719=$(texte 4719) T12304=$(texte 12304)
+T4701=$(texte 4701) T4719=$(texte 4719) T12302=$(texte 12302) T12304=$(texte 12304)
 T10524=$(texte 10524 | sed 's/^@s //')
 
 # The id of the visible window titled exactly TITLE, once it shows (at most 60 s).
@@ -176,10 +176,20 @@ grep -q "^screen Acc" "$OUT/abime/out.txt" || fail "abime: no home screen after 
 # ------------------------------------------------------------------ the course medium
 # The course root on a CD-ROM drive (the mount table says so) with no disc in it: 12304 is asked
 # again after OK, Cancel ends start-up; with the disc put in while it asks, OK goes on.
-DISQUE=$OUT/cdrom
-mkdir -p "$DISQUE"
+DISQUE=$OUT/cdrom INSTALLATION=$OUT/cdrom-installation
+mkdir -p "$DISQUE" "$INSTALLATION"
 export VLS_MOUNT_TABLE=$OUT/mountinfo
-{ cat /proc/self/mountinfo; echo "901 1 11:0 / $DISQUE ro - iso9660 /dev/sr9 ro"; } >"$VLS_MOUNT_TABLE"
+{ cat /proc/self/mountinfo; echo "901 1 11:0 / $DISQUE ro - iso9660 /dev/sr9 ro"
+  echo "902 1 11:1 / $INSTALLATION ro - iso9660 /dev/sr8 ro"; } >"$VLS_MOUNT_TABLE"
+# The drive holds the installation disc instead of the course's: 12302, and Cancel ends start-up.
+touch "$INSTALLATION/vls.exe" "$INSTALLATION/data.z" "$INSTALLATION/setup.exe"
+fresh_user installation "" "$INSTALLATION"
+unset VLS_MSGBOX_REPONSES
+run_box installation "$OUT/installation" "key Escape\n"
+grep -q "^12302	.*$T12302" "$OUT/installation/messages.log" ||
+  fail "installation: 12302 not asked ($(cat "$OUT/installation/messages.log"))"
+grep -q "^12304	" "$OUT/installation/messages.log" && fail "installation: asked for the course disc"
+[ "$(cat "$OUT/installation/rc")" != 0 ] || fail "installation: start-up did not end"
 fresh_user sansdisque "" "$DISQUE"
 unset VLS_MSGBOX_REPONSES
 run_box sansdisque "$OUT/sansdisque" "key Return\nkey Escape\n"
