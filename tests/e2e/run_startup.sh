@@ -148,13 +148,17 @@ run_box() {
   echo $? >"$d/rc"
   stop_x
 }
+# user_box NAME ROOT KEYS: run_box for a fresh user of that course root, boxes answered by KEYS.
+user_box() {
+  fresh_user "$1" "" "$2"
+  unset VLS_MSGBOX_REPONSES
+  run_box "$1" "$OUT/$1" "$3"
+}
 
 # A root that is set up (its configuration) and holds no course.
 mkdir -p "$OUT/root-vide"
 cp "$DEMO/CONFIGUR.CFG" "$OUT/root-vide/"
-fresh_user vide "" "$OUT/root-vide"
-unset VLS_MSGBOX_REPONSES
-run_box vide "$OUT/vide" "shot $OUT/vide/box.png\nkey Return\n"
+user_box vide "$OUT/root-vide" "shot $OUT/vide/box.png\nkey Return\n"
 grep -qF "$T4701" "$OUT/vide/messages.log" || fail "vide: message 4701 not shown ($(cat "$OUT/vide/messages.log"))"
 grep -q "setup for this user\|not set up" "$OUT/vide/messages.log" && fail "vide: told the profile is not set up"
 [ "$(cat "$OUT/vide/rc")" != 0 ] || fail "vide: start-up did not end"
@@ -165,9 +169,7 @@ cp "$DEMO/CONFIGUR.CFG" "$OUT/root-abime/"
 cp -r "$DEMO/ANG10001" "$OUT/root-abime/"
 zq=$OUT/root-abime/ANG10001/cours.zq
 head -c 1200 "$zq" >"$zq.cut" && mv "$zq.cut" "$zq"
-fresh_user abime "" "$OUT/root-abime"
-unset VLS_MSGBOX_REPONSES
-run_box abime "$OUT/abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
+user_box abime "$OUT/root-abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
 grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
   fail "abime: message 4719 not shown ($(cat "$OUT/abime/messages.log"))"
 grep -q "^4719	.*$T4719 ANG10001$" "$OUT/abime/messages.log" && fail "abime: the course is named by its code only"
@@ -183,16 +185,12 @@ export VLS_MOUNT_TABLE=$OUT/mountinfo
   echo "902 1 11:1 / $INSTALLATION ro - iso9660 /dev/sr8 ro"; } >"$VLS_MOUNT_TABLE"
 # The drive holds the installation disc instead of the course's: 12302, and Cancel ends start-up.
 touch "$INSTALLATION/vls.exe" "$INSTALLATION/data.z" "$INSTALLATION/setup.exe"
-fresh_user installation "" "$INSTALLATION"
-unset VLS_MSGBOX_REPONSES
-run_box installation "$OUT/installation" "key Escape\n"
+user_box installation "$INSTALLATION" "key Escape\n"
 grep -q "^12302	.*$T12302" "$OUT/installation/messages.log" ||
   fail "installation: 12302 not asked ($(cat "$OUT/installation/messages.log"))"
 grep -q "^12304	" "$OUT/installation/messages.log" && fail "installation: asked for the course disc"
 [ "$(cat "$OUT/installation/rc")" != 0 ] || fail "installation: start-up did not end"
-fresh_user sansdisque "" "$DISQUE"
-unset VLS_MSGBOX_REPONSES
-run_box sansdisque "$OUT/sansdisque" "key Return\nkey Escape\n"
+user_box sansdisque "$DISQUE" "key Return\nkey Escape\n"
 [ "$(grep -c "^12304	.*$T12304" "$OUT/sansdisque/messages.log")" = 2 ] ||
   fail "sansdisque: 12304 not asked twice ($(cat "$OUT/sansdisque/messages.log"))"
 [ "$(cat "$OUT/sansdisque/rc")" != 0 ] || fail "sansdisque: start-up did not end"
