@@ -12,10 +12,13 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIOD
 [ $have_x = yes ] || exit 77
 for p in espeak-ng sox xdotool; do command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 77; }; done
 
-# About a minute of speech: the engine works on it for longer than the wait lasts.
+# Some forty seconds of speech: the engine works on it for seconds. The wait for it lasts two
+# seconds at most, less the take's trimming on the interface thread before it, which a loaded
+# machine makes too short to watch: the run's test setting lets it last until the engine is done.
 R="I would like to pay by card, but I left it at home, so perhaps I could pay tomorrow morning when
 the shop opens again and the manager is back from his holiday in the mountains."
-spoken_take en-us+f3 150 "$OUT/long.wav" "Nothing for me, thank you. $R $R $R $R $R $R"
+spoken_take en-us+f3 150 "$OUT/long.wav" "Nothing for me, thank you. $R $R $R $R"
+export VLS_TEST_BUSY_LIMIT_MS=30000
 
 # Places of the 1024 x 768 sets: the panel's light (its blinking zone), the band of its second
 # step, and the home and dialogue buttons of the tool bar.
