@@ -230,12 +230,21 @@ for panne in full readonly; do
     # The file may not grow: what a full disk does to the commit.
     ( trap '' XFSZ; ulimit -f $(($(stat -c %s "$fup") / 1024)); exec timeout 120 "$BIN/VLS" --script "$s" ) >"$u/out.txt" 2>"$u/err.txt"
   elif [ "$(id -u)" = 0 ]; then
-    # Folder permissions do not hold for root: the run is made by nobody.
-    command -v setpriv >/dev/null || { echo "SKIP: read-only folder (no setpriv)"; continue; }
-    chown -R 65534:65534 "$u"
-    chmod 0555 "$(dirname "$fup")"
-    chmod 0444 "$fup"
-    setpriv --reuid=65534 --regid=65534 --clear-groups timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
+    # Folder permissions do not hold for root: the run is made by nobody, where nobody can reach
+    # the program (a checkout in a private folder, such as mktemp's, is closed to it); otherwise the
+    # folder is mounted read-only in a namespace of the run's own.
+    nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    if command -v setpriv >/dev/null && "${nobody[@]}" test -x "$BIN/VLS" -a -r "$s"; then
+      chown -R 65534:65534 "$u"
+      chmod 0555 "$(dirname "$fup")"
+      chmod 0444 "$fup"
+      "${nobody[@]}" timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
+    elif unshare -m true 2>/dev/null; then
+      RO=$(dirname "$fup") unshare -m sh -c 'mount --bind "$RO" "$RO" && mount -o remount,bind,ro "$RO" || exit 99
+        exec timeout 120 "$0" --script "$1"' "$BIN/VLS" "$s" >"$u/out.txt" 2>"$u/err.txt"
+    else
+      echo "SKIP: read-only folder (nobody cannot reach the program and there is no mount namespace)"; continue
+    fi
   else
     chmod 0555 "$(dirname "$fup")"
     chmod 0444 "$fup"

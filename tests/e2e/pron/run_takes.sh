@@ -26,7 +26,10 @@ export VLS_DEPTH=16 VLS_DISPLAY=1024x768x16
 # Speech at its normal speed and the volume as recorded, so that the output is the take's samples.
 sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007\n"Volume"=dword:0000000a/' "$VLS_USER_REGISTRY"
 sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@WAIT@|12000|g" "$HERE/takes.txt" > "$d/script.txt"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.raw
+# SDL's disk driver opens its file anew for each sound: a pipe read without a pause keeps every
+# sound whole, one after the other, however late this shell gets the processor.
+mkfifo "$d/audio.fifo"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.fifo
 
 xvfb= wm=
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
@@ -44,22 +47,21 @@ else
 fi
 timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt" &
 vls=$!
-# The takes' files go with their trainer: each is copied once it is whole.
-# SDL's disk driver starts its file again at each sound: what each sound wrote is kept as it grows.
 mkdir -p "$d/sounds"
-taille=0 son=0
+( while kill -0 $vls 2>/dev/null; do cat "$d/audio.fifo"; done >"$d/sounds/all.raw" ) &
+lecteur=$!
+# The takes' files go with their trainer: each is copied once it is whole.
 while kill -0 $vls 2>/dev/null; do
   for f in $(find "$VLS_DATA_DIR" -name 'KVT*.wav' 2>/dev/null); do
     [ -e "$d/kept/$(basename "$f")" ] || cp "$f" "$d/kept/" 2>/dev/null
   done
-  t=$(stat -c %s "$d/audio.raw" 2>/dev/null || echo 0)
-  if [ "$t" -lt "$taille" ]; then son=$((son + 1)); fi
-  if [ "$t" -ne "$taille" ]; then cp "$d/audio.raw" "$d/sounds/$son.raw" 2>/dev/null; taille=$t; fi
   sleep 0.1
 done
-cp "$d/audio.raw" "$d/sounds/$son.raw" 2>/dev/null
 wait $vls
 rc=$?
+# The reader may wait in an open that no sound will answer now: a writer of our own lets it go.
+while kill -0 $lecteur 2>/dev/null; do exec 3<>"$d/audio.fifo"; exec 3>&-; sleep 0.1; done
+wait $lecteur 2>/dev/null
 [ -n "$wm" ] && kill $wm 2>/dev/null
 [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
 wait 2>/dev/null

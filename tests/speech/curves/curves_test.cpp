@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -86,9 +87,10 @@ class Panes : public ::testing::Test {
     buffer.FillSolidRect({0, 0, 640, 480}, kFond);
     ASSERT_TRUE(pane.Creer({100, 100, 300, 160}, &ecran, 1123));
     SetLecteurModeAffichageVoix([this] { return mode; });
-    dir = fs::path(::testing::TempDir()) /
-          ("curves_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/': one folder, not a folder in a folder left behind.
+    std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(nom.begin(), nom.end(), '/', '_');
+    dir = fs::path(::testing::TempDir()) / ("curves_" + std::to_string(::getpid()) + "_" + nom);
     fs::create_directories(dir);
   }
   void TearDown() override {
