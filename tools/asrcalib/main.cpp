@@ -4,7 +4,8 @@
 // front does before the engine decodes it; --raw decodes the files as they are; --align grades each
 // take aligned to its expected text; --trainer grades it against that one text as the pronunciation
 // trainer does (the reply search, then the alignment when that refuses); --forced aligns each
-// alternative alone and prints the best fit's gap, worst word and coverage. A manifest line is
+// alternative alone and prints the best fit's gap, worst word, coverage and words, and the next best
+// alternative's gap. A manifest line is
 // "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
 // alternative said (0 for none). So that calibrate.py can try values, VLS_ASRCALIB_ENTRY,
 // _WORDENTRY (one-word grammars), _PHONE, _SILENCE and _SWAP override the garbage loop's
@@ -118,18 +119,23 @@ int main(int argc, char** argv) {
       // phones, its worst word and its coverage.
       ps->Tuning().alignMinWords = 1;
       int best = -1;
+      double second = 1e9;
       asr::PsOutcome bestOut;
       for (size_t a = 0; a < alternatives.size(); ++a) {
         asr::PsOutcome o;
         if (!ps->Align(samples, alternatives[a], &o, tokens[a]) || o.speechFrames == 0) continue;
         if (best < 0 || o.gapPerFrame < bestOut.gapPerFrame) {
+          if (best >= 0) second = bestOut.gapPerFrame;
           best = int(a);
           bestOut = std::move(o);
+        } else {
+          second = std::min(second, o.gapPerFrame);
         }
       }
       const asr::PsWordGrade* w = bestOut.worstWord >= 0 ? &bestOut.words[size_t(bestOut.worstWord)] : nullptr;
-      std::printf("%s\t%s\t%s\tforced\t%d\t%.2f\t%.2f\t%.3f\t%zu\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
-                  best + 1, bestOut.gapPerFrame, w ? w->gap : 0.0, bestOut.coverage, bestOut.words.size());
+      // Then the next best alternative's gap (none: 1e9).
+      std::printf("%s\t%s\t%s\tforced\t%d\t%.2f\t%.2f\t%.3f\t%zu\t%.2f\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+                  best + 1, bestOut.gapPerFrame, w ? w->gap : 0.0, bestOut.coverage, bestOut.words.size(), second);
       std::fflush(stdout);
       continue;
     }

@@ -340,7 +340,8 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
       {"mumbled", "-v fr -s 175|lowpass 1200 tempo 1.1 vol 0.4", kReplies[0], Attempt::kGraded},
       {"accented in noise", "-v it -s 160|vol 0.5 synth whitenoise mix 0.4", kReplies[0], Attempt::kLow},
       {"quiet, fast and dull", "-v en -s 280 -a 10|lowpass 1000", kReplies[0], Attempt::kGraded},
-      // The reply search hears only pauses in this one: aligned, it fits its text well.
+      // The reply search hears only pauses in this one: aligned, it fits its text well (an alignment
+      // pruned as the reply search is found no path to the text's end on it).
       {"quieter and quicker", "-v en-gb-scotland -s 330 -a 10|lowpass 900", kReplies[0], Attempt::kGraded},
       {"another sentence", "-v en-us -s 160|vol 0.8", "The weather is cold and the train was late again.",
        Attempt::kRefused},
