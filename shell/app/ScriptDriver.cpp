@@ -24,6 +24,7 @@
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/app/MainFrame.h"
+#include "speech/reco/RecoAl.h"
 
 namespace {
 
@@ -259,6 +260,21 @@ void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
   else m_desktop.PostQuit(1);
 }
 
+// A line that waits for a state: nothing once it holds, else what the idle hook returns (the time
+// of the next look, or 0 once a minute has gone by and the script has failed).
+std::optional<int64_t> CScriptDriver::Attendre(bool atteint, const std::string& ligne, const char* erreur) {
+  const int64_t maintenant = base::clock().NowMs();
+  if (m_finAttente < 0) m_finAttente = maintenant + kAttenteTexteMs;
+  if (atteint) {
+    m_finAttente = -1;
+    return std::nullopt;
+  }
+  if (maintenant < m_finAttente) return maintenant + 50;
+  m_finAttente = -1;
+  Echec(ligne, erreur);
+  return 0;
+}
+
 int64_t CScriptDriver::Etape() {
   if (!m_bDemarre && m_desktop.ModalDepth() == 0) return -1;
   // Here the program is idle: the last command's time ends now.
@@ -309,15 +325,21 @@ int64_t CScriptDriver::Etape() {
       Echec(ligne, "until takes a text");
       return 0;
     }
-    const int64_t maintenant = base::clock().NowMs();
-    if (m_finAttente < 0) m_finAttente = maintenant + kAttenteTexteMs;
-    if (TextesAffiches(-1).find(attendu) == std::string::npos) {
-      if (maintenant < m_finAttente) return maintenant + 50;
-      m_finAttente = -1;
-      Echec(ligne, "the text did not show within a minute");
-      return 0;
-    }
-    m_finAttente = -1;
+    const bool affiche = TextesAffiches(-1).find(attendu) != std::string::npos;
+    if (const std::optional<int64_t> r = Attendre(affiche, ligne, "the text did not show within a minute")) return *r;
+  }
+  if (mots[0] == "screen" && mots.size() == 2) {
+    // "screen NAME" ends once the current screen is NAME.
+    CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
+    const bool venu = v && mots[1] == v->GetNomEcran();
+    if (const std::optional<int64_t> r = Attendre(venu, ligne, "the screen did not come within a minute")) return *r;
+  }
+  if (mots[0] == "taken") {
+    // The line ends once every take the script named has been taken and the recogniser is done
+    // with it (heard or refused).
+    const CRecoAl* reco = TheRecoAl();
+    const bool enCours = asr::PeekScriptedTake().has_value() || (reco && reco->IsMoteurOccupe());
+    if (const std::optional<int64_t> r = Attendre(!enCours, ligne, "the takes were not all heard within a minute")) return *r;
   }
   if (mots[0] == "wait") {
     int ms = 0;
@@ -345,7 +367,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
   gfx::Point p, q;
   if (c == "until") {
     Sortie("%s\n", ligne.c_str());
-  } else if (c == "idle" || c == "wait" || c == "closed") {
+  } else if (c == "idle" || c == "wait" || c == "closed" || c == "taken") {
     Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;
@@ -444,6 +466,10 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
     }
     Sortie("shot %s\n", mots[1].c_str());
   } else if (c == "screen") {
+    if (mots.size() > 2) {
+      erreur = "screen takes a screen's name or nothing";
+      return false;
+    }
     CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
     Sortie("screen %s\n", v ? v->GetNomEcran() : "none");
   } else if (c == "text") {

@@ -13,6 +13,7 @@
 // the process's start.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class CScriptDriver {
   void Echec(const std::string& ligne, const std::string& erreur);
   // What the `text` command prints: the current screen's visible text windows, or the dialog's.
   std::string TextesAffiches(int id) const;
+  std::optional<int64_t> Attendre(bool atteint, const std::string& ligne, const char* erreur);
   static constexpr int64_t kAttenteTexteMs = 60000;
   // A command's line of output: printed now, or with its time at the next idle.
   void Sortie(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -165,6 +165,11 @@ bool CRecoAl::Occupe() {
 
 bool CRecoAl::IsOccupe() { return m_pMoteur && Occupe(); }
 
+bool CRecoAl::IsMoteurOccupe() const {
+  int occupe = 0;
+  return m_pMoteur && m_pMoteur->IsBusy(&occupe) == asr::kAsrOk && occupe;
+}
+
 void CRecoAl::Attendre(ui::Window* fenetre) {
   if (!m_pMoteur) return;
   while (m_pMoteur && Occupe()) {

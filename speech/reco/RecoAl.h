@@ -54,6 +54,8 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   void DetruireMoteur();
 
   bool IsOccupe();
+  // The engine is on a take (listening or deciding), without the front's time limit.
+  bool IsMoteurOccupe() const;
   void Attendre(ui::Window* fenetre);
   uint32_t GetErreur();
   bool ChargerQuestion(int question);

@@ -140,3 +140,27 @@ spoken_take() {  # spoken_take VOICE WPM OUT.wav TEXT
   espeak-ng -v "$1" -s "$2" -w "$3.espeak.wav" "$4" &&
     sox -D "$3.espeak.wav" -r 16000 -c 1 -b 16 "$3" && rm "$3.espeak.wav"
 }
+
+# SDL's disk driver opens its file anew each time a sound opens the device: it writes into a pipe
+# whose reader keeps every sound whole, in order, in DIR/audio.raw, however late the shell runs.
+start_audio() {  # start_audio DIR
+  rm -f "$1/audio.fifo" "$1/audio.raw" "$1/audio.stop"
+  mkfifo "$1/audio.fifo"
+  : >"$1/audio.raw"
+  (while [ ! -e "$1/audio.stop" ]; do cat "$1/audio.fifo" >>"$1/audio.raw"; done) &
+  AUDIO_READER=$!
+  disown "$AUDIO_READER"  # the display's stop waits for its own processes only
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$1/audio.fifo
+}
+stop_audio() {  # stop_audio DIR
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_DISKAUDIOFILE
+  # A reader waiting on the pipe for the next sound is let go by an empty write of our own.
+  : >"$1/audio.stop"
+  for _ in $(seq 50); do
+    kill -0 "$AUDIO_READER" 2>/dev/null || break
+    timeout 1 sh -c ": >'$1/audio.fifo'" 2>/dev/null
+    sleep 0.1
+  done
+  rm -f "$1/audio.fifo" "$1/audio.stop"
+}

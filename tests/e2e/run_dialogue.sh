@@ -57,26 +57,6 @@ settings() {
   printf '\n[HKEY_CURRENT_USER\\Software\\Dovrane\\Velisandro\\Ver35\\PRO]\n"TrackingMode"=dword:00000002\n' >> "$VLS_USER_REGISTRY"
 }
 
-# What SDL's disk driver plays goes into a pipe that is read into DIR/audio.raw: the driver opens
-# its file anew for every sound, and a plain file would keep only the last one. The reader is no
-# job of this shell (stop_x waits for those).
-start_audio() {  # start_audio DIR
-  rm -f "$1/audio.fifo" "$1/audio.raw" "$1/audio.stop" "$1/audio.pid"
-  mkfifo "$1/audio.fifo"
-  : > "$1/audio.raw"
-  ( (while [ ! -e "$1/audio.stop" ]; do cat "$1/audio.fifo" >> "$1/audio.raw"; done) &
-    echo $! > "$1/audio.pid" )
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$1/audio.fifo
-}
-stop_audio() {  # stop_audio DIR
-  touch "$1/audio.stop"
-  # A reader waiting for the next sound is let go.
-  timeout 2 sh -c ": > '$1/audio.fifo'" 2>/dev/null
-  kill "$(cat "$1/audio.pid")" 2>/dev/null
-  export SDL_AUDIODRIVER=dummy
-  unset SDL_DISKAUDIOFILE
-}
-
 run() {  # run DIR SCRIPT DISPLAY_SET [LAST_SCREEN]
   local u=$1 size=${3%x*} last=${4:-Synth}
   sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/$2" > "$u/script.$2"

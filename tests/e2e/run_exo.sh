@@ -71,21 +71,9 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   # ---- the learner's way through the screen
   d=$OUT/$name
   fresh_user_exo "$name"
-  # SDL's disk driver starts its file again each time a sound opens the device: it writes into a
-  # pipe whose reader keeps every sound, in order.
-  mkfifo "$d/audio.fifo"
-  (while [ ! -e "$d/audio.stop" ]; do cat "$d/audio.fifo" >>"$d/audio.raw"; done) &
-  lecteur=$!
-  disown "$lecteur"  # the display's stop waits for its own processes only
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.fifo
+  start_audio "$d"
   run "$d" "$size" "$(make_script "exo-$name.txt" "$d")"
-  export SDL_AUDIODRIVER=dummy
-  unset SDL_DISKAUDIOFILE
-  # The reader stops; a last empty write releases a reader waiting on the pipe.
-  : >"$d/audio.stop"
-  timeout 5 sh -c ": >'$d/audio.fifo'"
-  for _ in $(seq 50); do kill -0 "$lecteur" 2>/dev/null || break; sleep 0.1; done
-  rm -f "$d/audio.fifo" "$d/audio.stop"
+  stop_audio "$d"
   [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Exo screen GraDi screen Exo screen Exo " ] ||
     fail "$name: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
   # The clock runs.

@@ -48,8 +48,6 @@ MODEL=$DEMO/ANG10001/LOCU/00121.WAV
 # Opening a trainer from the chooser replaces the trainer the history kept (the main window keeps
 # one entry of a screen class on top): the last back goes home.
 want="screen Acc screen CHOP screen Pron screen CHOP screen Pron screen CHOP screen Pron screen CHOP screen Pron screen Acc "
-# The refusal is looked for every 400 ms until the take after it starts.
-poll=$(for i in $(seq 30); do printf 'wait 400\\ntext 2012\\n'; done)
 
 setup_user() {  # setup_user DIR SIZE DEPTH
   local d=$1
@@ -85,7 +83,7 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   local skin=$BIN/${jeu}Pron.ECE
   mkdir -p "$d"
   setup_user "$d" "$2" "$3"
-  sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@X@|$5|g; s|@Y@|$6|g; s|@VX@|$7|; s|@VY@|$8|; s|@WAIT@|14000|; s|@POLL@|$poll|" "$HERE/pron.txt" > "$d/script.txt"
+  sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@X@|$5|g; s|@Y@|$6|g; s|@VX@|$7|; s|@VY@|$8|" "$HERE/pron.txt" > "$d/script.txt"
   if [ "$4" = yes ]; then unset VLS_HEADLESS; else export VLS_HEADLESS=1; fi
   timeout 600 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt" &
   local vls=$!

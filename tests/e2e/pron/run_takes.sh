@@ -9,6 +9,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 for p in espeak-ng sox python3; do
   command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
 done
+. "$HERE/../lib.sh"
 rm -rf "$OUT"
 mkdir -p "$OUT/takes" "$OUT/kept"
 T=$OUT/takes d=$OUT
@@ -25,11 +26,8 @@ export VLS_DEPTH=16 VLS_DISPLAY=1024x768x16
 "$BIN/mkprofile" Ver35 "$DEMO" >/dev/null
 # Speech at its normal speed and the volume as recorded, so that the output is the take's samples.
 sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007\n"Volume"=dword:0000000a/' "$VLS_USER_REGISTRY"
-sed "s|@OUT@|$d|g; s|@TAKES@|$T|g; s|@WAIT@|12000|g" "$HERE/takes.txt" > "$d/script.txt"
-# SDL's disk driver opens its file anew for each sound: a pipe read without a pause keeps every
-# sound whole, one after the other, however late this shell gets the processor.
-mkfifo "$d/audio.fifo"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.fifo
+sed "s|@OUT@|$d|g; s|@TAKES@|$T|g;" "$HERE/takes.txt" > "$d/script.txt"
+start_audio "$d"
 
 xvfb= wm=
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
@@ -47,9 +45,6 @@ else
 fi
 timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt" &
 vls=$!
-mkdir -p "$d/sounds"
-( while kill -0 $vls 2>/dev/null; do cat "$d/audio.fifo"; done >"$d/sounds/all.raw" ) &
-lecteur=$!
 # The takes' files go with their trainer: each is copied once it is whole.
 while kill -0 $vls 2>/dev/null; do
   for f in $(find "$VLS_DATA_DIR" -name 'KVT*.wav' 2>/dev/null); do
@@ -59,9 +54,7 @@ while kill -0 $vls 2>/dev/null; do
 done
 wait $vls
 rc=$?
-# The reader may wait in an open that no sound will answer now: a writer of our own lets it go.
-while kill -0 $lecteur 2>/dev/null; do exec 3<>"$d/audio.fifo"; exec 3>&-; sleep 0.1; done
-wait $lecteur 2>/dev/null
+stop_audio "$d"
 [ -n "$wm" ] && kill $wm 2>/dev/null
 [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
 wait 2>/dev/null
@@ -70,21 +63,23 @@ wait 2>/dev/null
 # The two takes, in number order; the second is the one played back.
 mapfile -t prises < <(ls "$d/kept" | sort -t- -k2 -n)
 [ "${#prises[@]}" = 2 ] || { echo "FAIL: ${#prises[@]} takes were kept, not 2: ${prises[*]}"; exit 1; }
-python3 - "$d/sounds" "$d/kept/${prises[1]}" <<'PY'
-import os, sys, wave
-sounds, take = sys.argv[1], sys.argv[2]
+python3 - "$d/audio.raw" "$d/kept/${prises[1]}" <<'PY'
+import sys, wave
+sound, take = sys.argv[1], sys.argv[2]
 w = wave.open(take)
 if (w.getnchannels(), w.getsampwidth()) != (1, 2):
     sys.exit("FAIL: the take is not 16-bit mono")
 data = w.readframes(w.getnframes())
-outs = [open(os.path.join(sounds, f), "rb").read() for f in sorted(os.listdir(sounds))]
+out = open(sound, "rb").read()
 # All of the take but a tenth at each end (half a second at least): a playback cut to a range misses it.
 n = len(data) // 2
 part = data[2 * (n // 10):2 * (n - n // 10)]
 if len(part) < 2 * w.getframerate() // 2:
     sys.exit("FAIL: the take is too short (%d samples)" % n)
-if not any((at := out.find(part)) >= 0 and at % 2 == 0 for out in outs):
-    sys.exit("FAIL: no sound of the output (%s bytes) holds the take's %d samples" % (
-        ", ".join(str(len(o)) for o in outs), n))
+at = out.find(part)
+while at >= 0 and at % 2:
+    at = out.find(part, at + 1)
+if at < 0:
+    sys.exit("FAIL: the output's sounds (%d bytes) do not hold the take's %d samples" % (len(out), n))
 print("the playback holds the whole take (%d samples)" % n)
 PY
