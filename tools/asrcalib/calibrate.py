@@ -2,8 +2,10 @@
 """Calibrates the recogniser's grading on espeak-ng speech.
 
   calibrate.py make DIR [SEED]       writes DIR/fit and DIR/held: takes and their manifests
-  calibrate.py run DIR SET [K=V...]  decodes a set with build-opt/bin/asrcalib on at most 3 cores
-                                     (K=V: VLS_ASRCALIB_* overrides), writes DIR/SET.out.tsv
+  calibrate.py run DIR SET [K=V...] [--FLAG...]
+                                     decodes a set with build-opt/bin/asrcalib on at most 3 cores
+                                     (K=V: VLS_ASRCALIB_* overrides, --FLAG: asrcalib's switches),
+                                     writes DIR/SET.out.tsv
   calibrate.py fit DIR               fits the score limits on the fit set, judges them on the held
                                      set (other voices and sentences) and prints the figures
   calibrate.py judge DIR [SET...]    the figures of decoded sets (DIR/SET.out.tsv) with the limits
