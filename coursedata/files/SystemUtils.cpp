@@ -174,8 +174,13 @@ void TraiterMessages(uint32_t fenetre) {
       h.messages->Repost(m);
       break;
     }
-    if (fenetre != 0 && m.fenetre == fenetre) later.push_back(m);
-    else h.messages->Dispatch(m);
+    if (fenetre != 0 && m.fenetre == fenetre && !h.messages->IsRepaint(m)) {
+      // The waiting window's timers tick again after the wait: held, their ticks would pile up
+      // in front of the paints and the input, and the screen would stop during a long wait.
+      if (m.message != kWmTimer) later.push_back(m);
+    } else {
+      h.messages->Dispatch(m);
+    }
   }
   // Posted again only now, so that the pumping does not take them a second time.
   for (const QueuedMessage& l : later) h.messages->Repost(l);

@@ -36,6 +36,8 @@ class MessageQueueHook {
   virtual void Repost(const QueuedMessage& m) = 0;
   // Translates and dispatches it to its window.
   virtual void Dispatch(const QueuedMessage& m) = 0;
+  // A window's request to repaint itself: no event of the window, so handled during a wait too.
+  virtual bool IsRepaint(const QueuedMessage& m) const { (void)m; return false; }
 };
 
 // One video device: its friendly name (shown) and the device name the players choose by.
@@ -87,7 +89,8 @@ int EstimerVitesseProcesseur();
 void ListerPilotesVideo(std::vector<std::string>* listBox, std::vector<std::string>* noms);
 
 // Handles at most 11 waiting messages of the thread: those for `fenetre` are posted again after
-// the pumping (so they are handled after the wait), others dispatched; WM_QUIT stops and is posted
+// the pumping (so they are handled after the wait), except its timer ticks, which are dropped, and
+// its repaint requests, which are dispatched; others are dispatched; WM_QUIT stops and is posted
 // again.
 void TraiterMessages(uint32_t fenetre);
 // Handles messages (timer messages are dropped) until `ms` milliseconds of base::clock() passed.

@@ -351,14 +351,10 @@ void PocketSphinxEngine::Worker(unsigned generation) {
       tokens.emplace_back();
       alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252, &tokens.back()));
     }
-    decoded = m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens);
-    // The trainer knows what the learner is saying: a weak attempt that lost to the garbage loop
-    // is graded by aligning it to the text, and refused only when it is plainly something else.
-    if (decoded && m_kind == Kind::Pronunciation && alternatives.size() == 1 && !outcome.speechless &&
-        (outcome.sequence.empty() || outcome.score == 0)) {
-      PsOutcome aligned;
-      if (m_ps->Align(samples, alternatives[0], &aligned, tokens[0])) outcome = std::move(aligned);
-    }
+    // The trainer knows what the learner is saying.
+    decoded = m_kind == Kind::Pronunciation && alternatives.size() == 1
+                  ? m_ps->Pronounce(samples, alternatives[0], &outcome, tokens[0])
+                  : m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens);
   }
   if (!decoded) {
     m_error = kAsrErrDecoder;

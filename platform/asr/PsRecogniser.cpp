@@ -224,12 +224,16 @@ std::mutex& LibraryMutex() {
   return m;
 }
 
-bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_ln_t** config, std::string* error) {
+bool MakeDecoder(const std::string& hmm, bool freeLoop, const std::vector<std::string>& options, ps_decoder_t** ps,
+                 cmd_ln_t** config, std::string* error) {
   std::lock_guard<std::mutex> lock(LibraryMutex());
   static std::once_flag quiet;
   std::call_once(quiet, [] { err_set_logfp(nullptr); });
-  *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-fsgusefiller", "no", "-bestpath", "no",
-                        "-samprate", "16000", nullptr);
+  std::vector<std::string> args = {"-hmm", hmm, "-fsgusefiller", "no", "-bestpath", "no", "-samprate", "16000"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv = {const_cast<char*>("asr")};
+  for (std::string& a : args) argv.push_back(a.data());
+  *config = cmd_ln_parse_r(nullptr, ps_args(), int32(argv.size()), argv.data(), TRUE);
   if (!*config) {
     *error = "cannot configure the recogniser with the model " + hmm;
     return false;
@@ -262,7 +266,7 @@ bool MakeDecoder(const std::string& hmm, bool freeLoop, ps_decoder_t** ps, cmd_l
 
 }  // namespace
 
-std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
+std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error, const std::vector<std::string>& options) {
   std::string folder = "/usr/share/pocketsphinx/model/en-us";
   if (const char* m = std::getenv("VLS_ASR_MODEL"); m && *m) folder = m;
   std::string hmm = folder + "/en-us", dict = folder + "/cmudict-en-us.dict";
@@ -270,8 +274,8 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error) {
   // The dictionary is read while the second decoder loads (the two decoders load in turn).
   std::string freeError;
   bool freeMade = false;
-  std::thread free([&] { freeMade = MakeDecoder(hmm, true, &r->m_free, &r->m_freeConfig, &freeError); });
-  bool made = r->LoadDictionary(dict, error) && MakeDecoder(hmm, false, &r->m_ps, &r->m_config, error);
+  std::thread free([&] { freeMade = MakeDecoder(hmm, true, options, &r->m_free, &r->m_freeConfig, &freeError); });
+  bool made = r->LoadDictionary(dict, error) && MakeDecoder(hmm, false, options, &r->m_ps, &r->m_config, error);
   free.join();
   if (made && !freeMade) *error = freeError;
   if (!made || !freeMade) return nullptr;
@@ -365,7 +369,17 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
     fsg_model_null_trans_add(fsg, 3, 2, 0);
   }
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+  // A search reads its beams when it is made. Without the loop nothing ends a path but the text's
+  // last word, and on a mumbled or noisy take the beams pruned every path to it before the take
+  // ended (no alignment at all). A text's one path is a few models a frame: it goes unpruned.
+  const char* const kBeams[] = {"-beam", "-pbeam", "-wbeam"};
+  double beams[3];
+  for (int i = 0; i < 3; ++i) {
+    beams[i] = cmd_ln_float64_r(m_config, kBeams[i]);
+    if (!garbage) cmd_ln_set_float64_r(m_config, kBeams[i], 1e-300);
+  }
   bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0 && ps_set_search(m_ps, "reply") == 0;
+  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(m_config, kBeams[i], beams[i]);
   fsg_model_free(fsg);
   return set;
 }
@@ -622,10 +636,12 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
   // Only the text's words can be on the path; a path without them all is no alignment.
   if (said.size() != words.size()) return true;
   out->sequence = {0};
+  out->aligned = true;
   Grade(path, said, free, -1, alternatives, {tokens}, out);
-  // The grade of an aligned take: its own limits, no coverage rule (pauses are the learner's), the
-  // worst word capping the score as for replies.
+  // The grade of an aligned take: its own limits and least coverage, the worst word capping the
+  // score as for replies.
   int score = std::min(ScoreOfGap(out->gapPerFrame, m_tuning.alignLimits), m_tuning.alignMaxScore);
+  if (out->coverage < m_tuning.alignMinCoverage) score = 0;
   if (out->worstWord >= 0 && out->words.size() > 1) {
     const PsWordGrade& w = out->words[size_t(out->worstWord)];
     score = std::min(score, std::max(1, ScoreOfGap(w.gap, m_tuning.wordLimits)));
@@ -636,6 +652,18 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
     out->markedWord = -1;
   }
   out->score = score;
+  return true;
+}
+
+bool PsRecogniser::Pronounce(const std::vector<int16_t>& samples, const std::vector<std::string>& words,
+                             PsOutcome* out, const std::vector<int>& tokens) {
+  if (!Recognise(samples, {words}, false, out, {tokens})) return false;
+  // A weak attempt that lost to the garbage loop is graded by aligning it to the text, and refused
+  // only when it is plainly something else. A quiet one may even lose to the loop's pauses: when it
+  // aligns well it was the text, else it stays "nothing heard".
+  if (!out->sequence.empty() && out->score > 0) return true;
+  PsOutcome aligned;
+  if (Align(samples, words, &aligned, tokens) && (!out->speechless || aligned.score > 0)) *out = std::move(aligned);
   return true;
 }
 

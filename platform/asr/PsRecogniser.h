@@ -53,7 +53,10 @@ struct PsTuning {
   // Grading a take against one known text it is aligned to (the pronunciation trainer): the gap
   // per speech frame of the aligned words scores 7 up to alignLimits[0], and so on; beyond [6] the
   // take is plainly not the text and scores 0. The worst word is marked from `alignMarkScore` down.
-  double alignLimits[7] = {-5, 2, 8, 14, 20, 27, 38};
+  double alignLimits[7] = {-5, -2, 1, 3, 7.7, 8.9, 11.8};
+  // An aligned text must cover this share of the speech: aligned to another sentence, much of the
+  // speech goes to the text's pauses.
+  double alignMinCoverage = 0.85;
   int alignMarkScore = 4;
   // An aligned take lost to the garbage loop first: a weak attempt, which scores this much at most.
   int alignMaxScore = 3;
@@ -87,6 +90,7 @@ struct PsOutcome {
   int worstWord = -1;         // index in `words` of the worst graded word, -1 when none
   int markedWord = -1;        // token of the marked word in its alternative, -1 when none
   bool swapped = false;       // heard with one word said as something else (that word is marked)
+  bool aligned = false;       // graded aligned to its known text (Pronounce, when the reply search refused)
   int score = 0;              // 0..7; 0 whenever no alternative is accepted
 };
 
@@ -94,7 +98,8 @@ class PsRecogniser {
  public:
   static constexpr int kRate = 16000;
   // Loads the model (VLS_ASR_MODEL names another model folder); null with a reason on failure.
-  static std::unique_ptr<PsRecogniser> Create(std::string* error);
+  // `options` ("-name", "value", ...) change the decoders' settings, for the calibration's trials.
+  static std::unique_ptr<PsRecogniser> Create(std::string* error, const std::vector<std::string>& options = {});
   ~PsRecogniser();
 
   // The dictionary words of a text in code page `codePage`; a word the dictionary lacks gets a
@@ -113,6 +118,10 @@ class PsRecogniser {
   // the decoder fails.
   bool Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
              const std::vector<int>& tokens = {});
+  // The pronunciation trainer's grade of a take of its one known text: the reply search first, and
+  // when that refuses the take, the alignment. False when the decoder fails.
+  bool Pronounce(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
+                 const std::vector<int>& tokens = {});
 
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);

@@ -16,6 +16,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Window.h"
+#include "screens/vue/BufferView.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/cmdline/Trace.h"
 
@@ -47,6 +48,9 @@ class FileMessagesBureau : public MessageQueueHook {
     ui::MSG m{ui::Hwnd(q.fenetre), q.message, ui::WPARAM(q.wParam), ui::LPARAM(q.lParam), 0};
     m_bureau.DispatchMessage(m);
   }
+  // A screen's refresh copies its back buffer to the window: a paint (a blinking light of the
+  // recording panel drawn into the screen's buffer shows through it during a wait).
+  bool IsRepaint(const QueuedMessage& q) const override { return q.message == WM_RAFRAICHIR; }
 
  private:
   ui::Desktop& m_bureau;

@@ -206,12 +206,22 @@ void CMainFrame::SupprimerDernierUndo() {
 // ---------------------------------------------------------------------------- switching
 
 void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
+  // A screen being left may wait for the recogniser with the loop running: a change asked
+  // meanwhile (a second click) would destroy it under its own leaving.
+  if (m_bDepartEnCours) return;
   CDovraneCursor& curseurs = CurseurGlobal();
   curseurs.DebutAttente();
   CVueBase* ancienne = GetVueCourante();
   if (ancienne) {
-    ancienne->Arreter();
-    ancienne->Desactiver();
+    m_bDepartEnCours = true;
+    try {
+      ancienne->Arreter();
+      ancienne->Desactiver();
+    } catch (...) {
+      m_bDepartEnCours = false;
+      throw;
+    }
+    m_bDepartEnCours = false;
     if (garder && ancienne->IsKeptInHistory()) {
       m_historique.push_back(ancienne->GetRuntimeClass());
       try {

@@ -108,4 +108,5 @@ class CMainFrame : public ui::FrameWindow {
   CDibDC m_tampon;
   std::unique_ptr<CVueBase> m_pVue;
   process::SingleInstance* m_pInstance = nullptr;
+  bool m_bDepartEnCours = false;  // the current screen is being left
 };

@@ -134,6 +134,7 @@ void DialogueAttente::RealiserPalette() {
 }
 
 void DialogueAttente::OnPaint() {
+  m_nDrapeaux |= kMontre;
   ui::PaintDC dc(this);
   if (const auto& g = TablePalettes::Instance().globale)
     if (ui::Desktop* d = ui::Desktop::Current()) d->RealizePalette(*g);
@@ -184,6 +185,10 @@ void AppliquerPriorite(int priorite) {
 
 void AttenteWorker(ProgressThreadInfo* info, int priorite, std::exception_ptr* erreur) {
   AppliquerPriorite(priorite);
+  // The dialog on screen first: a message of the job comes over it, not over an empty screen
+  // (two seconds at most, should it never paint).
+  for (int i = 0; i < 400 && !(info->dialogue->GetDrapeaux() & (DialogueAttente::kMontre | DialogueAttente::kBoucleFinie)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   try {
     info->resultat = info->travail(info->argument);
   } catch (const base::FileException&) {
@@ -214,6 +219,7 @@ bool RunInWaitDialog(const TravailAttente& travail, uint32_t argument, int prior
   } catch (...) {
     boucle = std::current_exception();  // raised again once the worker is done with the dialog
   }
+  dialogue.MarquerBoucleFinie();
   // The dialog ends only with the job, unless its loop was cut short (the program quitting, no
   // display): the job, which may still send to windows of this thread, is waited for here.
   ui::Desktop* d = ui::Desktop::Current();

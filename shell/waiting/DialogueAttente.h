@@ -34,7 +34,8 @@ class DialogueAttente : public ui::Dialog {
   static constexpr int kTaillePolice = 8;
   // Template 126: 187 x 94 dialog units, centred.
   static constexpr int kLargeurModele = 187, kHauteurModele = 94;
-  enum Drapeaux : unsigned { kInitialise = 1, kTermine = 2 };
+  // kMontre: painted once; kBoucleFinie: its modal loop is over (or never ran).
+  enum Drapeaux : unsigned { kInitialise = 1, kTermine = 2, kMontre = 4, kBoucleFinie = 8 };
 
   // `config`: the display set whose "Att" skin is shown (null: TheConfiguration()).
   explicit DialogueAttente(ui::Window* parent = nullptr, BaseConfig* config = nullptr);
@@ -46,6 +47,7 @@ class DialogueAttente : public ui::Dialog {
   // soon as it has been initialised).
   void SignalerFin();
   unsigned GetDrapeaux() const { return m_nDrapeaux; }
+  void MarquerBoucleFinie() { m_nDrapeaux |= kBoucleFinie; }
 
   const gfx::Img& GetImage() const { return m_image; }
   AniEcr* GetAnimation() { return m_element.GetAnimation(); }

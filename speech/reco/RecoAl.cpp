@@ -37,6 +37,16 @@ std::set<CRecoAl*>& Fronts() {
   static std::set<CRecoAl*> fronts;
   return fronts;
 }
+
+// The busy rule's limit. A test setting of script-driven runs only, VLS_TEST_BUSY_LIMIT_MS, may
+// lengthen it, so that an end-to-end run on a loaded machine can watch the screen during the wait.
+int64_t DelaiOccupe() {
+  if (!asr::UsesScriptedTakes()) return CRecoAl::kDelaiOccupeMs;
+  const char* v = std::getenv("VLS_TEST_BUSY_LIMIT_MS");
+  char* fin = nullptr;
+  const long ms = v && *v ? std::strtol(v, &fin, 10) : 0;
+  return fin && !*fin && ms > 0 && ms <= 60000 ? ms : CRecoAl::kDelaiOccupeMs;
+}
 }  // namespace
 
 // The container as the engine's worker sees it: posts to the front's window, from any thread.
@@ -157,7 +167,7 @@ bool CRecoAl::Occupe() {
   }
   const int64_t maintenant = base::clock().NowMs();
   if (m_nEcheance == 0) {
-    m_nEcheance = maintenant + kDelaiOccupeMs;
+    m_nEcheance = maintenant + DelaiOccupe();
     return true;
   }
   return maintenant < m_nEcheance;

@@ -129,9 +129,13 @@ branch() {  # branch NAME SCRIPT QUESTIONS REPLIES RECORDING=TAKE...
   check_events "$u" "$u/events.txt" "$questions" "$replies"
   check_recordings "$u" "$@"
 }
-# First branch: nothing -> 3; refused, silence, order -> 2; no -> 3; card -> 4; goodbye.
+# First branch: nothing -> 3; room noise, refused, silence, order -> 2; no -> 3; card -> 4; goodbye.
 branch branch-a dialogue-a.txt "1 3 2 3 4 " "3.1 3.1 2.1 1.1 1.1 " Q1R3P1=q1-nothing Q3R3P1=q3-order \
   Q2R2P1=q2-no Q3R1P1=q3-card "Q4R1P1=q4-goodbye|q4-goodbye2"
+# The room's noise, said first at question 3: what the screen shows once it is heard holds no refusal.
+noise=$(awk '/^say .*\/room\.wav$/ {on = 1; next} on && /^say / {exit} on' "$OUT/branch-a/out.dialogue-a.txt")
+echo "$noise" | grep -q '^text' || fail "branch-a: no text printed after the room's noise"
+! echo "$noise" | grep -q 'not one of the answers' || fail "branch-a: a refusal shown for the room's noise"
 # Second branch: water -> 2; yes, cake -> 3; cash, here, keep -> 4; thanks, soon.
 branch branch-b dialogue-b.txt "1 2 3 4 " "2.1 1.1 1.2 2.1 2.2 2.3 2.1 2.2 " Q1R2P1=q1-water Q2R1P1=q2-yes \
   Q2R1P2=q2-cake Q3R2P1=q3-cash Q3R2P2=q3-here Q3R2P3=q3-keep Q4R2P1=q4-thanks Q4R2P2=q4-soon

@@ -7,7 +7,7 @@
 #   learner knows it) show in the program's own box; the first ends start-up, the second goes on
 #   to the home screen.
 # - A course root on a CD-ROM drive without its disc: 12304 until the disc is in (OK tries again)
-#   or the learner gives up (Cancel ends start-up).
+#   or the learner gives up (Cancel ends start-up); with the installation disc in it, 12302.
 #   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -17,7 +17,7 @@ export ASAN_OPTIONS=detect_leaks=0
 command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "SKIP: xdotool or xprop missing"; exit 77; }
 
 texte() { "$BIN/lanquery" "$BIN/ANG45.LAN" "$1"; }
-T4701=$(texte 4701) T4719=$(texte 4719) T12304=$(texte 12304)
+T4701=$(texte 4701) T4719=$(texte 4719) T12302=$(texte 12302) T12304=$(texte 12304)
 T10524=$(texte 10524 | sed 's/^@s //')
 
 # The id of the visible window titled exactly TITLE, once it shows (at most 60 s).
@@ -148,13 +148,17 @@ run_box() {
   echo $? >"$d/rc"
   stop_x
 }
+# user_box NAME ROOT KEYS: run_box for a fresh user of that course root, boxes answered by KEYS.
+user_box() {
+  fresh_user "$1" "" "$2"
+  unset VLS_MSGBOX_REPONSES
+  run_box "$1" "$OUT/$1" "$3"
+}
 
 # A root that is set up (its configuration) and holds no course.
 mkdir -p "$OUT/root-vide"
 cp "$DEMO/CONFIGUR.CFG" "$OUT/root-vide/"
-fresh_user vide "" "$OUT/root-vide"
-unset VLS_MSGBOX_REPONSES
-run_box vide "$OUT/vide" "shot $OUT/vide/box.png\nkey Return\n"
+user_box vide "$OUT/root-vide" "shot $OUT/vide/box.png\nkey Return\n"
 grep -qF "$T4701" "$OUT/vide/messages.log" || fail "vide: message 4701 not shown ($(cat "$OUT/vide/messages.log"))"
 grep -q "setup for this user\|not set up" "$OUT/vide/messages.log" && fail "vide: told the profile is not set up"
 [ "$(cat "$OUT/vide/rc")" != 0 ] || fail "vide: start-up did not end"
@@ -165,9 +169,7 @@ cp "$DEMO/CONFIGUR.CFG" "$OUT/root-abime/"
 cp -r "$DEMO/ANG10001" "$OUT/root-abime/"
 zq=$OUT/root-abime/ANG10001/cours.zq
 head -c 1200 "$zq" >"$zq.cut" && mv "$zq.cut" "$zq"
-fresh_user abime "" "$OUT/root-abime"
-unset VLS_MSGBOX_REPONSES
-run_box abime "$OUT/abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
+user_box abime "$OUT/root-abime" "shot $OUT/abime/box.png\nkey Return\nscreen\nquit\n"
 grep -q "^4719	.*$T4719 .*\(ANG10001\|[A-Za-z]\)" "$OUT/abime/messages.log" ||
   fail "abime: message 4719 not shown ($(cat "$OUT/abime/messages.log"))"
 grep -q "^4719	.*$T4719 ANG10001$" "$OUT/abime/messages.log" && fail "abime: the course is named by its code only"
@@ -176,13 +178,19 @@ grep -q "^screen Acc" "$OUT/abime/out.txt" || fail "abime: no home screen after 
 # ------------------------------------------------------------------ the course medium
 # The course root on a CD-ROM drive (the mount table says so) with no disc in it: 12304 is asked
 # again after OK, Cancel ends start-up; with the disc put in while it asks, OK goes on.
-DISQUE=$OUT/cdrom
-mkdir -p "$DISQUE"
+DISQUE=$OUT/cdrom INSTALLATION=$OUT/cdrom-installation
+mkdir -p "$DISQUE" "$INSTALLATION"
 export VLS_MOUNT_TABLE=$OUT/mountinfo
-{ cat /proc/self/mountinfo; echo "901 1 11:0 / $DISQUE ro - iso9660 /dev/sr9 ro"; } >"$VLS_MOUNT_TABLE"
-fresh_user sansdisque "" "$DISQUE"
-unset VLS_MSGBOX_REPONSES
-run_box sansdisque "$OUT/sansdisque" "key Return\nkey Escape\n"
+{ cat /proc/self/mountinfo; echo "901 1 11:0 / $DISQUE ro - iso9660 /dev/sr9 ro"
+  echo "902 1 11:1 / $INSTALLATION ro - iso9660 /dev/sr8 ro"; } >"$VLS_MOUNT_TABLE"
+# The drive holds the installation disc instead of the course's: 12302, and Cancel ends start-up.
+touch "$INSTALLATION/vls.exe" "$INSTALLATION/data.z" "$INSTALLATION/setup.exe"
+user_box installation "$INSTALLATION" "key Escape\n"
+grep -q "^12302	.*$T12302" "$OUT/installation/messages.log" ||
+  fail "installation: 12302 not asked ($(cat "$OUT/installation/messages.log"))"
+grep -q "^12304	" "$OUT/installation/messages.log" && fail "installation: asked for the course disc"
+[ "$(cat "$OUT/installation/rc")" != 0 ] || fail "installation: start-up did not end"
+user_box sansdisque "$DISQUE" "key Return\nkey Escape\n"
 [ "$(grep -c "^12304	.*$T12304" "$OUT/sansdisque/messages.log")" = 2 ] ||
   fail "sansdisque: 12304 not asked twice ($(cat "$OUT/sansdisque/messages.log"))"
 [ "$(cat "$OUT/sansdisque/rc")" != 0 ] || fail "sansdisque: start-up did not end"

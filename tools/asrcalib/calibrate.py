@@ -2,12 +2,17 @@
 """Calibrates the recogniser's grading on espeak-ng speech.
 
   calibrate.py make DIR [SEED]       writes DIR/fit and DIR/held: takes and their manifests
-  calibrate.py run DIR SET [K=V...]  decodes a set with build-opt/bin/asrcalib on at most 3 cores
-                                     (K=V: VLS_ASRCALIB_* overrides), writes DIR/SET.out.tsv
+  calibrate.py run DIR SET [K=V...] [--FLAG...]
+                                     decodes a set with build-opt/bin/asrcalib on at most 3 cores
+                                     (K=V: VLS_ASRCALIB_* overrides, --FLAG: asrcalib's switches),
+                                     writes DIR/SET.out.tsv
   calibrate.py fit DIR               fits the score limits on the fit set, judges them on the held
                                      set (other voices and sentences) and prints the figures
   calibrate.py judge DIR [SET...]    the figures of decoded sets (DIR/SET.out.tsv) with the limits
                                      the engine keeps (PsTuning's defaults)
+  calibrate.py trainer DIR [SEED]    the pronunciation trainer's takes (DIR/tfit, DIR/theld: each
+                                     against its one known sentence), decoded as the trainer grades
+                                     them; fits the alignment's limits on tfit, judges them on theld
 
 The fit and held sets share no voice, variant, accent and sentence. Python's standard library only.
 """
@@ -37,7 +42,7 @@ def cmd_make(folder, seed=20261215):
         print("%s: %d takes" % (name, len(lines)))
 
 
-def cmd_run(folder, name, overrides):
+def cmd_run(folder, name, overrides, flags=()):
     lines = open(os.path.join(folder, name + ".tsv")).read().splitlines()
     env = dict(os.environ)
     for kv in overrides:
@@ -49,7 +54,7 @@ def cmd_run(folder, name, overrides):
         path = os.path.join(folder, "%s.part%d.tsv" % (name, i))
         with open(path, "w") as f:
             f.write("\n".join(chunk) + "\n")
-        procs.append(subprocess.Popen([TOOL, path], stdout=subprocess.PIPE, text=True, env=env))
+        procs.append(subprocess.Popen([TOOL] + list(flags) + [path], stdout=subprocess.PIPE, text=True, env=env))
     rows = []
     header = None
     for p in procs:
@@ -75,7 +80,7 @@ def load(folder, name):
     for line in lines[1:]:
         r = dict(zip(keys, line.split("\t")))
         for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak", "swap",
-                  "score", "marked", "silent"):
+                  "score", "marked", "silent", "aligned"):
             if k in r:
                 r[k] = int(r[k])
         for k in ("gap", "worst_gap", "ms", "coverage"):
@@ -225,6 +230,95 @@ def cmd_judge(folder, names):
     print("\n".join(out))
 
 
+def align_limits():
+    """The alignment's limits, least coverage and most score, and the word limits the engine keeps."""
+    import re
+    text = open(os.path.join(ROOT, "platform", "asr", "PsRecogniser.h")).read()
+    lim = [float(x) for x in re.search(r"double alignLimits\[7\] = \{([^}]*)\}", text).group(1).split(",")]
+    most = int(re.search(r"int alignMaxScore = ([0-9]+)", text).group(1))
+    least = float(re.search(r"double alignMinCoverage = ([0-9.]+)", text).group(1))
+    return lim, least, most, engine_limits()[1]
+
+
+GENUINE = ("right", "right15", "mumbled")
+NOT_IT = ("other", "outside", "foreign")
+
+
+def trainer_grade(r, lim, most, wl, least):
+    """The trainer's score of one row with the alignment's limits `lim` and least coverage `least`."""
+    if r.get("silent") or r["speechless"]:
+        return 0
+    if not r.get("aligned"):
+        return r["score"]
+    s = min(score_of(r["gap"], lim), most)
+    if r["coverage"] < least:
+        s = 0
+    w = worst(r)
+    if s > 0 and w and len(r["words"]) > 1:
+        s = min(s, max(1, score_of(w[2], wl)))
+    return s
+
+
+def trainer_fit(rows, most, wl):
+    """The least coverage and refusal limit of aligned takes that grade the most genuine attempts
+    of the fit set while every impostor that the reply search refused stays refused, REFUSAL_MARGIN
+    beyond the limit (the highest coverage and lowest limit among equals); the limits below share
+    the genuine attempts graded in thirds."""
+    aligned = [r for r in rows if r.get("aligned") and not r.get("silent")]
+    best = None
+    for least in (0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9):
+        for top in sorted(r["gap"] for r in aligned if r["coverage"] >= least):
+            lim = [top] * 7
+            # The nearest impostor stays REFUSAL_MARGIN beyond the limit.
+            wide = [top + REFUSAL_MARGIN] * 7
+            if any(trainer_grade(r, wide, most, wl, least) for r in aligned if r["class"] in NOT_IT):
+                break
+            n = sum(1 for r in aligned if r["class"] in GENUINE and trainer_grade(r, lim, most, wl, least))
+            if best is None or n > best[0] or (n == best[0] and least > best[1]):
+                best = (n, least, top)
+    n, least, top = best or (0, 1.0, -5.0)
+    below = [r["gap"] for r in aligned if r["class"] in GENUINE and r["coverage"] >= least and r["gap"] <= top]
+    third, two = quantile(below, 1 / 3.0), quantile(below, 2 / 3.0)
+    return [min(third, x) for x in (-5, -2, 1, 3)] + [third, two, top], least, n
+
+
+def trainer_judge(rows, lim, least, most, wl, out):
+    out.append("| class | takes | graded | median score | graded by alignment | listen again |")
+    out.append("|---|---|---|---|---|---|")
+    for cls in GENUINE + NOT_IT + ("silence", "noise"):
+        rs = [r for r in rows if r["class"] == cls]
+        if not rs:
+            continue
+        g = [trainer_grade(r, lim, most, wl, least) for r in rs]
+        graded = sum(1 for s in g if s >= 1)
+        by_align = sum(1 for s, r in zip(g, rs) if s >= 1 and r.get("aligned"))
+        again = sum(1 for r in rs if r.get("silent") or r["speechless"])
+        out.append("| %s | %d | %d (%.0f %%) | %.1f | %d | %d |" % (cls, len(rs), graded, 100.0 * graded / len(rs),
+                                                                   statistics.median(g), by_align, again))
+
+
+def cmd_trainer(folder, seed=20261216):
+    for name, held in (("tfit", False), ("theld", True)):
+        if not os.path.exists(os.path.join(folder, name + ".tsv")):
+            lines = material.make_trainer(os.path.join(folder, name), seed + (1 if held else 0), held)
+            with open(os.path.join(folder, name + ".tsv"), "w") as f:
+                f.write("\n".join(lines) + "\n")
+        if not os.path.exists(os.path.join(folder, name + ".out.tsv")):
+            cmd_run(folder, name, [], ["--trainer"])
+    lim, least, most, wl = align_limits()
+    fitrows, heldrows = load(folder, "tfit"), load(folder, "theld")
+    fitted, fleast, n = trainer_fit(fitrows, most, wl)
+    out = ["Fitted: least coverage %.2f, alignment limits %s (%d genuine attempts of the fit set graded aligned)" % (
+        fleast, ", ".join("%.1f" % x for x in fitted), n),
+        "The engine's: least coverage %.2f, alignment limits %s" % (least, ", ".join("%.1f" % x for x in lim)), ""]
+    for title, rows in (("tfit", fitrows), ("theld", heldrows)):
+        for which, l, c in (("the engine's limits", lim, least), ("the fitted limits", fitted, fleast)):
+            out += ["## %s, %s" % (title, which), ""]
+            trainer_judge(rows, l, c, most, wl, out)
+            out.append("")
+    print("\n".join(out))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -233,7 +327,10 @@ def main():
     if cmd == "make":
         cmd_make(folder, *(int(a) for a in sys.argv[3:4]))
     elif cmd == "run":
-        cmd_run(folder, sys.argv[3], sys.argv[4:])
+        cmd_run(folder, sys.argv[3], [a for a in sys.argv[4:] if not a.startswith("--")],
+                [a for a in sys.argv[4:] if a.startswith("--")])
+    elif cmd == "trainer":
+        cmd_trainer(folder, *(int(a) for a in sys.argv[3:4]))
     elif cmd == "fit":
         cmd_fit(folder)
     elif cmd == "judge":

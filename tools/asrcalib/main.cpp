@@ -1,14 +1,17 @@
-// asrcalib [--raw|--align|--forced] [MANIFEST]: decodes every take of a manifest (stdin without one)
+// asrcalib [--raw|--align|--trainer|--forced] [MANIFEST]: decodes every take of a manifest (stdin without one)
 // with the engine's recogniser and prints what its grading rests on, one tab-separated line per take.
 // Each take is first judged for silence and then trimmed and normalised as the program's recognition
 // front does before the engine decodes it; --raw decodes the files as they are; --align grades each
-// take aligned to its expected text, as the pronunciation trainer does; --forced aligns each
-// alternative alone and prints the best fit's gap, worst word and coverage. A manifest line is
+// take aligned to its expected text; --trainer grades it against that one text as the pronunciation
+// trainer does (the reply search, then the alignment when that refuses); --forced aligns each
+// alternative alone and prints the best fit's gap, worst word, coverage and words, and the next best
+// alternative's gap. A manifest line is
 // "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
 // alternative said (0 for none). So that calibrate.py can try values, VLS_ASRCALIB_ENTRY,
 // _WORDENTRY (one-word grammars), _PHONE, _SILENCE and _SWAP override the garbage loop's
-// probabilities, _WORDCOVERAGE a one-word reply's least coverage, and _PAD and _PADSHARE the quiet
-// put around a take (its longest, in ms, and its share of the take).
+// probabilities, _WORDCOVERAGE a one-word reply's least coverage, _PAD and _PADSHARE the quiet
+// put around a take (its longest, in ms, and its share of the take), _ALIGNWORDS the fewest words
+// aligned, and _DECODER the decoders' own settings ("-name value ...").
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,16 +44,20 @@ void Override(const char* name, double* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool raw = false, align = false, forced = false;
+  bool raw = false, align = false, trainer = false, forced = false;
   while (argc > 1 && (std::string(argv[1]) == "--raw" || std::string(argv[1]) == "--align" ||
-                      std::string(argv[1]) == "--forced")) {
+                      std::string(argv[1]) == "--trainer" || std::string(argv[1]) == "--forced")) {
     const std::string a = argv[1];
-    (a == "--raw" ? raw : a == "--align" ? align : forced) = true;
+    (a == "--raw" ? raw : a == "--align" ? align : a == "--trainer" ? trainer : forced) = true;
     --argc;
     ++argv;
   }
   std::string error;
-  auto ps = asr::PsRecogniser::Create(&error);
+  // VLS_ASRCALIB_DECODER: the decoders' settings to try, "-name value ...".
+  std::vector<std::string> options;
+  if (const char* v = std::getenv("VLS_ASRCALIB_DECODER"))
+    for (std::istringstream words(v); words >> std::ws && !words.eof();) options.emplace_back(), words >> options.back();
+  auto ps = asr::PsRecogniser::Create(&error, options);
   if (!ps) {
     std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
     return 1;
@@ -61,10 +68,12 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
   Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
   Override("VLS_ASRCALIB_SWAP", &ps->Tuning().swapEntry);
-  double pad = ps->Tuning().padMs;
+  double pad = ps->Tuning().padMs, alignWords = ps->Tuning().alignMinWords;
   Override("VLS_ASRCALIB_PAD", &pad);
   ps->Tuning().padMs = int(pad);
   Override("VLS_ASRCALIB_PADSHARE", &ps->Tuning().padShare);
+  Override("VLS_ASRCALIB_ALIGNWORDS", &alignWords);
+  ps->Tuning().alignMinWords = int(alignWords);
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
@@ -74,7 +83,7 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
-  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\n");
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\taligned\n");
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = Split(line, '\t');
@@ -87,7 +96,7 @@ int main(int argc, char** argv) {
     // The engine's own order: silence on the take as recorded, then the front's trim and gain.
     const bool silent = !raw && asr::IsSilentTake(samples, asr::PsRecogniser::kRate, 0);
     if (silent) {
-      std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\n", f[0].c_str(),
+      std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\t0\n", f[0].c_str(),
                   f[1].c_str(), f[2].c_str());
       std::fflush(stdout);
       continue;
@@ -110,28 +119,33 @@ int main(int argc, char** argv) {
       // phones, its worst word and its coverage.
       ps->Tuning().alignMinWords = 1;
       int best = -1;
+      double second = 1e9;
       asr::PsOutcome bestOut;
       for (size_t a = 0; a < alternatives.size(); ++a) {
         asr::PsOutcome o;
         if (!ps->Align(samples, alternatives[a], &o, tokens[a]) || o.speechFrames == 0) continue;
         if (best < 0 || o.gapPerFrame < bestOut.gapPerFrame) {
+          if (best >= 0) second = bestOut.gapPerFrame;
           best = int(a);
           bestOut = std::move(o);
+        } else {
+          second = std::min(second, o.gapPerFrame);
         }
       }
       const asr::PsWordGrade* w = bestOut.worstWord >= 0 ? &bestOut.words[size_t(bestOut.worstWord)] : nullptr;
-      std::printf("%s\t%s\t%s\tforced\t%d\t%.2f\t%.2f\t%.3f\t%zu\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
-                  best + 1, bestOut.gapPerFrame, w ? w->gap : 0.0, bestOut.coverage, bestOut.words.size());
+      // Then the next best alternative's gap (none: 1e9).
+      std::printf("%s\t%s\t%s\tforced\t%d\t%.2f\t%.2f\t%.3f\t%zu\t%.2f\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+                  best + 1, bestOut.gapPerFrame, w ? w->gap : 0.0, bestOut.coverage, bestOut.words.size(), second);
       std::fflush(stdout);
       continue;
     }
-    // --align: as the pronunciation trainer grades it, against the expected text (the first one for
-    // a take of none).
+    // --align and --trainer: against the expected text (the first one for a take of none).
     const size_t known = size_t(std::max(0, std::atoi(f[2].c_str()) - 1));
-    const bool ok = align && known < alternatives.size()
-                        ? ps->Align(samples, alternatives[known], &out, tokens[known])
-                        : ps->Recognise(samples, alternatives, false, &out, tokens);
-    if (align && !out.sequence.empty()) out.sequence = {int(known)};
+    const bool one = (align || trainer) && known < alternatives.size();
+    const bool ok = !one    ? ps->Recognise(samples, alternatives, false, &out, tokens)
+                    : align ? ps->Align(samples, alternatives[known], &out, tokens[known])
+                            : ps->Pronounce(samples, alternatives[known], &out, tokens[known]);
+    if (one && !out.sequence.empty()) out.sequence = {int(known)};
     if (!ok) {
       std::fprintf(stderr, "asrcalib: %s: the decoder failed\n", f[0].c_str());
       continue;
@@ -145,11 +159,11 @@ int main(int argc, char** argv) {
       words += b;
     }
     const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
-    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\t0\n", f[0].c_str(), f[1].c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\t0\t%d\n", f[0].c_str(), f[1].c_str(),
                 f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
                 out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
                 worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage, out.swapped ? 1 : 0,
-                out.score, out.markedWord);
+                out.score, out.markedWord, out.aligned ? 1 : 0);
     std::fflush(stdout);
   }
   return 0;

@@ -137,9 +137,20 @@ class Maker:
         voice = self.rng.choice(voices) + self.rng.choice(variants)
         return voice, self.rng.randint(125, 210), self.rng.randint(25, 75)
 
-    def say(self, text, voice, speed, pitch, gain=None, noise=None, snr=None):
-        """One take at 16 kHz: espeak-ng or flite, then sox for an effect, the gain, a lead-in and
-        noise (white, pink or brown at `noise`, or room noise at `snr` dB under the speech)."""
+    def english(self, held, accented):
+        """A speaker of English: this share of other languages' voices, else an English voice (or in
+        the held-out set, sometimes one of flite's)."""
+        if self.rng.random() < accented:
+            return self.rng.choice(ACCENT_HELD if held else ACCENT_FIT), self.rng.randint(130, 180), \
+                self.rng.randint(35, 65)
+        if held and self.rng.random() < 0.3:
+            return self.rng.choice(FLITE_HELD), self.rng.randint(140, 200), 50
+        return self.speaker(HELD_VOICES if held else FIT_VOICES, VARIANTS_HELD if held else VARIANTS_FIT)
+
+    def say(self, text, voice, speed, pitch, gain=None, noise=None, snr=None, amplitude=None, effect=None):
+        """One take at 16 kHz: espeak-ng (at `amplitude`, 0..200, when given) or flite, then sox for
+        an effect (drawn, or `effect`), the gain, a lead-in and noise (white, pink or brown at
+        `noise`, or room noise at `snr` dB under the speech)."""
         self.count += 1
         out = os.path.join(self.folder, "t%05d.wav" % self.count)
         raw = out + ".raw.wav"
@@ -148,13 +159,15 @@ class Maker:
             subprocess.run(["flite", "-voice", voice[6:], "--setf", "duration_stretch=" + stretch, "-t", text, "-o",
                             raw], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         else:
-            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, text],
+            loud = ["-a", str(amplitude)] if amplitude is not None else []
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch)] + loud + ["-w", raw, text],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         gain = gain if gain is not None else self.rng.choice([0.25, 0.5, 0.8, 1.0, 1.3])
         noise = noise if noise is not None else self.rng.choice([0, 0, 0.003, 0.01, 0.02])
         if snr is not None:
             noise = 0
-        effect = self.rng.choice(EFFECTS) if self.effects else []
+        if effect is None:
+            effect = self.rng.choice(EFFECTS) if self.effects else []
         lead = "%.2f" % self.rng.uniform(0.1, 0.5)
         cmd = ["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out] + effect + ["vol", str(gain), "pad", lead, lead]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -208,9 +221,6 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
     others = FIT_GRAMMARS if held else HELD_GRAMMARS  # replies of the course outside this question
     singles = HELD_WORDS if held else FIT_WORDS
     outside = HELD_OUTSIDE if held else FIT_OUTSIDE
-    voices = HELD_VOICES if held else FIT_VOICES
-    variants = VARIANTS_HELD if held else VARIANTS_FIT
-    accents = ACCENT_HELD if held else ACCENT_FIT
     rng = m.rng
     lines = []
 
@@ -218,11 +228,7 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
         lines.append("%s\t%s\t%d\t%s\t%d" % (path, cls, expected, "|".join(alts), swapped))
 
     def english():
-        if rng.random() < 0.2:
-            return rng.choice(accents), rng.randint(130, 180), rng.randint(35, 65)
-        if held and rng.random() < 0.3:
-            return rng.choice(FLITE_HELD), rng.randint(140, 200), 50
-        return m.speaker(voices, variants)
+        return m.english(held, 0.2)
 
     reps = 1 if quick else takes_per_reply
     for alts in grammars:
@@ -260,4 +266,52 @@ def make(folder, seed, held, takes_per_reply=2, quick=False):
     for kind in ROOM_NOISES:
         for level in (0.003, 0.01, 0.03, 0.08):
             line(m.room(kind, level), "noise", 0, rng.choice(grammars))
+    return lines
+
+
+def make_trainer(folder, seed, held):
+    """Takes of the pronunciation trainer, each against its one known sentence (three words or
+    more): good attempts, mumbled ones (quiet and fast, or with the gain cut and the highs gone,
+    over a faint noise floor), attempts under room noise, and speech that is not the sentence (another
+    sentence of the course, other English, another language), silence and room noise alone."""
+    m = Maker(folder, seed)
+    m.effects = True
+    rng = m.rng
+    grammars = HELD_GRAMMARS if held else FIT_GRAMMARS
+    others = [t for g in grammars for t in g]
+    outside = HELD_OUTSIDE if held else FIT_OUTSIDE
+    voices = HELD_VOICES if held else FIT_VOICES
+    variants = VARIANTS_HELD if held else VARIANTS_FIT
+    accents = ACCENT_HELD if held else ACCENT_FIT
+    lines = []
+
+    def line(path, cls, expected, text):
+        lines.append("%s\t%s\t%d\t%s\t-1" % (path, cls, expected, text))
+
+    def english():
+        return m.english(held, 0.25)
+
+    floor = [0.001, 0.002, 0.003]
+    sentences = [t for t in others if len(words_of(t)) >= 3]
+    for text in sentences:
+        line(m.say(text, *english()), "right", 1, text)
+        line(m.say(text, *english(), snr=15), "right15", 1, text)
+        # Mumbled: quiet and fast, slurred by the speed; then a take with its gain cut and low-passed.
+        voice = rng.choice(accents) if rng.random() < 0.3 else m.speaker(voices, variants)[0]
+        line(m.say(text, voice, rng.randint(230, 300), rng.randint(25, 60), gain=1.0, noise=rng.choice(floor),
+                   amplitude=rng.randint(8, 25), effect=[]), "mumbled", 1, text)
+        voice, speed, pitch = english()
+        cut = ["lowpass", str(rng.choice([800, 1000, 1200, 1500]))]
+        line(m.say(text, voice, speed + 40, pitch, gain=rng.choice([0.03, 0.06, 0.1]), noise=rng.choice(floor),
+                   effect=cut), "mumbled", 1, text)
+        # Not the sentence.
+        line(m.say(rng.choice([t for t in sentences if t != text]), *english()), "other", 0, text)
+        line(m.say(rng.choice(outside), *english()), "outside", 0, text)
+        voice, said = rng.choice(FOREIGN)
+        line(m.say(said, voice, rng.randint(130, 190), rng.randint(30, 70)), "foreign", 0, text)
+    for _ in range(3):
+        line(m.quiet(rng.choice([0, 0.002])), "silence", 0, rng.choice(sentences))
+    for kind in ROOM_NOISES:
+        for level in (0.003, 0.03):
+            line(m.room(kind, level), "noise", 0, rng.choice(sentences))
     return lines

@@ -44,6 +44,8 @@ struct FakeQueue : MessageQueueHook {
   }
   void Repost(const QueuedMessage& m) override { reposted.push_back(m); }
   void Dispatch(const QueuedMessage& m) override { dispatched.push_back(m); }
+  unsigned repaint = 0;
+  bool IsRepaint(const QueuedMessage& m) const override { return repaint && m.message == repaint; }
 };
 
 std::vector<unsigned> Numbers(const std::vector<QueuedMessage>& v) {
@@ -249,9 +251,12 @@ TEST(SystemUtils, MessagePumping) {
   Hooks hooks;
   hooks.h.messages = &q;
   hooks.Install();
-  q.queue = {{7, 1}, {8, 2}, {8, kWmTimer}, {7, 3}, {0, kWmQuit}, {8, 4}};
+  q.repaint = 500;
+  q.queue = {{7, 1}, {8, 2}, {8, kWmTimer}, {7, kWmTimer}, {7, 500}, {7, 3}, {0, kWmQuit}, {8, 4}};
   TraiterMessages(7);
-  EXPECT_EQ(Numbers(q.dispatched), (std::vector<unsigned>{2, kWmTimer}));
+  // The waiting window's tick is dropped, not held: it comes again by itself; its repaint request
+  // is handled at once.
+  EXPECT_EQ(Numbers(q.dispatched), (std::vector<unsigned>{2, kWmTimer, 500}));
   EXPECT_EQ(Numbers(q.reposted), (std::vector<unsigned>{kWmQuit, 1, 3}));
   EXPECT_EQ(q.queue.size(), 1u);
 

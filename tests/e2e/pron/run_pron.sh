@@ -3,7 +3,8 @@
 # (headless when there is no X server), with takes spoken by espeak-ng: run_pron.sh BIN DEMO OUT.
 # Checks the screens met; the scores in the learner's event log (the same sentence 5 or more, the
 # word heard, the unrelated sentence and the other word refused: no score of 2 or more, the
-# refusal in the panel); the marked word of the swapped take; that the model's and the take's
+# refusal in the panel; a mumbled attempt graded 1 to 3, its curve and bars shown); the marked
+# word of the swapped take; that the model's and the take's
 # curves are, pixel for pixel at every 4th column, those voicecurves prints for the same files;
 # that the take is in the list; that coming back through the history finds the sentence without
 # the takes of the trainer that was left; that the program ends well with no take file left; and
@@ -27,14 +28,18 @@ check() { python3 "$HERE/check_pron.py" "$@"; }
 # learner says the model's sentence as the model does (the model's voice and speed), so that the
 # same sentence is a take as good as a take can be.
 T=$OUT/takes
-take() {  # take NAME "VOICE OPTIONS" TEXT
-  espeak-ng $2 -w "$T/$1-22k.wav" "$3" && sox "$T/$1-22k.wav" -D -r 16000 -c 1 -b 16 "$T/$1.wav" && rm -f "$T/$1-22k.wav"
+take() {  # take NAME "VOICE OPTIONS" TEXT ["SOX EFFECTS"]
+  espeak-ng $2 -w "$T/$1-22k.wav" "$3" && sox "$T/$1-22k.wav" -D -r 16000 -c 1 -b 16 "$T/$1.wav" ${4:-} &&
+    rm -f "$T/$1-22k.wav"
 }
 MODEL_VOICE="-v en+f3 -s 145"   # the voice of the course's model sentences (assets/democourse/dialogue)
 WORD_VOICE="-v en -s 150"       # the voice of the glossary's words (assets/democourse/reference)
 take same "$MODEL_VOICE" "Just a glass of water, please."
 take other "-v en -s 150" "The weather is nice in London today."
 take swap "$MODEL_VOICE" "Only a glass of water, please."
+# Mumbled: quiet, fast and dull (a French voice at a third of its loudness, the highs cut), which the
+# reply search refuses and the trainer grades aligned to its sentence.
+take mumbled "-v fr -s 260 -a 30" "Just a glass of water, please." "lowpass 900"
 take word "$WORD_VOICE" "coffee"
 take otherword "$WORD_VOICE" "milk"
 take long "$MODEL_VOICE" "Just a glass of water, please. Just a glass of water, please. Just a glass of water, please."
@@ -103,10 +108,13 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   mots=($(awk '$1 != 3 {print $2}' "$d/scores.txt"))
   echo "$1: sentence scores ${phrases[*]}; word scores ${mots[*]}"
   local n=${#phrases[@]}
-  [ "$n" -ge 2 ] || fail "$1: sentence takes: ${phrases[*]} (the same sentence and the swapped one)"
+  [ "$n" -ge 3 ] || fail "$1: sentence takes: ${phrases[*]} (the same sentence, the swapped and the mumbled one)"
   [ "${phrases[0]:-0}" -ge 5 ] || fail "$1: the same sentence scored ${phrases[0]:-nothing}"
-  [ "$n" -lt 1 ] || [ "${phrases[$((n - 1))]}" -ge 1 ] || fail "$1: the swapped take was not heard"
-  [ "$n" -le 2 ] || [ "${phrases[1]}" -lt 2 ] || fail "$1: the unrelated sentence scored ${phrases[1]}"
+  [ "$n" -lt 2 ] || [ "${phrases[$((n - 2))]}" -ge 1 ] || fail "$1: the swapped take was not heard"
+  # A weak attempt: graded, and low.
+  [ "$n" -lt 1 ] || { [ "${phrases[$((n - 1))]}" -ge 1 ] && [ "${phrases[$((n - 1))]}" -le 3 ]; } ||
+    fail "$1: the mumbled take scored ${phrases[$((n - 1))]}"
+  [ "$n" -le 3 ] || [ "${phrases[1]}" -lt 2 ] || fail "$1: the unrelated sentence scored ${phrases[1]}"
   [ "${mots[0]:-0}" -ge 2 ] || fail "$1: the word was not heard: ${mots[0]:-nothing}"
   [ "${#mots[@]}" -le 1 ] || [ "${mots[1]}" -lt 2 ] || fail "$1: the other word scored ${mots[1]}"
   between "$d/out.txt" "say $T/other.wav" "say $T/swap.wav" | grep -q 'not one of the answers' ||
@@ -144,6 +152,17 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   # "Just", said "Only", is the first of six words: it starts the text.
   awk -v m="$marque" 'BEGIN {split(m, a, " "); exit !(a[4] <= 0.05 && a[6] < 0.3)}' ||
     fail "$1: the marked word is not the first: $marque"
+  # The mumbled take: its curve beside the model's (that of one of the takes after the first: a
+  # refused take keeps no file) and its row with its bars.
+  local f shown=
+  for f in $(ls "$d/kept" | sort -t- -k2 -n | tail -n +2); do
+    check curves "$d/mumbled.png" "$BIN/ecedump" "$skin" 1124 "$BIN/voicecurves" "$d/kept/$f" "$MODEL" > "$d/check.txt" &&
+      shown=$f && break
+  done
+  [ -n "$shown" ] || fail "$1: the mumbled take's curve is that of no take file after the first"
+  # Its row is the last: a refused take has none.
+  barres=$(check bars "$d/mumbled.png" "$BIN/ecedump" "$skin" $((n - 1)))
+  [ "$barres" = "${phrases[$((n - 1))]:-none}" ] || fail "$1: the mumbled take's row shows $barres bars for ${phrases[$((n - 1))]:-none}"
   # Back in the sentence's trainer: its model again, no take, an empty list.
   check curves "$d/back.png" "$BIN/ecedump" "$skin" 1123 "$BIN/voicecurves" "$MODEL" > "$d/check.txt" ||
     fail "$1: back: the model's curve: $(cat "$d/check.txt")"

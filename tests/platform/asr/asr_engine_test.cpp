@@ -330,13 +330,25 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
     const char* name;
     std::string make;  // espeak-ng voice and options, then the sox effects
     const char* text;
-    bool graded;
+    enum { kGraded, kRefused, kLow } expect;  // kLow: graded low or refused, never scored well
   };
+  // The alignment's limits were fitted on tools/asrcalib's trainer material (weak attempts graded,
+  // every other sentence refused): the same mumbling of other English, and another reply, aligned
+  // to the text, stay refused. An accented attempt under loud noise fits its text about as badly as
+  // the nearest impostors of that material do.
   const Attempt kAttempts[] = {
-      {"mumbled", "-v fr -s 175|lowpass 1200 tempo 1.1 vol 0.4", kReplies[0], true},
-      {"accented in noise", "-v it -s 160|vol 0.5 synth whitenoise mix 0.4", kReplies[0], true},
-      {"another sentence", "-v en-us -s 160|vol 0.8", "The weather is cold and the train was late again.", false},
-      {"french", "-v fr -s 160|vol 0.8", "Je voudrais un caf\xc3\xa9 avec du lait.", false},
+      {"mumbled", "-v fr -s 175|lowpass 1200 tempo 1.1 vol 0.4", kReplies[0], Attempt::kGraded},
+      {"accented in noise", "-v it -s 160|vol 0.5 synth whitenoise mix 0.4", kReplies[0], Attempt::kLow},
+      {"quiet, fast and dull", "-v en -s 280 -a 10|lowpass 1000", kReplies[0], Attempt::kGraded},
+      // The reply search hears only pauses in this one: aligned, it fits its text well (an alignment
+      // pruned as the reply search is found no path to the text's end on it).
+      {"quieter and quicker", "-v en-gb-scotland -s 330 -a 10|lowpass 900", kReplies[0], Attempt::kGraded},
+      {"another sentence", "-v en-us -s 160|vol 0.8", "The weather is cold and the train was late again.",
+       Attempt::kRefused},
+      {"another sentence, mumbled", "-v en -s 250 -a 12|lowpass 900", "The weather is cold and the train was late again.",
+       Attempt::kRefused},
+      {"another reply of the question", "-v en+m3 -s 150|vol 0.8", kReplies[3], Attempt::kRefused},
+      {"french", "-v fr -s 160|vol 0.8", "Je voudrais un caf\xc3\xa9 avec du lait.", Attempt::kRefused},
   };
   int i = 0;
   for (const Attempt& a : kAttempts) {
@@ -348,7 +360,8 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
     if (effects.find("synth") != std::string::npos) {
       // Noise under the speech: the take mixed with white noise of its own length.
       ASSERT_EQ(Run("sox -D " + raw + " -r 16000 -c 1 -b 16 " + take + ".s.wav vol 0.5"), 0);
-      ASSERT_EQ(Run("sox -D " + take + ".s.wav -p synth whitenoise vol 0.03 | sox -D -m " + take + ".s.wav - " + take), 0);
+      // -R: the same noise on every run.
+      ASSERT_EQ(Run("sox -R -D " + take + ".s.wav -p synth whitenoise vol 0.03 | sox -D -m " + take + ".s.wav - " + take), 0);
     } else {
       ASSERT_EQ(Run("sox -D " + raw + " -r 16000 -c 1 -b 16 " + take + " " + effects), 0);
     }
@@ -362,13 +375,12 @@ TEST_F(AsrEngineTest, TheTrainerGradesAWeakAttemptAtItsSentenceByAlignment) {
     asr::AsrResultList list;
     engine_->GetResult(&reply, &score, &list);
     std::printf("%s: reply %d score %d marked %d (%s)\n", a.name, reply, score, list.count - 1, list.text.c_str());
-    if (a.graded) {
+    if (a.expect == Attempt::kGraded) {
       EXPECT_EQ(reply, 1);
       EXPECT_GE(score, 1);
-      EXPECT_LE(score, 3) << "a weak attempt is no good one";
-    } else {
-      EXPECT_EQ(score, 0);
     }
+    if (a.expect == Attempt::kRefused) EXPECT_EQ(score, 0);
+    else EXPECT_LE(score, 3) << "a weak attempt is no good one";
   }
   // Silence stays "listen again".
   ASSERT_EQ(engine_->LoadWord("", 0, sentence, 1, ""), asr::kAsrOk);

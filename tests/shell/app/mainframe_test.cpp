@@ -81,6 +81,19 @@ class CVueAvecAide : public CVueSprite {
 };
 VLS_IMPLEMENT_SERIAL(CVueAvecAide, CVueBase, 1)
 
+// A screen that, while it is being left, runs a change the learner asked meanwhile (a click that
+// a wait for the recogniser handles).
+CMainFrame* g_frameDuDepart = nullptr;
+class CVueQuiAttend : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueQuiAttend)
+ public:
+  bool Arreter() override {
+    if (g_frameDuDepart) g_frameDuDepart->ChangerVue(VLS_RUNTIME_CLASS(CVueB), true);
+    return CVueTest::Arreter();
+  }
+};
+VLS_IMPLEMENT_SERIAL(CVueQuiAttend, CVueBase, 1)
+
 // The application, writing down the help it is asked to show.
 class AppAide : public CKestumelApp {
  public:
@@ -147,6 +160,17 @@ TEST_F(MainFrameTest, ElevenSwitchesLeaveElevenFilesAndBackRestoresTheLast) {
   EXPECT_FALSE(base::FileExists(frame->GetFichierUndo(10)));
   EXPECT_EQ(Courante()->m_nValeur, 110);
   EXPECT_EQ(Classe(), "CVueA");
+}
+
+TEST_F(MainFrameTest, AChangeAskedWhileAScreenIsLeftIsIgnored) {
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueQuiAttend), true);
+  ASSERT_EQ(Classe(), "CVueQuiAttend");
+  g_frameDuDepart = frame.get();
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  g_frameDuDepart = nullptr;
+  // The screen left is destroyed once, by the change that left it; the nested one did nothing.
+  EXPECT_EQ(Classe(), "CVueA");
+  EXPECT_EQ(frame->GetTailleHistorique(), 2u);
 }
 
 TEST_F(MainFrameTest, ScreensOutsideTheHistoryAddNothing) {

@@ -14,6 +14,7 @@
 #include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/LanguageTable.h"
 #include "platform/ui/Desktop.h"
+#include "screens/vue/BufferView.h"
 #include "shell/app/Demarrage.h"
 #include "shell/app/KestumelApp.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
@@ -99,11 +100,12 @@ namespace {
 // Counts what reaches it; the timer keeps firing.
 class Compteur : public ui::Window {
  public:
-  int messages = 0, timers = 0, paints = 0;
+  int messages = 0, timers = 0, paints = 0, rafraichis = 0;
 
  protected:
   ui::LRESULT WindowProc(ui::UINT m, ui::WPARAM w, ui::LPARAM l) override {
     if (m == ui::WM_USER + 7) ++messages;
+    if (m == WM_RAFRAICHIR) ++rafraichis;
     return ui::Window::WindowProc(m, w, l);
   }
   void OnTimer(ui::UINT) override { ++timers; }
@@ -142,6 +144,10 @@ TEST_F(Crochets, ABusyWaitPaintsRunsTimersAndKeepsTheWaitingWindowsMessages) {
   EXPECT_EQ(attend.messages, 0);
   TraiterMessages(0);
   EXPECT_EQ(attend.messages, 1);
+  // A screen's refresh of its back buffer is a paint: the waiting window's comes through at once.
+  attend.PostMessage(WM_RAFRAICHIR);
+  TraiterMessages(uint32_t(attend.GetSafeHwnd()));
+  EXPECT_EQ(attend.rafraichis, 1);
 
   // A timer-driven element goes on during a wait of the interface thread (time passes, nothing
   // but the wait's pumping runs the loop).
@@ -151,6 +157,21 @@ TEST_F(Crochets, ABusyWaitPaintsRunsTimersAndKeepsTheWaitingWindowsMessages) {
     TraiterMessages(uint32_t(attend.GetSafeHwnd()));
   }
   EXPECT_EQ(autre.timers, 5);
+
+  // The waiting window's own timer over a long wait: its ticks do not pile up in front of the
+  // other window's ticks and paints, nor reach it all at once afterwards.
+  attend.SetTimer(2, 50);
+  for (int i = 0; i < 40; ++i) {
+    bureau.clock.Advance(60);
+    autre.Invalidate(false);
+    const int peintes = autre.paints;
+    TraiterMessages(uint32_t(attend.GetSafeHwnd()));
+    EXPECT_GT(autre.paints, peintes) << "step " << i;
+  }
+  EXPECT_EQ(autre.timers, 45);
+  EXPECT_EQ(attend.timers, 0);
+  TraiterMessages(0);
+  EXPECT_LE(attend.timers, 1);
 }
 
 TEST_F(Crochets, WithoutHooksNothingIsPumped) {

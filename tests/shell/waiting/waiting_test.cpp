@@ -218,7 +218,8 @@ TEST_F(AttenteTest, NiEntreeNiEchapNiFermetureAvantLaFin) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(resultat, 42);
   EXPECT_TRUE(vu.existe);
-  EXPECT_EQ(vu.drapeaux, unsigned(DialogueAttente::kInitialise));
+  // The job began once the dialog was on screen.
+  EXPECT_EQ(vu.drapeaux, unsigned(DialogueAttente::kInitialise | DialogueAttente::kMontre));
   EXPECT_TRUE(vu.occupe);
   EXPECT_TRUE(vu.curseurOccupe);
   // Closed and gone; the busy cursor ended with it.
