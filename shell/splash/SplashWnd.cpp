@@ -12,6 +12,7 @@ namespace {
 
 gfx::Rect EnRect(const RectConfig& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+constexpr int kTailleIntroMin = 7;
 constexpr int kCurseurSablier = 7;  // resource cursor 372 in the cursor set
 
 }  // namespace
@@ -75,6 +76,11 @@ int SplashWnd::OnCreate() {
   m_pPoliceStatut->SetTaille(kTailleStatut, false);
   m_strIntro = Config().GetIntroText();
   m_rectIntro = EnRect(Config().GetRectIntroText());
+  // A line wider than its place would lose both its ends: it steps down to 7 points at most
+  // (smaller is not read); what is still too wide is clipped.
+  for (int t = Config().GetSizeIntroText(); t > kTailleIntroMin && m_pPoliceIntro->IsValide() &&
+                                            m_pPoliceIntro->Largeur(m_strIntro) > m_rectIntro.Width();)
+    m_pPoliceIntro->SetTaille(--t, false);
   m_rectStatut = EnRect(Config().GetRectIntroMsg());
   m_strStatut.clear();
   if (ui::Desktop* d = ui::Desktop::Current()) {

@@ -146,6 +146,29 @@ TEST_F(SplashTest, UnTexteTropLargeResteDansSonRectangle) {
   EXPECT_EQ(Ecran(150, 112), En16(kFond));
 }
 
+// A line a little wider than its place at its size is drawn smaller, whole: its ink starts and
+// ends inside the place instead of running into both edges.
+TEST_F(SplashTest, UnTexteUnPeuTropLargeRapetissePourTenir) {
+  Ouvrir(16);
+  EcrireImageUnie();
+  config.ChargerTexte(
+      "IntroText=Velisandro, copyright Dovrane. All rights reserved.\nSizeIntroText=11\n"
+      "PosXIntroText=20\nPosYIntroText=100\nPosWIntroText=230\nPosHIntroText=30\n");
+  auto splash = SplashThread::Demarrer(&config);
+  ASSERT_NE(splash->GetMainWnd(), nullptr);
+  const gfx::Img ecran = desk->Snapshot();
+  int premier = -1, dernier = -1;
+  for (int x = 20; x < 250; ++x)
+    for (int y = 100; y < 130; ++y)
+      if (ecran.GetColor(kX + x, kY + y) == kNoir) {
+        if (premier < 0) premier = x;
+        dernier = x;
+      }
+  ASSERT_GE(premier, 0);
+  EXPECT_GT(premier, 20);
+  EXPECT_LT(dernier, 249);
+}
+
 TEST_F(SplashTest, NiClicNiFermetureDeLExterieur) {
   Ouvrir(16);
   EcrireImageUnie();
