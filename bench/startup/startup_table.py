@@ -24,11 +24,13 @@ import tempfile
 import time
 
 SETS = [("E10", 1024, 768, 16), ("L06", 640, 480, 8)]
-# The home screen's choices (command, name); 3785 brings the learner home again.
+# The home screen's choices (command, name); 3785 brings the learner home again, except from the
+# options, which are left through their Cancel button (10366) as a learner leaves them.
 SWITCHES = [(3787, "dialogue"), (3790, "pronunciation"), (3791, "exercises"), (3792, "video"),
             (3789, "reference book"), (3786, "course choice"), (3794, "statistics"), (3795, "options"),
             (5010, "help"), (5026, "credits")]
 HOME = 3785
+BACK = {3795: 10366}
 TIMED = re.compile(r"^(.*) \[(-?\d+) ms\]$")
 
 
@@ -156,7 +158,8 @@ def main():
                     first_quiet += [ms for text, ms in lines if text == "started"]
                     _, lines = run_vls(build, sound, "idle\nquit\n", root)
                     first_sound += [ms for text, ms in lines if text == "started"]
-                script = "idle\n" + "".join(f"command {c}\nidle\ncommand {HOME}\nidle\n" for c, _ in SWITCHES) + "quit\n"
+                script = "idle\n" + "".join(f"command {c}\nidle\ncommand {BACK.get(c, HOME)}\nidle\n"
+                                             for c, _ in SWITCHES) + "quit\n"
                 to, back = {c: [] for c, _ in SWITCHES}, {c: [] for c, _ in SWITCHES}
                 for _ in range(args.runs):
                     _, lines = run_vls(build, env, script, root)
@@ -166,7 +169,7 @@ def main():
                         if not m:
                             continue
                         c = int(m.group(1))
-                        if c == HOME and current is not None:
+                        if current is not None and c == BACK.get(current, HOME):
                             back[current].append(ms)
                             current = None
                         elif c in to:

@@ -39,7 +39,8 @@ struct Corrupt {
 
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  Reader(const uint8_t* data, size_t size, std::shared_ptr<const uint8_t> image = nullptr)
+      : data_(data), size_(size), image_(std::move(image)) {}
 
   void Header() {
     if (size_ < 8 || std::memcmp(data_, kSignature, 8) != 0) Bad(kFileAlreadyExists);
@@ -133,7 +134,17 @@ class Reader {
         if (p.node->Find(node->name)) Bad();
         if (node->type == kStream) {
           const uint64_t size = StreamSize(c);
-          node->data = size < kMiniCutoff ? ReadMiniChain(base::GetU32(c + 116), size) : ReadChain(base::GetU32(c + 116), size);
+          const uint32_t start = base::GetU32(c + 116);
+          size_t offset = 0;
+          if (size < kMiniCutoff) {
+            node->data = ReadMiniChain(start, size);
+          } else if (image_ && ViewChain(start, size, offset)) {
+            node->image = image_;
+            node->viewOffset = offset;
+            node->viewSize = size_t(size);
+          } else {
+            node->data = ReadChain(start, size);
+          }
         }
         Node* added = p.node->Add(std::move(node));
         if (added->type == kStorage) {
@@ -178,6 +189,19 @@ class Reader {
     return out;
   }
 
+  // A chain of consecutive sectors lying whole inside the image: claims them as `ReadChain` does
+  // and gives where their bytes start. False, with nothing claimed, for any other chain.
+  bool ViewChain(uint32_t start, uint64_t size, size_t& offset) {
+    const uint64_t n = (size + ss_ - 1) / ss_;
+    if (n == 0 || uint64_t(start) + n > sectors_ || uint64_t(start) + n > fat_.size()) return false;
+    if ((uint64_t(start) + 1) * ss_ + size > size_) return false;
+    for (uint64_t k = 0; k + 1 < n; ++k)
+      if (fat_[size_t(start + k)] != start + k + 1) return false;
+    for (uint64_t k = 0; k < n; ++k) Claim(uint32_t(start + k));
+    offset = (size_t(start) + 1) * ss_;
+    return true;
+  }
+
   base::Bytes ReadMiniChain(uint32_t start, uint64_t size) {
     base::Bytes out;
     if (size > mini_.size()) Bad();
@@ -215,6 +239,7 @@ class Reader {
 
   const uint8_t* data_;
   size_t size_;
+  std::shared_ptr<const uint8_t> image_;  // shared with the streams read in place
   uint16_t version_ = 3;
   size_t ss_ = 512;
   uint32_t sectors_ = 0;
@@ -320,9 +345,20 @@ bool IsValidName(const std::u16string& n) {
   return true;
 }
 
-Status Parse(const uint8_t* data, size_t size, Node& root) {
+base::Bytes& Node::Own() {
+  if (image) {
+    const uint8_t* p = StreamData();
+    data.assign(p, p + viewSize);
+    image.reset();
+    viewOffset = viewSize = 0;
+  }
+  return data;
+}
+
+namespace {
+
+Status ParseWith(Reader& r, Node& root) {
   try {
-    Reader r(data, size);
     r.Header();
     r.Fat();
     r.Directory();
@@ -344,6 +380,20 @@ Status Parse(const uint8_t* data, size_t size, Node& root) {
   }
 }
 
+}  // namespace
+
+Status Parse(const uint8_t* data, size_t size, Node& root) {
+  Reader r(data, size);
+  return ParseWith(r, root);
+}
+
+Status Parse(std::shared_ptr<const uint8_t> image, size_t size, Node& root) {
+  const uint8_t* data = image.get();
+  if (!data && size) return kInvalidParameter;
+  Reader r(data, size, std::move(image));
+  return ParseWith(r, root);
+}
+
 base::Bytes Serialize(const Node& root) {
   constexpr size_t ss = 512;
   constexpr size_t perSector = ss / 4;
@@ -356,14 +406,14 @@ base::Bytes Serialize(const Node& root) {
   uint64_t bigSectors = 0;
   for (auto& d : entries) {
     if (d.node->type != kStream) continue;
-    d.size = d.node->data.size();
+    d.size = d.node->StreamSize();
     if (d.size == 0) continue;
     if (d.size < kMiniCutoff) {
       const uint32_t first = uint32_t(mini.size() / kMiniSectorSize);
       const uint32_t n = uint32_t((d.size + kMiniSectorSize - 1) / kMiniSectorSize);
       d.start = first;
       for (uint32_t k = 0; k < n; ++k) miniFat.push_back(k + 1 < n ? first + k + 1 : kEndOfChain);
-      mini.insert(mini.end(), d.node->data.begin(), d.node->data.end());
+      mini.insert(mini.end(), d.node->StreamData(), d.node->StreamData() + d.size);
       mini.resize(size_t(first + n) * kMiniSectorSize, 0);
     } else {
       bigSectors += (d.size + ss - 1) / ss;
@@ -459,7 +509,7 @@ base::Bytes Serialize(const Node& root) {
     base::PutU32(sector(miniFatStart + i / perSector) + 4 * (i % perSector), i < miniFat.size() ? miniFat[i] : kFreeSect);
   if (!mini.empty()) std::memcpy(sector(entries[0].start), mini.data(), mini.size());
   for (auto& d : entries)
-    if (d.node->type == kStream && d.size >= kMiniCutoff) std::memcpy(sector(d.start), d.node->data.data(), d.node->data.size());
+    if (d.node->type == kStream && d.size >= kMiniCutoff) std::memcpy(sector(d.start), d.node->StreamData(), d.node->StreamSize());
   return out;
 }
 

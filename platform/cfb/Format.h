@@ -32,11 +32,20 @@ struct Node {
   uint64_t created = 0;
   uint64_t modified = 0;
   std::vector<std::unique_ptr<Node>> children;  // storages and the root only
-  base::Bytes data;                             // streams only
+  // A stream's bytes: its own `data`, or, as read from a file, a run of the file's image (which
+  // `image` keeps) until the stream first changes. The large pictures of a skin are read without
+  // a copy of each.
+  base::Bytes data;
+  std::shared_ptr<const uint8_t> image;
+  size_t viewOffset = 0, viewSize = 0;
   Node* parent = nullptr;
   int openCount = 0;  // storage and stream objects open on this node (clones included)
 
   bool IsStorage() const { return type == kStorage || type == kRoot; }
+  const uint8_t* StreamData() const { return image ? image.get() + viewOffset : data.data(); }
+  size_t StreamSize() const { return image ? viewSize : data.size(); }
+  // The bytes as the stream's own, for a change.
+  base::Bytes& Own();
   Node* Find(const std::u16string& n) const;
   // Adds `child` in name order; the caller has checked that the name is free.
   Node* Add(std::unique_ptr<Node> child);
@@ -51,6 +60,8 @@ bool IsValidName(const std::u16string& n);
 // Parses a file image into `root` (a node of type kRoot). kFileAlreadyExists when the data is no
 // compound file; kInvalidHeader or kDocfileCorrupt when it is damaged.
 Status Parse(const uint8_t* data, size_t size, Node& root);
+// The same; the streams whose sectors follow one another in `image` keep their bytes there.
+Status Parse(std::shared_ptr<const uint8_t> image, size_t size, Node& root);
 // The version 3 image of a tree.
 base::Bytes Serialize(const Node& root);
 

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/base/CodePage.h"
@@ -75,28 +78,38 @@ Status LockFile(int& fd, const std::string& path, int flags) {
   return kShareViolation;
 }
 
-Status ReadAll(int fd, base::Bytes& out) {
+// The whole file into memory of its own. The memory is mapped with its pages already in place:
+// filling a fresh buffer page by page cost more than the read itself (a skin is several MB).
+Status ReadAll(int fd, std::shared_ptr<const uint8_t>& out, size_t& size) {
+  out.reset();
+  size = 0;
   struct stat st;
   if (::fstat(fd, &st) != 0) return StatusFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (st.st_size <= 0) return kOk;
+  if (uint64_t(st.st_size) > SIZE_MAX / 2) return kInsufficientMemory;
+  const size_t length = size_t(st.st_size);
+  void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (p == MAP_FAILED) return kInsufficientMemory;
+  auto* bytes = static_cast<uint8_t*>(p);
   try {
-    out.resize(size_t(st.st_size));
+    out = std::shared_ptr<const uint8_t>(bytes, [length](const uint8_t* q) { ::munmap(const_cast<uint8_t*>(q), length); });
   } catch (const std::bad_alloc&) {
-    return kInsufficientMemory;
-  } catch (const std::length_error&) {
+    ::munmap(p, length);
     return kInsufficientMemory;
   }
   size_t got = 0;
-  while (got < out.size()) {
-    ssize_t r = ::pread(fd, out.data() + got, out.size() - got, off_t(got));
+  while (got < length) {
+    ssize_t r = ::pread(fd, bytes + got, length - got, off_t(got));
     if (r < 0) {
       if (errno == EINTR) continue;
+      out.reset();
       return kReadFault;
     }
     if (r == 0) break;
     got += size_t(r);
   }
-  out.resize(got);
+  size = got;  // a file that shrank meanwhile: what it still held
   return kOk;
 }
 
@@ -246,7 +259,7 @@ Status Storage::DestroyElement(const std::u16string& name) {
 Status Storage::EnumElements(std::vector<ElementInfo>& out) const {
   out.clear();
   for (auto& c : node_->children)
-    out.push_back({c->name, c->type == detail::kStream ? streamElement : storageElement, c->data.size()});
+    out.push_back({c->name, c->type == detail::kStream ? streamElement : storageElement, c->StreamSize()});
   return kOk;
 }
 
@@ -273,12 +286,12 @@ Stream::Stream(Ref<Storage> parent, Node* node, bool writable) : parent_(std::mo
 
 Stream::~Stream() { --node_->openCount; }
 
-uint64_t Stream::Size() const { return node_->data.size(); }
+uint64_t Stream::Size() const { return node_->StreamSize(); }
 
 Status Stream::Read(void* buf, size_t n, size_t* got) {
-  const auto& d = node_->data;
-  size_t k = pos_ >= d.size() ? 0 : std::min<uint64_t>(n, d.size() - pos_);
-  if (k) std::memcpy(buf, d.data() + pos_, k);
+  const size_t size = node_->StreamSize();
+  size_t k = pos_ >= size ? 0 : std::min<uint64_t>(n, size - pos_);
+  if (k) std::memcpy(buf, node_->StreamData() + pos_, k);
   pos_ += k;
   if (got) *got = k;
   return kOk;
@@ -289,13 +302,13 @@ Status Stream::Write(const void* buf, size_t n, size_t* written) {
   if (!writable_) return kAccessDenied;
   if (n == 0) return kOk;
   if (pos_ > detail::kMaxStreamSize || n > detail::kMaxStreamSize - pos_) return kMediumFull;
-  auto& d = node_->data;
   try {
+    auto& d = node_->Own();
     if (pos_ + n > d.size()) d.resize(size_t(pos_ + n), 0);
   } catch (const std::bad_alloc&) {
     return kInsufficientMemory;
   }
-  std::memcpy(d.data() + pos_, buf, n);
+  std::memcpy(node_->data.data() + pos_, buf, n);
   pos_ += n;
   parent_->doc_->dirty = true;
   if (written) *written = n;
@@ -303,7 +316,7 @@ Status Stream::Write(const void* buf, size_t n, size_t* written) {
 }
 
 Status Stream::Seek(int64_t offset, Origin origin, uint64_t* newPos) {
-  int64_t base = origin == fromBegin ? 0 : origin == fromCurrent ? int64_t(pos_) : int64_t(node_->data.size());
+  int64_t base = origin == fromBegin ? 0 : origin == fromCurrent ? int64_t(pos_) : int64_t(node_->StreamSize());
   if (origin != fromBegin && origin != fromCurrent && origin != fromEnd) return kInvalidFunction;
   if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > INT64_MAX - base)) return kInvalidFunction;
   pos_ = uint64_t(base + offset);
@@ -315,7 +328,7 @@ Status Stream::SetSize(uint64_t size) {
   if (!writable_) return kAccessDenied;
   if (size > detail::kMaxStreamSize) return kMediumFull;
   try {
-    node_->data.resize(size_t(size), 0);
+    node_->Own().resize(size_t(size), 0);
   } catch (const std::bad_alloc&) {
     return kInsufficientMemory;
   }
@@ -330,7 +343,7 @@ Status Stream::Clone(Ref<Stream>& out) {
 }
 
 Status Stream::Stat(ElementInfo& out) const {
-  out = {node_->name, streamElement, node_->data.size()};
+  out = {node_->name, streamElement, node_->StreamSize()};
   return kOk;
 }
 
@@ -350,9 +363,10 @@ Status OpenFile(const std::string& path, unsigned mode, Ref<Storage>& out) {
   doc->path = path;
   doc->writable = writable;
   doc->transacted = (mode & transacted) != 0;
-  base::Bytes image;
-  if (Status s = detail::ReadAll(fd, image); Failed(s)) return s;
-  if (Status s = detail::Parse(image.data(), image.size(), doc->root); Failed(s)) return s;
+  std::shared_ptr<const uint8_t> image;
+  size_t size = 0;
+  if (Status s = detail::ReadAll(fd, image, size); Failed(s)) return s;
+  if (Status s = detail::Parse(std::move(image), size, doc->root); Failed(s)) return s;
   if (!writable) {
     ::close(doc->fd);
     doc->fd = -1;

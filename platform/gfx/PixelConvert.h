@@ -38,6 +38,12 @@ class PixelConvert {
     } else if (hasTransparent_) {
       transparentValue_ = src.ValueOf(PlainRgb(t));
     }
+    // Between the packed depths the colour is repacked in place, without the depth dispatch of
+    // ColorOf and ValueOf for every pixel.
+    if (!lookup_ && !identity_) {
+      if (src.GetBitsPerPixel() >= 24 && dst.GetBitsPerPixel() == 16) packing_ = Packing::to565;
+      if (src.GetBitsPerPixel() == 16 && dst.GetBitsPerPixel() >= 24) packing_ = Packing::from565;
+    }
     // Into a palette each colour is searched among all entries: a picture has few colours, so
     // the answers are kept.
     if (!lookup_ && !identity_ && dst.GetBitsPerPixel() <= 8) {
@@ -54,6 +60,11 @@ class PixelConvert {
   uint32_t operator()(uint32_t v) const {
     if (lookup_) return v < 256 ? map_[v] : 0;
     if (identity_) return v;
+    if (packing_ == Packing::to565) return Pack565(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
+    if (packing_ == Packing::from565) {
+      const Color c = Unpack565(v);
+      return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    }
     if (memo_) {
       uint64_t& slot = (*memo_)[(v ^ (v >> 12)) & (kMemo - 1)];
       if (slot >> 32 == v) return uint32_t(slot);
@@ -68,6 +79,7 @@ class PixelConvert {
   const Img& src_;
   const Img& dst_;
   bool identity_ = false, hasTransparent_ = false, lookup_ = false;
+  enum class Packing : uint8_t { none, to565, from565 } packing_ = Packing::none;
   uint32_t transparentValue_ = 0;
   std::array<uint32_t, 256> map_{};
   std::array<bool, 256> clear_{};

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
+
+#include <dlfcn.h>
 
 #include "platform/audio/SdlDevice.h"
 #include "platform/base/Clock.h"
@@ -26,6 +29,66 @@ extern "C" {
 namespace video {
 
 namespace {
+
+// FFmpeg's libraries open with the first film. Linked in, they and the hundred-odd libraries they
+// need were loaded at every start of the program (about a tenth of a second before its first line
+// ran), for a screen that most runs never open. Each call below goes through a pointer of the same
+// name, which hides the library's own declaration.
+#define VLS_FFMPEG_CALLS(X)                                                                            \
+  X(av_channel_layout_copy) X(av_channel_layout_uninit) X(av_find_best_stream) X(av_frame_alloc)        \
+  X(av_frame_free) X(av_frame_move_ref) X(av_frame_unref) X(av_guess_frame_rate) X(av_log_set_level)   \
+  X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(av_read_frame) X(av_rescale_q)             \
+  X(av_seek_frame) X(av_strerror) X(avcodec_alloc_context3) X(avcodec_flush_buffers)                   \
+  X(avcodec_free_context) X(avcodec_open2) X(avcodec_parameters_to_context) X(avcodec_receive_frame)    \
+  X(avcodec_send_packet) X(avformat_alloc_context) X(avformat_close_input) X(avformat_find_stream_info) \
+  X(avformat_open_input) X(avformat_seek_file) X(swr_alloc_set_opts2) X(swr_convert) X(swr_free)       \
+  X(swr_init) X(sws_freeContext) X(sws_getCachedContext) X(sws_scale)
+
+#define VLS_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
+VLS_FFMPEG_CALLS(VLS_FFMPEG_POINTER)
+#undef VLS_FFMPEG_POINTER
+
+// The libraries of the versions the program was built with; null when all of them are there,
+// else what is missing. Nothing here is destroyed at exit, which a load under way may outlast.
+const char* LoadFfmpeg() {
+  static std::once_flag once;
+  static const char* missing = nullptr;
+  std::call_once(once, [] {
+    std::vector<void*> libs;
+    for (const char* soname : {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                               "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+                               "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+                               "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                               "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)}) {
+      void* h = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        missing = soname;
+        return;
+      }
+      libs.push_back(h);
+    }
+    // Each name is looked up in every library (they stay loaded for the program's life).
+    auto find = [&libs](const char* name) -> void* {
+      for (void* h : libs)
+        if (void* f = ::dlsym(h, name)) return f;
+      return nullptr;
+    };
+#define VLS_FFMPEG_FIND(name)                                     \
+  name = reinterpret_cast<decltype(name)>(find(#name));           \
+  if (!name) {                                                    \
+    missing = #name;                                              \
+    return;                                                       \
+  }
+    VLS_FFMPEG_CALLS(VLS_FFMPEG_FIND)
+#undef VLS_FFMPEG_FIND
+  });
+  return missing;
+}
+
+std::future<void>& Preloading() {
+  static std::future<void> f;  // its destructor waits for the thread
+  return f;
+}
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -296,6 +359,17 @@ Film::Film(DeviceFactory devices) : devices_(std::move(devices)) {}
 
 Film::~Film() { Close(); }
 
+void PreloadFilmLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    try {
+      Preloading() = std::async(std::launch::async, [] { LoadFfmpeg(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first film loads them.
+    }
+  });
+}
+
 bool Film::Fail(FilmError e, const std::string& detail) {
   Close();
   error_ = e;
@@ -329,6 +403,8 @@ bool Film::Open(const std::string& path) {
   Close();
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return Fail(FilmError::fileNotFound, path);
+  if (const char* missing = LoadFfmpeg())
+    return Fail(FilmError::notAFilm, std::string("FFmpeg cannot be loaded: ") + missing);
   av_log_set_level(AV_LOG_QUIET);
 
   auto w = std::make_unique<Worker>();

@@ -37,6 +37,11 @@
 
 namespace video {
 
+// FFmpeg's libraries load with the first film (a tenth of a second). This starts loading them on a
+// thread of its own, ahead of it; a film opened meanwhile waits for that load. The thread ends by
+// itself, and the program waits for it when it ends.
+void PreloadFilmLibraries();
+
 enum class FilmError {
   none,
   fileNotFound,  // no such file

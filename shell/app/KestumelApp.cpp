@@ -36,6 +36,7 @@
 #include "platform/process/NamedLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Display.h"
+#include "platform/video/Film.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
@@ -676,8 +677,10 @@ bool CKestumelApp::Demarrer() {
   // The display of the chosen set: a real window, or the headless twin.
   {
     auto [largeur, hauteur] = TheConfiguration().GetTailleEcran();
-    m_desktop = ui::OpenDisplay({largeur, hauteur}, m_nProfondeurCouleur);
-    if (!m_desktop->GetBackend().Open({largeur, hauteur})) {
+    // The desktop opens its window itself: opening it here again made a second window.
+    try {
+      m_desktop = ui::OpenDisplay({largeur, hauteur}, m_nProfondeurCouleur);
+    } catch (const std::runtime_error&) {
       std::fprintf(stderr, "VLS: no display can be opened\n");
       return false;
     }
@@ -740,6 +743,10 @@ bool CKestumelApp::Demarrer() {
     std::string erreur;
     if (!CRecoAl::OuvrirMicro(&erreur)) std::fprintf(stderr, "VLS: no microphone: %s\n", erreur.c_str());
   }
+  // FFmpeg's libraries load beside the rest of start-up, for the first screen with a film (each of
+  // the dialogue's questions has one). Not earlier: the sound library loads its own plugins while
+  // the intro and the microphone open, and every load in the process waits for one under way.
+  video::PreloadFilmLibraries();
   // The long-lived objects: the exercise list and the tracking with its result keepers.
   m_pListeExercice = std::make_unique<CListeExercice>();
   SetListeExercice(m_pListeExercice.get());

@@ -320,7 +320,8 @@ ScreenMode SdlScreenMode() {
     m.depth = int(SDL_BITSPERPIXEL(mode.format));
     if (m.depth == 24 && SDL_BYTESPERPIXEL(mode.format) == 4) m.depth = 32;
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The window follows the question: the video subsystem stays up for it (closing it here and
+  // opening it again cost a second connection to the display).
   return m;
 }
 

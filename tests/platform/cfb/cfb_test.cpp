@@ -349,7 +349,55 @@ TEST(CfbDamage, DamagedFilesAreRefused) {
     d.apply(b);
     cfb::detail::Node root;
     EXPECT_EQ(cfb::detail::Parse(b.data(), b.size(), root), d.expected) << d.what;
+    // The same checks where the large streams stay in the image.
+    cfb::detail::Node kept;
+    const auto image = std::make_shared<const base::Bytes>(b);
+    EXPECT_EQ(cfb::detail::Parse(std::shared_ptr<const uint8_t>(image, image->data()), image->size(), kept), d.expected)
+        << d.what << " (in place)";
   }
+}
+
+// A file's large streams are read in place; the first change of one gives it its own bytes, and
+// the others, the file and any later opening keep theirs.
+TEST(CfbStreams, StreamsReadInPlaceChangeOnlyOnTheirOwnCopy) {
+  ScratchDir dir;
+  Tree tree;
+  tree["a"] = Pattern(5000, 1);
+  tree["b"] = Pattern(70000, 2);
+  tree["Sub/c"] = Pattern(9000, 3);
+  tree["small"] = Pattern(100, 4);
+  MakeFile(dir / "f.cfb", tree);
+  {
+    cfb::detail::Node root;
+    const auto image = std::make_shared<const base::Bytes>(base::ReadFile(dir / "f.cfb"));
+    ASSERT_EQ(cfb::detail::Parse(std::shared_ptr<const uint8_t>(image, image->data()), image->size(), root), cfb::kOk);
+    const cfb::detail::Node* b = root.Find(u"b");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->image) << "a chain of consecutive sectors is not copied";
+    EXPECT_EQ(base::Bytes(b->StreamData(), b->StreamData() + b->StreamSize()), tree["b"]);
+  }
+  cfb::Ref<cfb::Storage> root;
+  ASSERT_EQ(cfb::OpenFile(dir / "f.cfb", kRW | cfb::transacted, root), cfb::kOk);
+  cfb::Ref<cfb::Stream> s;
+  ASSERT_EQ(root->OpenStream(u"b", kRW, s), cfb::kOk);
+  ASSERT_EQ(s->Seek(100, cfb::Stream::fromBegin), cfb::kOk);
+  ASSERT_EQ(s->Write("changed", 7), cfb::kOk);
+  s->Seek(0, cfb::Stream::fromBegin);
+  base::Bytes back(70000);
+  size_t got = 0;
+  ASSERT_EQ(s->Read(back.data(), back.size(), &got), cfb::kOk);
+  ASSERT_EQ(got, back.size());
+  std::memcpy(tree["b"].data() + 100, "changed", 7);
+  EXPECT_EQ(back, tree["b"]);
+  s.Reset();
+  cfb::Ref<cfb::Stream> a;
+  ASSERT_EQ(root->OpenStream(u"a", kRW, a), cfb::kOk);
+  ASSERT_EQ(a->SetSize(10), cfb::kOk);
+  tree["a"].resize(10);
+  a.Reset();
+  ASSERT_EQ(root->Commit(), cfb::kOk);
+  root.Reset();
+  EXPECT_EQ(ReadTree(dir / "f.cfb"), tree);
 }
 
 TEST(CfbDamage, OpeningADamagedFileNamesTheFailure) {

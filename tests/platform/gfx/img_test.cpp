@@ -110,6 +110,36 @@ TEST(Img, CopiesAcrossDepthsMatchThePixelsOneByOne) {
     }
 }
 
+// Every 16-bit value into true colour and back, and a sweep of true colours into 16 bits, against
+// the colour rule the pixel-by-pixel copy follows.
+TEST(Img, RepackingBetween16BitsAndTrueColourFollowsTheColourRule) {
+  Img all16(256, 256, 16);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) all16.SetValue(x, y, uint32_t(y * 256 + x));
+  for (int db : {24, 32}) {
+    SCOPED_TRACE(db);
+    Img wide(256, 256, db);
+    wide.CopyBits(0, 0, all16, all16.GetRect());
+    Img back(256, 256, 16);
+    back.CopyBits(0, 0, wide, wide.GetRect());
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        ASSERT_EQ(wide.GetValue(x, y), wide.ValueOf(all16.GetColor(x, y))) << x << "," << y;
+        ASSERT_EQ(back.GetValue(x, y), all16.GetValue(x, y)) << x << "," << y;
+      }
+  }
+  for (int sb : {24, 32}) {
+    SCOPED_TRACE(sb);
+    Img sweep(64, 64, sb);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) sweep.SetValue(x, y, sweep.ValueOf(RGB(x * 4 + 3, y * 4 + 1, (x * 7 + y * 13) & 0xFF)));
+    Img narrow(64, 64, 16);
+    narrow.CopyBits(0, 0, sweep, sweep.GetRect());
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(narrow.GetValue(x, y), narrow.ValueOf(sweep.GetColor(x, y))) << x << "," << y;
+  }
+}
+
 TEST(Img, SolidFillsAtEveryDepthStayInTheirRectangle) {
   for (int bpp : {8, 16, 24, 32}) {
     SCOPED_TRACE(bpp);

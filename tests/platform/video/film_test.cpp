@@ -43,6 +43,18 @@ double Level(const std::vector<int16_t>& s, int from, int to) {
   return b > a ? sum / double(b - a) : 0;
 }
 
+// FFmpeg's libraries load on a thread of their own ahead of the first film: a film opened while
+// that load is under way waits for it, and the next one finds them loaded.
+TEST(FilmLibraries, AFilmOpenedWhileTheyLoadAheadWaitsForThem) {
+  video::PreloadFilmLibraries();
+  for (const char* name : {"colours.mpg", "colours.avi"}) {
+    video::Film film{[] { return std::make_unique<audio::VirtualDevice>(); }};
+    ASSERT_TRUE(film.Open(FilmPath(name))) << name << ": " << film.ErrorDetail();
+    EXPECT_TRUE(film.Width() > 0 && film.Height() > 0) << name;
+  }
+  video::PreloadFilmLibraries();  // a second request starts nothing
+}
+
 // A film on the virtual sound device and a manual clock.
 class FilmOnClock : public ::testing::TestWithParam<const char*> {
  protected:
