@@ -178,6 +178,7 @@ void CDialogue256::OnPaint() {
   else if (m_nActivation == 2) m_nActivation = 0;
   RemplirTexture(dc.Canvas(), nullptr);
   DessinerCadre(dc.Canvas());
+  DessinerContenu(dc.Canvas());
 }
 
 bool CDialogue256::OnInitDialog() {

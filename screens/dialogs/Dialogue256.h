@@ -88,6 +88,9 @@ class CDialogue256 : public ui::Dialog {
   bool OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) override;
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
   void DessinerCadre(gfx::Canvas& dc) const;
+  // What a dialog draws of its own over the texture, in the same paint: only where the texture was
+  // just laid (a client device context would draw over what is already there, at every paint).
+  virtual void DessinerContenu(gfx::Canvas&) {}
 
   int m_bPalette = 0;
   int m_nActivation = 0;

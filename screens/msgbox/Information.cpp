@@ -239,16 +239,14 @@ bool CInformation::OnInitDialog() {
   return false;
 }
 
-void CInformation::OnPaint() {
-  CDialogue256::OnPaint();
-  ui::ClientDC dc(this);
+void CInformation::DessinerContenu(gfx::Canvas& dc) {
   if (!m_rectIcone.IsEmpty() && m_nIcone >= 0 && !Icones().IsEmpty()) {
     int x = m_rectIcone.left + (m_rectIcone.Width() - 32) / 2;
     int y = m_rectIcone.top + (m_rectIcone.Height() - 32) / 2;
-    dc->TransparentBlt({x, y, x + 32, y + 32}, Icones(), {m_nIcone * 32, 0, m_nIcone * 32 + 32, 32}, kTransparent);
+    dc.TransparentBlt({x, y, x + 32, y + 32}, Icones(), {m_nIcone * 32, 0, m_nIcone * 32 + 32, 32}, kTransparent);
   }
   if (!m_rectTexte.IsEmpty()) {
-    gfx::Canvas c(dc.Canvas());
+    gfx::Canvas c(dc);
     c.IntersectClip(m_rectTexte);
     m_texte.Dessiner(c, m_rectTexte.left, m_rectTexte.top);
   }

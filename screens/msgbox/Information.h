@@ -66,7 +66,7 @@ class CInformation : public CDialogue256 {
 
  protected:
   bool OnInitDialog() override;
-  void OnPaint() override;
+  void DessinerContenu(gfx::Canvas& dc) override;
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
 
  private:

@@ -74,11 +74,9 @@ bool CNomEleve::OnInitDialog() {
   return false;
 }
 
-void CNomEleve::OnPaint() {
-  CDialogue256::OnPaint();
+void CNomEleve::DessinerContenu(gfx::Canvas& dc) {
   if (m_rectTexte.IsEmpty()) return;
-  ui::ClientDC dc(this);
-  gfx::Canvas c(dc.Canvas());
+  gfx::Canvas c(dc);
   c.IntersectClip(m_rectTexte);
   m_texte.Dessiner(c, m_rectTexte.left, m_rectTexte.top);
 }

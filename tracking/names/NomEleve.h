@@ -53,7 +53,7 @@ class CNomEleve : public CDialogue256 {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnPaint() override;
+  void DessinerContenu(gfx::Canvas& dc) override;
   bool OnCommand(ui::WPARAM w, ui::LPARAM l) override;
 
  private:

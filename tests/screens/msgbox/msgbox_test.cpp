@@ -200,6 +200,42 @@ TEST_F(MessageTest, InstantanéDUneBoite) {
   EXPECT_EQ(vue.GetColor(5, 5), gfx::RGB(0, 0, 0));
 }
 
+// What the box draws of its own (its icon, its text) goes only where its paint has just laid the
+// texture: a paint of another place leaves the text's place as it was, where the text drawn again
+// over itself made antialiased letters bolder at every paint.
+TEST_F(MessageTest, UnePeintureAilleursLaisseLeTexteTelQuel) {
+  gfx::Img avant, apres;
+  gfx::Rect boiteEcran, coinEcran;
+  int crochet = desk->SetMouseHook([&](const ui::MouseHookEvent& e) {
+    if (e.message != ui::WM_MOUSEMOVE || !avant.IsEmpty() || !e.target) return false;
+    ui::Window* boite = e.target;
+    while (boite->GetParent() && boite->GetParent()->GetParent()) boite = boite->GetParent();
+    {
+      ui::ClientDC dc(boite);
+      dc->FillSolidRect(boite->GetClientRect(), gfx::RGB(255, 0, 0));
+    }
+    avant = desk->Snapshot();
+    const gfx::Rect coin{10, 100, 20, 110};
+    boite->InvalidateRect(&coin, true);
+    boite->UpdateWindow();
+    apres = desk->Snapshot();
+    boiteEcran = boite->GetWindowRect();
+    coinEcran = boite->ClientToScreen(coin);
+    return false;
+  });
+  head->Pause(10);
+  head->MouseMove({kGauche + 150, kHaut + 80});
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(MessageTitre("Paint", "Hello there, a line of text", msgbox::MB_OK), 1);
+  desk->RemoveMouseHook(crochet);
+  ASSERT_FALSE(avant.IsEmpty());
+  int changes = 0;
+  for (int y = boiteEcran.top; y < boiteEcran.bottom; ++y)
+    for (int x = boiteEcran.left; x < boiteEcran.right; ++x)
+      if (!coinEcran.Contains({x, y}) && avant.GetColor(x, y) != apres.GetColor(x, y)) ++changes;
+  EXPECT_EQ(changes, 0);
+}
+
 }  // namespace
 
 // Early start-up, before any display: the message is only written out, and a question asked then
