@@ -78,22 +78,30 @@ done
 # level's double score.
 voix=yes
 for p in espeak-ng sox; do command -v $p >/dev/null || { echo "SKIP: $p missing: no spoken answers"; voix=no; }; done
-if [ $have_x = yes ] && [ $voix = yes ]; then
-  d=$OUT/E10-voice
-  fresh_user_suivi E10-voice
+# A spoken run of the sentence order on E10 in a window: voice_run NAME SCRIPT TAKE=TEXT...; the
+# program's status is in rc, its folder in d.
+voice_run() {
+  local name=$1 script=$2 t
+  shift 2
+  d=$OUT/$name
+  fresh_user_suivi "$name"
   set_reg MAIN RecoEnable dword 1
-  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
+  # Synthetic takes: the lowest acceptance level (the threshold is not what these runs check).
   set_reg MAIN AcceptLevel dword 1
   mkdir -p "$d/takes"
-  take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
-  take order-wrong "With a little milk, a coffee, please."
-  take order-right "A coffee with a little milk, please."
-  sed "s|@OUT@|$d|g; s|@TAKES@|$d/takes|g" "$SCRIPTS/jeux-voix.txt" >"$d/script.txt"
+  for t in "$@"; do
+    espeak-ng -v en-us+m3 -s 140 --stdout "${t#*=}" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/${t%%=*}.wav"
+  done
+  sed "s|@OUT@|$d|g; s|@TAKES@|$d/takes|g" "$SCRIPTS/$script" >"$d/script.txt"
   export VLS_DISPLAY=1024x768x16
   start_x 1024x768 yes
   timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
   stop_x
+}
+if [ $have_x = yes ] && [ $voix = yes ]; then
+  voice_run E10-voice jeux-voix.txt "order-wrong=With a little milk, a coffee, please." \
+    "order-right=A coffee with a little milk, please."
   [ $rc -eq 0 ] || fail "E10 voice exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   fins "$d" >"$d/fins.txt"
   "$BIN/evtdump" "$d/suivi.bin" >"$d/events.txt" 2>&1
@@ -108,21 +116,8 @@ fi
 # The same page given first a take that is none of the orders: the panel shows the refusal and the
 # page listens again by itself; the right order that follows ends the exercise.
 if [ $have_x = yes ] && [ $voix = yes ]; then
-  d=$OUT/E10-refusal
-  fresh_user_suivi E10-refusal
-  set_reg MAIN RecoEnable dword 1
-  # Synthetic takes: the lowest acceptance level (the threshold is not what this run checks).
-  set_reg MAIN AcceptLevel dword 1
-  mkdir -p "$d/takes"
-  take() { espeak-ng -v en-us+m3 -s 140 --stdout "$2" | sox -t wav - -r 16000 -c 1 -b 16 -D "$d/takes/$1.wav"; }
-  take unrelated "The weather in the mountains is cold and windy tonight."
-  take order-right "A coffee with a little milk, please."
-  sed "s|@OUT@|$d|g; s|@TAKES@|$d/takes|g" "$SCRIPTS/jeux-refus.txt" >"$d/script.txt"
-  export VLS_DISPLAY=1024x768x16
-  start_x 1024x768 yes
-  timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
-  rc=$?
-  stop_x
+  voice_run E10-refusal jeux-refus.txt "unrelated=The weather in the mountains is cold and windy tonight." \
+    "order-right=A coffee with a little milk, please."
   [ $rc -eq 0 ] || fail "E10 refusal exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   grep -q "That was not one of the answers" "$d/out.txt" || fail "E10 refusal: the panel never showed the refusal"
   fins "$d" >"$d/fins.txt"
