@@ -12,5 +12,8 @@ namespace ui {
 // IDOK or IDCANCEL as the user answered; -1 when no window could be shown (the text then went
 // to standard error). Never shown in the headless twin (VLS_HEADLESS=1).
 int ShowMessageWindow(const std::string& title, const std::string& text, UINT style = MB_OK);
+// The same box shown by this process itself, for a process with one thread (the message window's
+// own program); -1 when it could not be shown, nothing on standard error.
+int ShowMessageWindowHere(const std::string& title, const std::string& text, UINT style);
 
 }  // namespace ui

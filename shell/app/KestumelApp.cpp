@@ -113,14 +113,20 @@ std::string AvecSeparateur(std::string d) {
 }
 
 // The application's own timer: a termination signal closes the window as the learner would, so
-// the shut-down saves everything; every half minute the tracking may commit what it holds.
+// the shut-down saves everything; every half minute the tracking may commit what it holds. It
+// runs from the display's opening: a signal during start-up (a box waiting for an answer) ends
+// the boxes and the start-up through the quit message, the main window not being in use yet.
 class SurveillantArret : public ui::Window {
+ public:
+  void BoucleLancee() { m_demarrage = false; }
+
  protected:
   void OnTimer(ui::UINT id) override {
     if (id != kTimerArret) return;
     if (CSuiviEleve::ArretDemande()) {
       CSuiviEleve::OublierArret();
-      if (ui::Window* w = theApp() ? theApp()->m_pMainWnd : nullptr) w->PostMessage(ui::WM_CLOSE);
+      ui::Window* w = theApp() && !m_demarrage ? theApp()->m_pMainWnd : nullptr;
+      if (w) w->PostMessage(ui::WM_CLOSE);
       else if (ui::Desktop* d = ui::Desktop::Current()) d->PostQuit(0);
       return;
     }
@@ -133,6 +139,7 @@ class SurveillantArret : public ui::Window {
 
  private:
   int64_t m_derniereEcheance = base::clock().NowMs();
+  bool m_demarrage = true;
 };
 std::unique_ptr<SurveillantArret> g_surveillant;
 
@@ -691,6 +698,8 @@ bool CKestumelApp::Demarrer() {
     }
   }
   InstallerCrochetsSysteme(m_desktop.get(), m_ligne);
+  g_surveillant = std::make_unique<SurveillantArret>();
+  if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
   // The sounds' end check runs on a timer of the display, which did not exist at the sound start.
   if (m_bSonInitialise) DemarrerMinuterieSon();
   // The palette tables become the display's palette only once the display exists.
@@ -820,15 +829,14 @@ int CKestumelApp::Run() {
   int code = ok ? 0 : 1;
   if (!ok && !m_instance.IsFirst()) code = 0;  // another instance answers for this start
   if (ok && m_desktop) {
-    g_surveillant = std::make_unique<SurveillantArret>();
-    if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
+    if (g_surveillant) g_surveillant->BoucleLancee();
     // Nothing a screen's handler throws ends the program.
     CGardeBoucle garde(*m_pFrame);
     garde.Installer();
     m_desktop->Run();
     CGardeBoucle::Retirer();
-    g_surveillant.reset();
   }
+  g_surveillant.reset();
   const int sortie = ExitInstance();
   (void)sortie;
   if (!ok) return code;

@@ -22,12 +22,15 @@ make_script() { sed "s|@OUT@|$2|g" "$SCRIPTS/$1" > "$2/script.txt"; echo "$2/scr
 
 XVFB_PID= WM_PID=
 start_x() {  # start_x WxH WM(yes|no)
-  local n=$((70 + RANDOM % 100))
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and names it once it takes connections: tests run side by
+  # side, and two of them picking the same number left one talking to the other's server.
+  local f
+  f=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$f" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$f" ] && break; sleep 0.1; done
+  export DISPLAY=:$(head -n 1 "$f")
+  rm -f "$f"
   if [ "$2" = yes ]; then
     openbox >/dev/null 2>&1 &
     WM_PID=$!

@@ -57,7 +57,7 @@ message_window() {
   shift 3
   mkdir -p "$d"
   start_x 1024x768 yes
-  timeout 60 "$@" >"$d/out.txt" 2>"$d/err.txt" &
+  timeout -k 5 60 "$@" >"$d/out.txt" 2>"$d/err.txt" &
   pid=$!
   w=$(fenetre "$titre")
   if [ -z "$w" ]; then
@@ -194,6 +194,27 @@ user_box sansdisque "$DISQUE" "key Return\nkey Escape\n"
 [ "$(grep -c "^12304	.*$T12304" "$OUT/sansdisque/messages.log")" = 2 ] ||
   fail "sansdisque: 12304 not asked twice ($(cat "$OUT/sansdisque/messages.log"))"
 [ "$(cat "$OUT/sansdisque/rc")" != 0 ] || fail "sansdisque: start-up did not end"
+# The session ends (SIGTERM) while start-up asks for the disc: the question goes and the program
+# ends, without asking again.
+fresh_user arret "" "$DISQUE"
+unset VLS_MSGBOX_REPONSES
+mkdir -p "$OUT/arret"
+start_x 1024x768 yes
+"$BIN/VLS" >"$OUT/arret/out.txt" 2>"$OUT/arret/err.txt" &
+pid=$!
+for _ in $(seq 600); do grep -q "^12304	" "$OUT/arret/messages.log" 2>/dev/null && break; sleep 0.1; done
+shot_non_vide "$OUT/arret/box.png" || fail "arret: the question is not drawn"
+kill -TERM "$pid"
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "arret: VLS still runs 30 s after SIGTERM"
+  kill -KILL "$pid"
+fi
+wait "$pid"
+echo $? >"$OUT/arret/rc"
+stop_x
+[ "$(grep -c "^12304	" "$OUT/arret/messages.log")" = 1 ] || fail "arret: 12304 not asked once ($(cat "$OUT/arret/messages.log"))"
+[ "$(cat "$OUT/arret/rc")" = 1 ] || fail "arret: VLS ended with $(cat "$OUT/arret/rc"), not 1"
 fresh_user disque "" "$DISQUE"
 unset VLS_MSGBOX_REPONSES
 printf 'closed\nidle\ntype Ada\nkey Return\nidle\nscreen\nquit\n' >"$OUT/disque/script.txt"

@@ -17,10 +17,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIOD
 for p in espeak-ng sox convert python3; do
   command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
 done
-rm -rf "$OUT"
+. "$HERE/../lib.sh"
 mkdir -p "$OUT/takes"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { python3 "$HERE/check_pron.py" "$@"; }
 
 # The takes: espeak-ng's 22050 Hz speech taken to the engine's 16 kHz by sox, without dither (a
@@ -206,19 +204,9 @@ EOF
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
   for s in "E10 1024x768 16 200 172 458 360" "L06 640x480 8 120 108 287 225"; do
     read -r name size depth x y vx vy <<<"$s"
-    n=$((70 + RANDOM % 100))
-    while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 0.5
+    start_x "$size" yes
     run "$name-openbox" "$size" "$depth" yes "$x" "$y" "$vx" "$vy"
-    kill $wm $xvfb 2>/dev/null
-    wait $wm $xvfb 2>/dev/null
-    unset DISPLAY
+    stop_x
   done
 else
   echo "SKIP: Xvfb or openbox missing: headless runs only"

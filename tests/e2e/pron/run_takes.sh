@@ -29,17 +29,8 @@ sed -i 's/^"CoursePath"=.*/&\n"VoiceSpeed"=dword:00000007\n"Volume"=dword:000000
 sed "s|@OUT@|$d|g; s|@TAKES@|$T|g;" "$HERE/takes.txt" > "$d/script.txt"
 start_audio "$d"
 
-xvfb= wm=
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
-  n=$((70 + RANDOM % 100))
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 0.5
+  start_x 1024x768 yes
 else
   export VLS_HEADLESS=1
 fi
@@ -55,9 +46,7 @@ done
 wait $vls
 rc=$?
 stop_audio "$d"
-[ -n "$wm" ] && kill $wm 2>/dev/null
-[ -n "$xvfb" ] && kill $xvfb 2>/dev/null
-wait 2>/dev/null
+stop_x
 [ $rc -eq 0 ] || { echo "FAIL: VLS exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; exit 1; }
 [ "$(grep -c '^screen Pron' "$d/out.txt")" = 1 ] || { echo "FAIL: the trainer did not open: $(grep '^screen' "$d/out.txt")"; exit 1; }
 # The two takes, in number order; the second is the one played back.

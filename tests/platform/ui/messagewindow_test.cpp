@@ -1,0 +1,166 @@
+// The platform's message window under a real X server (Xvfb): it shows, and answers, while
+// another thread of the program works the heap without pause, as the recogniser's loading thread
+// does during start-up.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageWindow.h"
+
+namespace {
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Sortie(const std::string& commande) {
+  std::string r;
+  if (FILE* f = ::popen(commande.c_str(), "r")) {
+    char tampon[4096];
+    size_t n;
+    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.append(tampon, n);
+    ::pclose(f);
+  }
+  return r;
+}
+
+// An X server of its own: Xvfb picks a free display and says which.
+class Serveur {
+ public:
+  bool Demarrer() {
+    int tube[2];
+    if (::pipe(tube) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(tube[0]);
+      const std::string fd = std::to_string(tube[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(tube[1]);
+    std::string n;
+    char c;
+    while (::read(tube[0], &c, 1) == 1 && c != '\n') n += c;
+    ::close(tube[0]);
+    if (n.empty()) return false;
+    affichage_ = ":" + n;
+    return true;
+  }
+  ~Serveur() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Affichage() const { return affichage_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string affichage_;
+};
+
+// The window titled `titre` on `affichage`, as xwininfo names it; empty when there is none.
+std::string Fenetre(const std::string& affichage, const std::string& titre) {
+  const std::string arbre = Sortie("DISPLAY=" + affichage + " xwininfo -root -tree 2>/dev/null");
+  const std::string cle = "\"" + titre + "\":";
+  size_t p = arbre.find(cle);
+  if (p == std::string::npos) return {};
+  size_t debut = arbre.rfind('\n', p);
+  debut = debut == std::string::npos ? 0 : debut + 1;
+  const std::string ligne = arbre.substr(debut, p - debut);
+  const size_t x = ligne.find("0x");
+  return x == std::string::npos ? std::string() : ligne.substr(x, ligne.find(' ', x) - x);
+}
+
+// `sig` to every process this one started but the X server (the message window's program, or a
+// copy of this process stuck in a fork).
+void SignalerEnfants(int sig) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string pid, nom, etat;
+    long ppid = 0;
+    if (stat >> pid >> nom >> etat >> ppid && ppid == ::getpid() && nom != "(Xvfb)") ::kill(std::stol(pid), sig);
+  }
+}
+
+}  // namespace
+
+// Each case on an X server of its own, the window's program found among the build's programs.
+class MessageWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Have("Xvfb") || !Have("xwininfo") || !Have("xdotool")) GTEST_SKIP() << "Xvfb, xwininfo or xdotool missing";
+    const char* bin = std::getenv("VLS_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    ::setenv("VLS_PROGRAM_DIR", bin, 1);
+    ::unsetenv("VLS_HEADLESS");
+    ASSERT_TRUE(x.Demarrer());
+    ::setenv("DISPLAY", x.Affichage().c_str(), 1);
+  }
+  Serveur x;
+};
+
+TEST_F(MessageWindow, ShowsAndAnswersWhileAnotherThreadWorksTheHeap) {
+
+  std::atomic<bool> fin{false};
+  std::thread tas([&] {
+    while (!fin) {
+      std::vector<std::unique_ptr<char[]>> blocs;
+      for (int i = 0; i < 64; ++i) blocs.emplace_back(new char[size_t(32 + i * 24)]);
+    }
+  });
+  const std::string titre = "Message window test " + std::to_string(::getpid());
+  std::atomic<bool> vue{false};
+  std::thread reponse([&] {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string id;
+    while (id.empty() && std::chrono::steady_clock::now() < limite) {
+      id = Fenetre(x.Affichage(), titre);
+      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (id.empty()) {
+      SignalerEnfants(SIGKILL);  // the call below must come back for the test to end
+      return;
+    }
+    vue = true;
+    // Escape answers Cancel; the box may take the key only once it is mapped and drawn.
+    for (int i = 0; i < 100 && !fin; ++i) {
+      std::system(("DISPLAY=" + x.Affichage() + " xdotool key --window " + id + " Escape >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (Fenetre(x.Affichage(), titre).empty()) break;
+    }
+  });
+  const int r = ui::ShowMessageWindow(titre, "A text to answer.", ui::MB_OKCANCEL);
+  fin = true;
+  reponse.join();
+  tas.join();
+  EXPECT_TRUE(vue) << "the message window never showed";
+  EXPECT_EQ(r, ui::IDCANCEL);
+}
+
+// A program ending the session's processes (SIGTERM to the group) ends the window's program; the
+// call comes back as if the window had been closed.
+TEST_F(MessageWindow, EndedFromOutsideCountsAsClosed) {
+  const std::string titre = "Message window end " + std::to_string(::getpid());
+  std::thread fin([&] {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Fenetre(x.Affichage(), titre).empty() && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SignalerEnfants(SIGTERM);
+  });
+  const int r = ui::ShowMessageWindow(titre, "A text nobody answers.", ui::MB_OKCANCEL);
+  fin.join();
+  EXPECT_EQ(r, ui::IDCANCEL);
+}
