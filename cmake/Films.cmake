@@ -48,6 +48,9 @@ function(vls_film)
   else()
     set(codecs -c:v mpeg4 -g 12 -q:v 4 -c:a pcm_s16le -f avi)
   endif()
+  # One thread: the encoder's output would otherwise depend on the build machine's cores, and a
+  # film made on two cores seeked other pictures than one made on eight.
+  list(PREPEND codecs -threads 1)
   # The filter graph's separators must reach ffmpeg, not split the command.
   string(REPLACE ";" "$<SEMICOLON>" graph "${graph}")
   get_filename_component(dir ${A_OUTPUT} DIRECTORY)
