@@ -25,6 +25,7 @@
 #include "coursedata/config/Preferences.h"
 #include "coursedata/lang/LanguageLibrary.h"
 #include "coursedata/lang/LanguageTable.h"
+#include "platform/registry/Registry.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
@@ -184,6 +185,9 @@ class LivreTest : public ::testing::Test {
     setenv("VLS_STATE_DIR", racine->Dir("state").c_str(), 1);
   }
   static void TearDownTestSuite() {
+    // The settings the suite wrote go to its folder now, not at the program's exit, once the
+    // folder is gone (which made it again, left behind in /tmp).
+    registry::Registry::ResetDefault();
     delete racine;
     racine = nullptr;
   }
