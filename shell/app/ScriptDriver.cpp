@@ -380,6 +380,11 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       erreur = "there is no main window";
       return false;
     }
+    // A learner cannot reach the main window's buttons past a box or dialog in front of it.
+    if (m_desktop.ModalDepth() > 0 && DialogueDevant(m_desktop)) {
+      erreur = "a dialog is open in front of the main window";
+      return false;
+    }
     if (!frame->IsCommandEnabled(ui::UINT(id))) {
       erreur = "the command is not allowed here";
       return false;

@@ -75,6 +75,14 @@ VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$quit_script" >/dev/null 2>&1
 rc=$?; [ $rc -lt 128 ] || fail "damaged: exit $rc"
 expect_message damaged 4719
 
+# The script driver reaches the main window's commands as a learner does: not past the name prompt
+# in front of it (the home screen's command would have been carried out beneath the box).
+fresh_user pastbox
+printf 'idle\ncommand 3787\nquit\n' >"$OUT/pastbox/script.txt"
+VLS_HEADLESS=1 timeout 60 "$BIN/VLS" --script "$OUT/pastbox/script.txt" >"$OUT/pastbox/out.txt" 2>&1
+rc=$?; [ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "pastbox: exit $rc"
+grep -q "^error command 3787: a dialog is open" "$OUT/pastbox/out.txt" || fail "pastbox: $(grep -m1 command "$OUT/pastbox/out.txt")"
+
 # A course without a recognition resource gets no engine and is not opened; one whose language has
 # no acoustic model is refused with the model's message. The program goes on without a course.
 mkdir -p "$OUT/noreco-root/ANG10001" "$OUT/nomodel-root/ANG10001"

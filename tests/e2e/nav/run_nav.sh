@@ -94,6 +94,7 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   stop_x
   [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   [ "$(screens "$d")" = "Acc Acc" ] || fail "$name tutor: screens $(screens "$d")"
+  grep -q "^10563	" "$d/messages.log" || fail "$name tutor: the tutorial's message was not asked ($(cut -f1 "$d/messages.log" | paste -sd,))"
   # The course's window is still mapped when the script ends (start-up may map and unmap other
   # windows of the program before it; the watch may miss states, never invent them).
   awk '{ prev = last; last = $1 } END { exit !(last >= 1 || prev >= 1) }' "$d/windows.txt" ||
