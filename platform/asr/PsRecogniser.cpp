@@ -369,18 +369,25 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
     fsg_model_null_trans_add(fsg, 3, 2, 0);
   }
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  // A search reads its beams when it is made. Without the loop nothing ends a path but the text's
-  // last word, and on a mumbled or noisy take the beams pruned every path to it before the take
-  // ended (no alignment at all). A text's one path is a few models a frame: it goes unpruned.
-  const char* const kBeams[] = {"-beam", "-pbeam", "-wbeam"};
-  double beams[3];
-  for (int i = 0; i < 3; ++i) {
-    beams[i] = cmd_ln_float64_r(m_config, kBeams[i]);
-    if (!garbage) cmd_ln_set_float64_r(m_config, kBeams[i], 1e-300);
-  }
-  bool set = any && ps_set_fsg(m_ps, "reply", fsg) == 0 && ps_set_search(m_ps, "reply") == 0;
-  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(m_config, kBeams[i], beams[i]);
+  // Without the loop nothing ends a path but the text's last word, and on a mumbled or noisy take
+  // the beams pruned every path to it before the take ended (no alignment at all). A text's one
+  // path is a few models a frame: it goes unpruned.
+  const double unpruned[3] = {1e-300, 1e-300, 1e-300};
+  const bool set = any && SetSearch("reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
   fsg_model_free(fsg);
+  return set;
+}
+
+bool PsRecogniser::SetSearch(const char* name, fsg_model_t* fsg, const double (&beams)[3]) {
+  // A search reads its beams from the configuration when it is made; 0 keeps the decoder's own.
+  const char* const kBeams[] = {"-beam", "-pbeam", "-wbeam"};
+  double own[3];
+  for (int i = 0; i < 3; ++i) {
+    own[i] = cmd_ln_float64_r(m_config, kBeams[i]);
+    if (beams[i] > 0) cmd_ln_set_float64_r(m_config, kBeams[i], beams[i]);
+  }
+  const bool set = ps_set_fsg(m_ps, name, fsg) == 0 && ps_set_search(m_ps, name) == 0;
+  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(m_config, kBeams[i], own[i]);
   return set;
 }
 
@@ -436,7 +443,7 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
   boucle(3);
   fsg_model_null_trans_add(fsg, 3, 2, 0);
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  const bool set = ps_set_fsg(m_ps, "swap", fsg) == 0 && ps_set_search(m_ps, "swap") == 0;
+  const bool set = SetSearch("swap", fsg, m_tuning.replyBeams);
   fsg_model_free(fsg);
   return set;
 }

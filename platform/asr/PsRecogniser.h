@@ -18,6 +18,7 @@
 
 struct ps_decoder_s;
 struct cmd_ln_s;
+struct fsg_model_s;
 
 namespace asr {
 
@@ -28,10 +29,11 @@ struct PsTuning {
   double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
-  // on; beyond [6] the take scores 0 and is refused.
-  double replyLimits[7] = {-17.2, -13.4, -7.9, -1.1, 8.0, 11.8, 26.9};
+  // on; beyond [6] the take scores 0 and is refused. Fitted so that three in four right replies the
+  // calibration accepts score 5 or more (tools/asrcalib).
+  double replyLimits[7] = {-12.6, -9.5, -0.8, 2.5, 4.7, 9.3, 26.9};
   // The same for a reply of one word.
-  double oneWordLimits[7] = {-16.7, -14.9, -6.4, 9.5, 13.1, 14.2, 17.1};
+  double oneWordLimits[7] = {-11.7, -9.5, 3.7, 8.2, 12.7, 14.9, 17.1};
   // The same for the worst word of a reply of several words, which caps the reply's score.
   double wordLimits[7] = {18.7, 24.0, 42.9, 50.9, 55.7, 72.4, 117.7};
   // The worst word is marked when its gap exceeds the reply's by this much.
@@ -67,6 +69,9 @@ struct PsTuning {
   // quarter of a second made them lose to the garbage loop.
   int padMs = 250;
   double padShare = 0.1;
+  // The beam, phone beam and word beam of the reply search (0: the decoder's own), which the free
+  // phones' decoder does not share.
+  double replyBeams[3] = {0, 0, 0};
 };
 
 struct PsWordGrade {
@@ -138,6 +143,8 @@ class PsRecogniser {
     long ascr = 0;
   };
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
+  // Makes `fsg` the reply decoder's search `name`, with these beams (0: the decoder's own).
+  bool SetSearch(const char* name, fsg_model_s* fsg, const double (&beams)[3]);
   // The take with its dither, and the free phones decoded on it; false when the decoder fails.
   bool DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered, std::vector<Segment>* path,
                   int* frames, std::vector<Segment>* free, bool* freeDone);

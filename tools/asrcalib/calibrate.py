@@ -6,8 +6,10 @@
                                      decodes a set with build-opt/bin/asrcalib on at most 3 cores
                                      (K=V: VLS_ASRCALIB_* overrides, --FLAG: asrcalib's switches),
                                      writes DIR/SET.out.tsv
-  calibrate.py fit DIR               fits the score limits on the fit set, judges them on the held
-                                     set (other voices and sentences) and prints the figures
+  calibrate.py fit DIR [--keep-refusal]
+                                     fits the score limits on the fit set (with --keep-refusal, under
+                                     the engine's refusal limits), judges them on the held set (other
+                                     voices and sentences) and prints the figures
   calibrate.py judge DIR [SET...]    the figures of decoded sets (DIR/SET.out.tsv) with the limits
                                      the engine keeps (PsTuning's defaults)
   calibrate.py trainer DIR [SEED]    the pronunciation trainer's takes (DIR/tfit, DIR/theld: each
@@ -134,17 +136,18 @@ def grade(r, rl, wl, mark_below):
     return (r["got"] if s > 0 else 0), s, marked
 
 
-def fit(rows):
+def fit(rows, keep_refusal=False):
+    """The score limits fitted on `rows`; with `keep_refusal`, under the engine's refusal limits."""
     right = [r for r in rows if r["class"] == "right" and not r["garbage"] and not r.get("swap") and
              r["got"] == r["expected"] and r["coverage"] >= MIN_COVERAGE]
     gaps = [r["gap"] for r in right if len(r["words"]) > 1]
     single = [r["gap"] for r in right if len(r["words"]) == 1]
     wgaps = [worst(r)[2] for r in right if worst(r) and len(r["words"]) > 1]
     # Refusal limit: the gap beyond which a reply scores 0, above nearly every right reply.
-    # Scores 7 to 1 share the right replies by their gap (more than half score 5 or more); beyond the
-    # last limit, where few right replies lie, a reply scores 0 and is refused. A word caps the
-    # score only where few words of right replies lie.
-    shares = (0.2, 0.35, 0.6, 0.75, 0.85, 0.92)
+    # Scores 7 to 1 share the right replies by their gap: three in four score 5 or more, as a right
+    # reply should; beyond the last limit, where few right replies lie, a reply scores 0 and is
+    # refused. A word caps the score only where few words of right replies lie.
+    shares = (0.25, 0.45, 0.75, 0.85, 0.92, 0.96)
 
     # The refusal limit of sentences lies just above the worst right reply, unless an impostor that
     # the garbage loop and the coverage rule let through lies there: then just below that impostor.
@@ -153,16 +156,30 @@ def fit(rows):
     impostors = [r for r in rows if r["class"] in ("other", "outside", "foreign") and not r["garbage"] and
                  not r.get("swap") and r["got"] != 0 and r["coverage"] >= MIN_COVERAGE]
 
-    def limits(v, one_word):
+    def refusal(v, one_word):
         if one_word:
-            return [quantile(v, q) for q in shares] + [(quantile(v, 0.95) + quantile(v, 0.985)) / 2]
+            return (quantile(v, 0.95) + quantile(v, 0.985)) / 2
         top = max(v) + REFUSAL_MARGIN
         through = [r["gap"] for r in impostors if len(r["words"]) > 1]
         if through:
             top = min(top, min(through) - REFUSAL_MARGIN)
-        return [quantile(v, q) for q in shares] + [top]
+        return top
 
-    rl = (limits(gaps, False), limits(single, True))
+    def limits(v, top):
+        # Rising and under the refusal limit: a limit that meets the one before it goes halfway
+        # from that one to the refusal limit, so that no score is left without a band.
+        out = []
+        for q in shares:
+            x = min(quantile(v, q), top)
+            if out and x <= out[-1]:
+                x = (out[-1] + top) / 2
+            out.append(x)
+        return out + [top]
+
+    tops = (refusal(gaps, False), refusal(single, True))
+    if keep_refusal:
+        tops = tuple(lim[6] for lim in engine_limits()[0])
+    rl = (limits(gaps, tops[0]), limits(single, tops[1]))
     wl = [quantile(wgaps, q) for q in (0.7, 0.8, 0.88, 0.93, 0.96, 0.98, 0.995)]
     # Marking: the worst word stands out of its reply by more than it does in 9 of 10 right replies.
     margin = quantile([worst(r)[2] - r["gap"] for r in right if worst(r) and len(r["words"]) > 1], 0.9)
@@ -194,9 +211,9 @@ def judge(rows, rl, wl, mark_below, out):
     p("Decoding time per take: median %.0f ms (both searches).", statistics.median(ms))
 
 
-def cmd_fit(folder):
+def cmd_fit(folder, keep_refusal=False):
     fitrows = load(folder, "fit")
-    rl, wl, mark_below = fit(fitrows)
+    rl, wl, mark_below = fit(fitrows, keep_refusal)
     out = ["Reply limits: " + ", ".join("%.1f" % x for x in rl[0]),
            "One-word reply limits: " + ", ".join("%.1f" % x for x in rl[1]),
            "Word limits: " + ", ".join("%.1f" % x for x in wl), "Mark margin: %.1f" % mark_below, "",
@@ -332,7 +349,7 @@ def main():
     elif cmd == "trainer":
         cmd_trainer(folder, *(int(a) for a in sys.argv[3:4]))
     elif cmd == "fit":
-        cmd_fit(folder)
+        cmd_fit(folder, "--keep-refusal" in sys.argv[3:])
     elif cmd == "judge":
         cmd_judge(folder, sys.argv[3:] or ["fit"])
     else:

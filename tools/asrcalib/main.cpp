@@ -11,7 +11,8 @@
 // _WORDENTRY (one-word grammars), _PHONE, _SILENCE and _SWAP override the garbage loop's
 // probabilities, _WORDCOVERAGE a one-word reply's least coverage, _PAD and _PADSHARE the quiet
 // put around a take (its longest, in ms, and its share of the take), _ALIGNWORDS the fewest words
-// aligned, and _DECODER the decoders' own settings ("-name value ...").
+// aligned, _REPLYBEAMS the reply search's beams ("beam pbeam wbeam") and _DECODER both decoders' own
+// settings ("-name value ...").
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PADSHARE", &ps->Tuning().padShare);
   Override("VLS_ASRCALIB_ALIGNWORDS", &alignWords);
   ps->Tuning().alignMinWords = int(alignWords);
+  // VLS_ASRCALIB_REPLYBEAMS: "beam pbeam wbeam" of the reply search alone.
+  if (const char* v = std::getenv("VLS_ASRCALIB_REPLYBEAMS")) {
+    std::istringstream beams(v);
+    for (double& b : ps->Tuning().replyBeams) beams >> b;
+  }
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
