@@ -104,8 +104,9 @@ void CPageOptions::Activer(int id, bool actif) {
 
 gfx::Rect CPageOptions::RectValeur(const CSlideButton& s) {
   const gfx::Rect& piste = s.GetPiste();
-  const int marge = piste.Height() / 4;
-  return {piste.right + marge, piste.top, piste.right + marge + piste.Height() * 3 / 2, piste.bottom};
+  // Past the knob at the track's end, whose middle stands on the last step.
+  const int gauche = piste.right + s.GetRect().Width() / 2 + piste.Height() / 4;
+  return {gauche, piste.top, gauche + piste.Height() * 3 / 2, piste.bottom};
 }
 
 void CPageOptions::RafraichirValeurs() {
