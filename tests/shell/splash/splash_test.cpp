@@ -77,6 +77,15 @@ class SplashTest : public ::testing::Test {
     EcrireImage(img);
   }
   gfx::Color Ecran(int x, int y) { return desk->Snapshot().GetColor(kX + x, kY + y); }
+  // The splash on a plain picture, its intro line `texte` at 11 points in a place of
+  // `largeur` x 30 at (x, 100).
+  std::unique_ptr<SplashThread> DemarrerAvecIntro(const std::string& texte, int x, int largeur) {
+    Ouvrir(16);
+    EcrireImageUnie();
+    config.ChargerTexte("IntroText=" + texte + "\nSizeIntroText=11\nPosXIntroText=" + std::to_string(x) +
+                        "\nPosYIntroText=100\nPosWIntroText=" + std::to_string(largeur) + "\nPosHIntroText=30\n");
+    return SplashThread::Demarrer(&config);
+  }
   static gfx::Color En16(gfx::Color c) {
     return gfx::Unpack565(gfx::Pack565(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c)));
   }
@@ -132,12 +141,7 @@ TEST_F(SplashTest, ImageTexteEtStatutAuxPointsConnus) {
 }
 
 TEST_F(SplashTest, UnTexteTropLargeResteDansSonRectangle) {
-  Ouvrir(16);
-  EcrireImageUnie();
-  config.ChargerTexte(
-      "IntroText=An introduction text far wider than its place\nSizeIntroText=11\n"
-      "PosXIntroText=100\nPosYIntroText=100\nPosWIntroText=50\nPosHIntroText=30\n");
-  auto splash = SplashThread::Demarrer(&config);
+  auto splash = DemarrerAvecIntro("An introduction text far wider than its place", 100, 50);
   ASSERT_NE(splash->GetMainWnd(), nullptr);
   bool encre = false;
   for (int x = 100; x < 150; ++x) encre = encre || Ecran(x, 112) == kNoir;
@@ -149,12 +153,7 @@ TEST_F(SplashTest, UnTexteTropLargeResteDansSonRectangle) {
 // A line a little wider than its place at its size is drawn smaller, whole: its ink starts and
 // ends inside the place instead of running into both edges.
 TEST_F(SplashTest, UnTexteUnPeuTropLargeRapetissePourTenir) {
-  Ouvrir(16);
-  EcrireImageUnie();
-  config.ChargerTexte(
-      "IntroText=Velisandro, copyright Dovrane. All rights reserved.\nSizeIntroText=11\n"
-      "PosXIntroText=20\nPosYIntroText=100\nPosWIntroText=230\nPosHIntroText=30\n");
-  auto splash = SplashThread::Demarrer(&config);
+  auto splash = DemarrerAvecIntro("Velisandro, copyright Dovrane. All rights reserved.", 20, 230);
   ASSERT_NE(splash->GetMainWnd(), nullptr);
   const gfx::Img ecran = desk->Snapshot();
   int premier = -1, dernier = -1;
