@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace asr {
@@ -133,6 +135,72 @@ std::string LetterToSound(const std::string& w) {
     }
   }
   return phones;
+}
+
+std::vector<std::string> AccentVariants(const std::string& phones, int most, unsigned rules) {
+  enum Where { kAnywhere, kLast };
+  struct Transfer {
+    unsigned rule;
+    const char* from;
+    const char* to;  // "" drops the phone
+    Where where;
+  };
+  // The likelier first: a cap keeps these.
+  static const Transfer kTransfers[] = {
+      {kAccentDh, "DH", "D", kAnywhere},       {kAccentTh, "TH", "T", kAnywhere},
+      {kAccentH, "HH", "", kAnywhere},         {kAccentDevoice, "Z", "S", kLast},
+      {kAccentDevoice, "D", "T", kLast},       {kAccentDevoice, "V", "F", kLast},
+      {kAccentDevoice, "B", "P", kLast},       {kAccentDevoice, "G", "K", kLast},
+      {kAccentDevoice, "JH", "CH", kLast},     {kAccentDevoice, "ZH", "SH", kLast},
+      {kAccentDevoice, "DH", "TH", kLast},     {kAccentW, "W", "V", kAnywhere},
+      {kAccentIhIy, "IH", "IY", kAnywhere},    {kAccentIhIy, "IY", "IH", kAnywhere},
+      {kAccentFullVowel, "AH", "AA", kAnywhere}, {kAccentFullVowel, "ER", "EH R", kAnywhere},
+      {kAccentDh, "DH", "Z", kAnywhere},       {kAccentTh, "TH", "S", kAnywhere},
+      {kAccentOtherVowel, "UH", "UW", kAnywhere}, {kAccentOtherVowel, "UW", "UH", kAnywhere},
+      {kAccentOtherVowel, "AE", "EH", kAnywhere}, {kAccentPureVowel, "EY", "EH", kAnywhere},
+      {kAccentPureVowel, "OW", "AO", kAnywhere},
+  };
+  std::vector<std::string> p;
+  {
+    std::string cur;
+    for (std::istringstream in(phones); in >> cur;) p.push_back(cur);
+  }
+  struct Change {
+    size_t at;
+    const char* to;
+  };
+  std::vector<Change> singles;
+  for (const Transfer& t : kTransfers) {
+    if (!(t.rule & rules)) continue;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (p[i] == t.from && (t.where == kAnywhere || i + 1 == p.size())) singles.push_back({i, t.to});
+  }
+  auto apply = [&](std::initializer_list<const Change*> changes) {
+    std::string out;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const char* phone = p[i].c_str();
+      for (const Change* c : changes)
+        if (c->at == i) phone = c->to;
+      if (!*phone) continue;
+      if (!out.empty()) out += ' ';
+      out += phone;
+    }
+    return out;
+  };
+  std::vector<std::string> out;
+  auto add = [&](std::string v) {
+    if (int(out.size()) < most && !v.empty() && v != phones && std::find(out.begin(), out.end(), v) == out.end())
+      out.push_back(std::move(v));
+  };
+  for (const Change& c : singles) add(apply({&c}));
+  // Two changes, the likelier pairs first.
+  for (size_t sum = 1; sum + 1 < 2 * singles.size() && int(out.size()) < most; ++sum)
+    for (size_t a = 0; a < singles.size() && a < sum; ++a) {
+      const size_t b = sum - a;
+      if (b <= a || b >= singles.size() || singles[a].at == singles[b].at) continue;
+      add(apply({&singles[a], &singles[b]}));
+    }
+  return out;
 }
 
 namespace {
@@ -297,6 +365,9 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
   std::vector<std::string> entries = DictionaryEntries(word);
   if (entries.empty())
     if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  if (!entries.empty())
+    for (std::string& v : AccentVariants(entries.front(), m_tuning.accentVariants, m_tuning.accentRules))
+      if (std::find(entries.begin(), entries.end(), v) == entries.end()) entries.push_back(std::move(v));
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
     if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;

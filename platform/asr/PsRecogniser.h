@@ -72,6 +72,11 @@ struct PsTuning {
   // The beam, phone beam and word beam of the reply search (0: the decoder's own), which the free
   // phones' decoder does not share.
   double replyBeams[3] = {0, 0, 0};
+  // Learners of English say it with their own language's sounds: each word also gets at most this
+  // many pronunciations made from its first one by the transfers `accentRules` allows (AccentVariants;
+  // 0: the dictionary's alone).
+  int accentVariants = 0;
+  unsigned accentRules = ~0u;
 };
 
 struct PsWordGrade {
@@ -174,5 +179,22 @@ class PsRecogniser {
 std::vector<std::string> NormaliseWords(const std::string& utf8, std::vector<int>* tokens = nullptr);
 // CMU phones for a word by simple spelling rules; "" when the word has no letter.
 std::string LetterToSound(const std::string& word);
+
+// The sound transfers of learners of English that AccentVariants may make, as bits of a mask.
+enum AccentRule : unsigned {
+  kAccentDh = 1,           // DH said D (or Z)
+  kAccentTh = 2,           // TH said T (or S)
+  kAccentH = 4,            // HH dropped
+  kAccentW = 8,            // W said V
+  kAccentDevoice = 16,     // a word's last stop or fricative voiceless: D T, Z S, V F, B P, G K...
+  kAccentFullVowel = 32,   // a reduced vowel said fully: AH as AA, ER as EH R
+  kAccentIhIy = 64,        // IH and IY mixed up
+  kAccentOtherVowel = 128,  // UH and UW mixed up, AE said EH
+  kAccentPureVowel = 256    // a gliding vowel said plain: EY as EH, OW as AO
+};
+// Pronunciations of `phones` (CMU phones, blank-separated) with the transfers of `rules` applied:
+// first each single change, the likelier transfers first, then pairs of those changes; at most
+// `most`, none equal to `phones` or to another, none empty.
+std::vector<std::string> AccentVariants(const std::string& phones, int most, unsigned rules = ~0u);
 
 }  // namespace asr

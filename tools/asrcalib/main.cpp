@@ -12,7 +12,8 @@
 // probabilities, _WORDCOVERAGE a one-word reply's least coverage, _PAD and _PADSHARE the quiet
 // put around a take (its longest, in ms, and its share of the take), _ALIGNWORDS the fewest words
 // aligned, _REPLYBEAMS the reply search's beams ("beam pbeam wbeam") and _DECODER both decoders' own
-// settings ("-name value ...").
+// settings ("-name value ..."), _ACCENT the most accent variants of a word (0: none) and
+// _ACCENTRULES the transfers they may use (a mask of asr::AccentRule).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PADSHARE", &ps->Tuning().padShare);
   Override("VLS_ASRCALIB_ALIGNWORDS", &alignWords);
   ps->Tuning().alignMinWords = int(alignWords);
+  double accent = ps->Tuning().accentVariants, accentRules = ps->Tuning().accentRules;
+  Override("VLS_ASRCALIB_ACCENT", &accent);
+  Override("VLS_ASRCALIB_ACCENTRULES", &accentRules);
+  ps->Tuning().accentVariants = int(accent);
+  ps->Tuning().accentRules = unsigned(accentRules);
   // VLS_ASRCALIB_REPLYBEAMS: "beam pbeam wbeam" of the reply search alone.
   if (const char* v = std::getenv("VLS_ASRCALIB_REPLYBEAMS")) {
     std::istringstream beams(v);

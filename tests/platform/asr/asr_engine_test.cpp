@@ -502,6 +502,31 @@ TEST(AsrWords, NormalisationAndLetterToSound) {
   EXPECT_EQ(asr::LetterToSound("---"), "");
 }
 
+TEST(AsrWords, AccentVariantsAreTheLearnersTransfersLikeliestFirst) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* phones;
+    int most;
+    unsigned rules;
+    V variants;
+  } const cases[] = {
+      {"DH AH", 3, asr::kAccentFullVowel | asr::kAccentIhIy, {"DH AA"}},
+      // Single changes first, in the transfers' order, then pairs of them.
+      {"DH IH S", 3, asr::kAccentDh | asr::kAccentIhIy, {"D IH S", "DH IY S", "Z IH S"}},
+      {"DH IH S", 5, asr::kAccentDh | asr::kAccentIhIy, {"D IH S", "DH IY S", "Z IH S", "D IY S", "Z IY S"}},
+      {"HH AE T", 3, asr::kAccentH, {"AE T"}},
+      {"HH", 3, asr::kAccentH, {}},  // nothing left to say
+      // Only a word's last consonant loses its voice.
+      {"D AO G Z", 3, asr::kAccentDevoice, {"D AO G S"}},
+      {"W ER K", 3, asr::kAccentFullVowel | asr::kAccentW, {"V ER K", "W EH R K", "V EH R K"}},
+      {"B UH K", 3, ~0u, {"B UW K"}},
+      {"DH IH S", 0, ~0u, {}},
+      {"M AH N IY", 3, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(asr::AccentVariants(c.phones, c.most, c.rules), c.variants) << c.phones << " at most " << c.most;
+}
+
 TEST(ScriptedEngine, AnswersQueuedTakesAndLogsCalls) {
   asr::ScriptedEngine e;
   asr::AsrHostQueue host;
