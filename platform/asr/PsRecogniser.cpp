@@ -102,7 +102,7 @@ std::vector<std::string> NormaliseWords(const std::string& utf8, std::vector<int
   return words;
 }
 
-std::string LetterToSound(const std::string& w) {
+std::string LetterToSound(const std::string& w, bool asSpelt) {
   struct Rule {
     const char* letters;
     const char* phones;
@@ -116,19 +116,30 @@ std::string LetterToSound(const std::string& w) {
       {"n", "N"},    {"o", "AA"},   {"p", "P"},   {"q", "K"},   {"r", "R"},   {"s", "S"},   {"t", "T"},
       {"u", "AH"},   {"v", "V"},    {"w", "W"},   {"x", "K S"}, {"y", "IY"},  {"z", "Z"},
   };
+  // Read as a learner reads the letters: plain vowels, no TH, a silent h.
+  static const Rule kSpelt[] = {
+      {"th", "T"},  {"sh", "SH"}, {"ch", "CH"}, {"ph", "F"},  {"ck", "K"},  {"ng", "NG"}, {"ee", "IY"},
+      {"oo", "UW"}, {"qu", "K W"}, {"wh", "W"}, {"gh", "G"},  {"a", "AA"},  {"b", "B"},   {"c", "K"},
+      {"d", "D"},   {"e", "EH"},  {"f", "F"},   {"g", "G"},   {"h", ""},    {"i", "IY"},  {"j", "JH"},
+      {"k", "K"},   {"l", "L"},   {"m", "M"},   {"n", "N"},   {"o", "AO"},  {"p", "P"},   {"q", "K"},
+      {"r", "R"},   {"s", "S"},   {"t", "T"},   {"u", "UW"},  {"v", "V"},   {"w", "W"},   {"x", "K S"},
+      {"y", "IY"},  {"z", "Z"},
+  };
   std::string letters;
   for (char c : w)
     if (c >= 'a' && c <= 'z' && (letters.empty() || letters.back() != c || c == 'e' || c == 'o')) letters.push_back(c);
   // A final silent e after a consonant.
   if (letters.size() > 2 && letters.back() == 'e' && std::strchr("aeiouy", letters[letters.size() - 2]) == nullptr)
     letters.pop_back();
+  const Rule* const first = asSpelt ? std::begin(kSpelt) : std::begin(kRules);
+  const Rule* const last = asSpelt ? std::end(kSpelt) : std::end(kRules);
   std::string phones;
   for (size_t i = 0; i < letters.size();) {
-    for (const Rule& r : kRules) {
-      size_t n = std::strlen(r.letters);
-      if (letters.compare(i, n, r.letters) == 0) {
-        if (!phones.empty()) phones += ' ';
-        phones += r.phones;
+    for (const Rule* r = first; r != last; ++r) {
+      size_t n = std::strlen(r->letters);
+      if (letters.compare(i, n, r->letters) == 0) {
+        if (!phones.empty() && *r->phones) phones += ' ';
+        phones += r->phones;
         i += n;
         break;
       }
@@ -216,11 +227,16 @@ const char* const kPhonePrefix = "phone_";
 bool IsFiller(const std::string& w) { return !w.empty() && (w[0] == '<' || w[0] == '['); }
 bool IsPhone(const std::string& w) { return w.compare(0, std::strlen(kPhonePrefix), kPhonePrefix) == 0; }
 
-// "the(2)" -> "the": the decoder names a word's alternative pronunciations so.
+// An accent variant's dictionary name, "word~1": no alternate of "word" to the grammar search,
+// which would give it the dictionary's own pronunciations' cost.
+const char kVariantMark = '~';
+
+// "the(2)" -> "the": the decoder names a word's alternative pronunciations so; "the~1" -> "the".
 std::string BaseWord(const char* w) {
   std::string s = w ? w : "";
   size_t p = s.find('(');
   if (p != std::string::npos && p > 0 && s.back() == ')') s.resize(p);
+  if (size_t v = s.find(kVariantMark); v != std::string::npos && v > 0) s.resize(v);
   return s;
 }
 
@@ -365,15 +381,27 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
   std::vector<std::string> entries = DictionaryEntries(word);
   if (entries.empty())
     if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  std::vector<std::string> variants;
+  if (m_tuning.accentVariants > 0 && (m_tuning.accentRules & kAccentSpelt) && !entries.empty())
+    if (std::string spelt = LetterToSound(word, true);
+        !spelt.empty() && std::find(entries.begin(), entries.end(), spelt) == entries.end())
+      variants.push_back(spelt);
   if (!entries.empty())
     for (std::string& v : AccentVariants(entries.front(), m_tuning.accentVariants, m_tuning.accentRules))
-      if (std::find(entries.begin(), entries.end(), v) == entries.end()) entries.push_back(std::move(v));
+      if (std::find(entries.begin(), entries.end(), v) == entries.end() &&
+          std::find(variants.begin(), variants.end(), v) == variants.end())
+        variants.push_back(std::move(v));
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
     if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;
     ok = true;
   }
+  int made = 0;
+  for (size_t i = 0; ok && i < variants.size(); ++i)
+    if (ps_add_word(m_ps, (word + kVariantMark + std::to_string(made + 1)).c_str(), variants[i].c_str(), FALSE) >= 0)
+      ++made;
   m_added[word] = ok;
+  if (made > 0) m_variants[word] = made;
   return ok ? word : "";
 }
 
@@ -396,6 +424,24 @@ std::vector<std::string> PsRecogniser::Words(const std::string& text, unsigned c
     if (tokens) tokens->push_back(from[i]);
   }
   return out;
+}
+
+namespace {
+
+// A grammar whose alternatives are all one word.
+bool OneWordGrammar(const std::vector<std::vector<std::string>>& alternatives, bool sequence) {
+  return !sequence && std::all_of(alternatives.begin(), alternatives.end(),
+                                  [](const std::vector<std::string>& a) { return a.size() <= 1; });
+}
+
+}  // namespace
+
+void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word) const {
+  fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, word.c_str()));
+  const auto it = m_variants.find(word);
+  if (!m_withVariants || it == m_variants.end()) return;
+  for (int i = 1; i <= it->second; ++i)
+    fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, (word + kVariantMark + std::to_string(i)).c_str()));
 }
 
 bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence,
@@ -421,7 +467,7 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
     int from = 0;
     for (size_t i = 0; i < words.size(); ++i) {
       int to = i + 1 == words.size() ? 1 : next++;
-      fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, words[i].c_str()));
+      AddWord(fsg, from, to, words[i]);
       if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
       from = to;
     }
@@ -432,9 +478,9 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   if (garbage) {
     // A word is a short path: against it a few phones of the loop cost little, so a grammar of
     // single words makes the loop dearer.
-    const bool words = !sequence && std::all_of(alternatives.begin(), alternatives.end(),
-                                                 [](const std::vector<std::string>& a) { return a.size() <= 1; });
-    fsg_model_null_trans_add(fsg, 0, 3, logp(words ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry));
+    fsg_model_null_trans_add(
+        fsg, 0, 3,
+        logp(OneWordGrammar(alternatives, sequence) ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry));
     int32 phone = logp(m_tuning.garbagePhone);
     for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
     fsg_model_null_trans_add(fsg, 3, 2, 0);
@@ -495,14 +541,14 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
       int from = g;
       for (int i = k + 1; i < n; ++i) {
         const int to = i + 1 == n ? 1 : next++;
-        fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, words[size_t(i)].c_str()));
+        AddWord(fsg, from, to, words[size_t(i)]);
         if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
         from = to;
       }
       if (from != 1) fsg_model_null_trans_add(fsg, from, 1, 0);
       if (k + 1 < n) {
         const int after = next++;
-        fsg_model_trans_add(fsg, before, after, 0, fsg_model_word_add(fsg, words[size_t(k)].c_str()));
+        AddWord(fsg, before, after, words[size_t(k)]);
         fsg_model_trans_add(fsg, after, after, pause, sil);
         before = after;
       }
@@ -584,39 +630,74 @@ bool Parse(const std::vector<std::string>& hyp, const std::vector<std::vector<st
 
 }  // namespace
 
+bool PsRecogniser::Hear(const std::vector<Segment>& path, const std::vector<Segment>& free,
+                        const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+                        const std::vector<std::vector<int>>& tokens, PsOutcome* out, bool* phones) const {
+  std::vector<const Segment*> said;
+  *phones = false;
+  for (const Segment& s : path) {
+    if (!out->hypothesis.empty()) out->hypothesis += ' ';
+    out->hypothesis += s.word;
+    if (IsPhone(s.word)) *phones = true;
+    else if (!IsFiller(s.word)) said.push_back(&s);
+  }
+  std::vector<std::string> words;
+  for (const Segment* s : said) words.push_back(s->word);
+  if (!*phones && !said.empty() && Parse(words, alternatives, sequence, &out->sequence)) {
+    Grade(path, said, free, -1, alternatives, tokens, out);
+    return true;
+  }
+  out->sequence.clear();
+  return false;
+}
+
 bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              const std::vector<std::vector<std::string>>& alternatives, bool sequence,
                              PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
+  return Search(samples, alternatives, sequence, out, tokens, true);
+}
+
+bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
+                          bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
   *out = PsOutcome();
   if (!SetReplySearch(alternatives, sequence)) return false;
   std::vector<int16_t> dithered;
   std::vector<Segment> path, free;
   bool freeDone = false;
   if (!DecodeBoth(samples, &dithered, &path, &out->frames, &free, &freeDone)) return false;
-  std::vector<const Segment*> said;
   bool phones = false;
-  for (const Segment& s : path) {
-    if (!out->hypothesis.empty()) out->hypothesis += ' ';
-    out->hypothesis += s.word;
-    if (IsPhone(s.word)) phones = true;
-    else if (!IsFiller(s.word)) said.push_back(&s);
-  }
-  std::vector<std::string> words;
-  for (const Segment* s : said) words.push_back(s->word);
-  if (!phones && !said.empty() && Parse(words, alternatives, sequence, &out->sequence)) {
-    if (!freeDone) return false;
-    Grade(path, said, free, -1, alternatives, tokens, out);
-    return true;
-  }
-  out->sequence.clear();
+  if (Hear(path, free, alternatives, sequence, tokens, out, &phones)) return freeDone;
   out->garbage = true;
-  out->speechless = !path.empty() && !phones && said.empty();
-  if (out->speechless || sequence || !SetSwapSearch(alternatives)) return true;
+  out->speechless = !path.empty() && std::all_of(path.begin(), path.end(), [](const Segment& s) { return IsFiller(s.word); });
+  if (out->speechless || !freeDone) return true;
+  if (!sequence && SetSwapSearch(alternatives)) TrySwap(dithered, free, alternatives, tokens, out);
+  if (accent && out->sequence.empty() && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence)) {
+    // Said with an accent, perhaps: the replies again with their words' accent variants. Only
+    // here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
+    // is graded and marked as before; and not for single words, where a variant of one word fits
+    // another as well and no right word was won.
+    m_withVariants = true;
+    const bool set = SetReplySearch(alternatives, sequence);
+    m_withVariants = false;
+    std::vector<Segment> again;
+    int frames = 0;
+    PsOutcome heard;
+    bool loop = false;
+    if (set && Decode(m_ps, dithered, &again, &frames)) {
+      heard.frames = frames;
+      if (Hear(again, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0) *out = std::move(heard);
+    }
+  }
+  return true;
+}
 
+void PsRecogniser::TrySwap(const std::vector<int16_t>& dithered, const std::vector<Segment>& free,
+                           const std::vector<std::vector<std::string>>& alternatives,
+                           const std::vector<std::vector<int>>& tokens, PsOutcome* out) {
   // Perhaps a reply with one word said as something else: decoded again with that allowed.
   std::vector<Segment> again;
   int frames = 0;
-  if (!Decode(m_ps, dithered, &again, &frames) || !freeDone) return true;
+  if (!Decode(m_ps, dithered, &again, &frames)) return;
   // The words around one run of the loop's phones (or around nothing: a word left out).
   std::vector<const Segment*> around;
   int run = -1, runFirst = -1, runLast = -1;
@@ -631,7 +712,7 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
       around.push_back(&s);
     }
   }
-  if (broken) return true;
+  if (broken) return;
   for (size_t a = 0; a < alternatives.size(); ++a) {
     const auto& alt = alternatives[a];
     if (int(alt.size()) < m_tuning.swapMinWords || around.size() + 1 != alt.size()) continue;
@@ -661,10 +742,9 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
       }
       Grade(again, all, free, int(k), alternatives, tokens, &heard);
       if (heard.score > 0) *out = std::move(heard);
-      return true;
+      return;
     }
   }
-  return true;
 }
 
 bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
@@ -735,7 +815,8 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
 
 bool PsRecogniser::Pronounce(const std::vector<int16_t>& samples, const std::vector<std::string>& words,
                              PsOutcome* out, const std::vector<int>& tokens) {
-  if (!Recognise(samples, {words}, false, out, {tokens})) return false;
+  // The trainer grades how the text was said: an accent is not heard past, the alignment grades it.
+  if (!Search(samples, {words}, false, out, {tokens}, false)) return false;
   // A weak attempt that lost to the garbage loop is graded by aligning it to the text, and refused
   // only when it is plainly something else. A quiet one may even lose to the loop's pauses: when it
   // aligns well it was the text, else it stays "nothing heard".

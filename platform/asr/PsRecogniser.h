@@ -22,6 +22,20 @@ struct fsg_model_s;
 
 namespace asr {
 
+// The sound transfers of learners of English that AccentVariants may make, as bits of a mask.
+enum AccentRule : unsigned {
+  kAccentDh = 1,            // DH said D (or Z)
+  kAccentTh = 2,            // TH said T (or S)
+  kAccentH = 4,             // HH dropped
+  kAccentW = 8,             // W said V
+  kAccentDevoice = 16,      // a word's last stop or fricative voiceless: D T, Z S, V F, B P, G K...
+  kAccentFullVowel = 32,    // a reduced vowel said fully: AH as AA, ER as EH R
+  kAccentIhIy = 64,         // IH and IY mixed up
+  kAccentOtherVowel = 128,  // UH and UW mixed up, AE said EH
+  kAccentPureVowel = 256,   // a gliding vowel said plain: EY as EH, OW as AO
+  kAccentSpelt = 512        // the word read as it is spelt (PsRecogniser's own use, not AccentVariants')
+};
+
 // What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
 struct PsTuning {
   double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
@@ -72,11 +86,13 @@ struct PsTuning {
   // The beam, phone beam and word beam of the reply search (0: the decoder's own), which the free
   // phones' decoder does not share.
   double replyBeams[3] = {0, 0, 0};
-  // Learners of English say it with their own language's sounds: each word also gets at most this
-  // many pronunciations made from its first one by the transfers `accentRules` allows (AccentVariants;
-  // 0: the dictionary's alone).
-  int accentVariants = 0;
-  unsigned accentRules = ~0u;
+  // Learners of English say it with their own language's sounds. A reply of several words lost to
+  // the garbage loop is tried again with each word's accent variants: at most this many made from
+  // its first pronunciation by the transfers `accentRules` allows (AccentVariants), and the word
+  // read as it is spelt (kAccentSpelt). 0: the dictionary's pronunciations alone. The consonant
+  // transfers and plain vowels let impostors in on the calibration and gained no right reply.
+  int accentVariants = 3;
+  unsigned accentRules = kAccentFullVowel | kAccentIhIy | kAccentOtherVowel | kAccentSpelt;
 };
 
 struct PsWordGrade {
@@ -147,12 +163,26 @@ class PsRecogniser {
     int first = 0, last = 0;
     long ascr = 0;
   };
+  // Recognise, with the accent variants' second try or without it.
+  bool Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
+              bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent);
+  // A grammar's transition for `word`, and its accent variants' at their cost.
+  void AddWord(fsg_model_s* fsg, int from, int to, const std::string& word) const;
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
   // Makes `fsg` the reply decoder's search `name`, with these beams (0: the decoder's own).
   bool SetSearch(const char* name, fsg_model_s* fsg, const double (&beams)[3]);
   // The take with its dither, and the free phones decoded on it; false when the decoder fails.
   bool DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered, std::vector<Segment>* path,
                   int* frames, std::vector<Segment>* free, bool* freeDone);
+  // The words of a reply search's `path`: heard when they are a reply (graded into `out`), with
+  // `phones` set when the garbage loop's phones are on the path.
+  bool Hear(const std::vector<Segment>& path, const std::vector<Segment>& free,
+            const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+            const std::vector<std::vector<int>>& tokens, PsOutcome* out, bool* phones) const;
+  // A refused take decoded again as a reply with one word said as something else.
+  void TrySwap(const std::vector<int16_t>& dithered, const std::vector<Segment>& free,
+               const std::vector<std::vector<std::string>>& alternatives,
+               const std::vector<std::vector<int>>& tokens, PsOutcome* out);
   // The search of the replies that may have one word said wrong; false when none may.
   bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
@@ -171,6 +201,8 @@ class PsRecogniser {
   PsTuning m_tuning;
   std::string m_dictText;                         // the pronunciation dictionary file, after a line end
   std::unordered_map<std::string, bool> m_added;  // words given to the decoder
+  std::unordered_map<std::string, int> m_variants;  // how many accent variants a word was given
+  bool m_withVariants = false;  // the searches being made give the words their accent variants
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed
@@ -178,20 +210,9 @@ class PsRecogniser {
 // the blank-separated word it came from.
 std::vector<std::string> NormaliseWords(const std::string& utf8, std::vector<int>* tokens = nullptr);
 // CMU phones for a word by simple spelling rules; "" when the word has no letter.
-std::string LetterToSound(const std::string& word);
+// With `asSpelt`, read as a learner reads the letters (plain vowels, no TH, a silent h).
+std::string LetterToSound(const std::string& word, bool asSpelt = false);
 
-// The sound transfers of learners of English that AccentVariants may make, as bits of a mask.
-enum AccentRule : unsigned {
-  kAccentDh = 1,           // DH said D (or Z)
-  kAccentTh = 2,           // TH said T (or S)
-  kAccentH = 4,            // HH dropped
-  kAccentW = 8,            // W said V
-  kAccentDevoice = 16,     // a word's last stop or fricative voiceless: D T, Z S, V F, B P, G K...
-  kAccentFullVowel = 32,   // a reduced vowel said fully: AH as AA, ER as EH R
-  kAccentIhIy = 64,        // IH and IY mixed up
-  kAccentOtherVowel = 128,  // UH and UW mixed up, AE said EH
-  kAccentPureVowel = 256    // a gliding vowel said plain: EY as EH, OW as AO
-};
 // Pronunciations of `phones` (CMU phones, blank-separated) with the transfers of `rules` applied:
 // first each single change, the likelier transfers first, then pairs of those changes; at most
 // `most`, none equal to `phones` or to another, none empty.

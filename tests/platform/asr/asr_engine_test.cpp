@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/asr/AsrHostQueue.h"
+#include "platform/asr/AudioCapture.h"
 #include "platform/asr/PocketSphinxEngine.h"
 #include "platform/asr/ScriptedEngine.h"
 #include "platform/asr/TakeShaping.h"
@@ -321,6 +324,54 @@ TEST_F(AsrHeldOutTest, SilenceAndLowNoiseAskToListenAgain) {
   }
 }
 
+// English read by other languages' voices (their own vowels, no TH, a silent h) is heard as its
+// reply once the replies are tried again with their words' accent variants, and is never heard as
+// another reply.
+TEST_F(AsrEngineTest, EnglishReadByOtherLanguagesVoicesIsHeardThroughItsAccentVariants) {
+  struct Take {
+    const char* voice;
+    int reply;  // in kReplies
+  };
+  const Take kTakes[] = {{"it", 0}, {"it", 2}, {"it", 3}, {"es", 0}, {"es", 2},
+                         {"es", 3}, {"de", 0}, {"de", 2}, {"pl", 0}, {"pl", 2}};
+  std::string error;
+  auto ps = asr::PsRecogniser::Create(&error);
+  ASSERT_TRUE(ps) << error;
+  ASSERT_GT(ps->Tuning().accentVariants, 0);
+  std::vector<std::vector<std::string>> alternatives;
+  std::vector<std::vector<int>> tokens;
+  for (const char* r : kReplies) {
+    tokens.emplace_back();
+    alternatives.push_back(ps->Words(r, 65001, &tokens.back()));
+  }
+  const int variants = ps->Tuning().accentVariants;
+  int heard[2] = {0, 0};  // without the variants, with them
+  int index = 0;
+  for (const Take& t : kTakes) {
+    const std::string file = Path("accent" + std::to_string(index++) + ".wav");
+    Say(std::string(t.voice) + " -s 150", kReplies[t.reply], file);
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(asr::ReadWaveMono(file, asr::PsRecogniser::kRate, &samples, &error)) << error;
+    asr::TrimSamples(&samples, asr::PsRecogniser::kRate, 2);
+    asr::NormaliseSamples(&samples, asr::PocketSphinxEngine::kNormaliseLevel,
+                          asr::PocketSphinxEngine::kNormaliseTolerance);
+    for (int with = 0; with < 2; ++with) {
+      ps->Tuning().accentVariants = with ? variants : 0;
+      asr::PsOutcome out;
+      ASSERT_TRUE(ps->Recognise(samples, alternatives, false, &out, tokens));
+      const bool accepted = !out.sequence.empty() && out.score >= 1;
+      if (accepted) {
+        EXPECT_EQ(out.sequence, std::vector<int>{t.reply}) << t.voice << " " << kReplies[t.reply];
+      }
+      heard[with] += accepted && out.sequence == std::vector<int>{t.reply};
+      if (with && !accepted) std::printf("refused: %s \"%s\" (%s)\n", t.voice, kReplies[t.reply], out.hypothesis.c_str());
+    }
+  }
+  const int takes = int(std::size(kTakes));
+  EXPECT_GE(heard[1] * 10, takes * 8) << heard[1] << " of " << takes << " heard";
+  EXPECT_LE(heard[0] * 2, takes) << heard[0] << " of " << takes << " heard without the variants";
+}
+
 // The pronunciation trainer knows the sentence: a weak but genuine attempt that the garbage loop
 // wins over is still graded by aligning it to the text, with its worst word marked; speech that is
 // plainly another sentence, and silence, are not.
@@ -500,6 +551,10 @@ TEST(AsrWords, NormalisationAndLetterToSound) {
             (std::vector<std::string>{"let's", "go", "four", "of", "us", "cafe"}));
   EXPECT_EQ(asr::LetterToSound("zorb"), "Z AO R B");
   EXPECT_EQ(asr::LetterToSound("---"), "");
+  // As a learner reads the letters.
+  EXPECT_EQ(asr::LetterToSound("three", true), "T R IY");
+  EXPECT_EQ(asr::LetterToSound("hotel", true), "AO T EH L");
+  EXPECT_EQ(asr::LetterToSound("ticket", true), "T IY K EH T");
 }
 
 TEST(AsrWords, AccentVariantsAreTheLearnersTransfersLikeliestFirst) {
