@@ -62,8 +62,12 @@ bool CNomEleve::OnInitDialog() {
   }
   m_btnAnnuler.RemplacerControle(2, this);
   m_btnOK.RemplacerControle(1, this);
-  // The help button is disabled and has no picture of its own.
-  if (ui::Window* aide = GetDlgItem(IDC_AIDE)) aide->ShowWindow(ui::SW_HIDE);
+  // The help button stays in its place, disabled: hidden, it left OK and cancel off the middle.
+  if (m_btnInutile.RemplacerControle(IDC_AIDE, this)) {
+    m_btnInutile.EnableWindow(false);
+  } else if (ui::Window* aide = GetDlgItem(IDC_AIDE)) {
+    aide->ShowWindow(ui::SW_HIDE);
+  }
   if (ui::Window* c = GetDlgItem(IDC_NOM)) {
     const gfx::Rect r = c->GetRectInParent();
     c->DestroyWindow();

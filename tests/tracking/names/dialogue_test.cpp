@@ -209,6 +209,34 @@ TEST_F(NomEleveTest, FieldShowsWhatIsTyped) {
   EXPECT_GT(encre[1], encre[0] * 3);
 }
 
+TEST_F(NomEleveTest, ButtonsStandCentredWithTheHelpButtonDisabled) {
+  // The picture buttons' middles, looked at while the confirmation is asked; the template's own
+  // controls of the same numbers stay behind them, hidden.
+  CNomEleve dlg(Liste(), nullptr);
+  int boutons = 0, etatAide = -1;
+  double milieu = 0, centre = 0;
+  SetRepondeurMessages([&](const MessageMontre&) {
+    for (ui::Window* w : dlg.Children()) {
+      auto* b = dynamic_cast<DibButton*>(w);
+      if (!b) continue;
+      const gfx::Rect r = b->GetRectInParent();
+      milieu += (r.left + r.right) / 2.0;
+      ++boutons;
+      if (b->GetDlgCtrlID() == CNomEleve::IDC_AIDE) etatAide = b->GetEtat();
+    }
+    if (boutons) milieu /= boutons;
+    centre = dlg.GetClientRect().Width() / 2.0;
+    return msgbox::IDCANCEL;
+  });
+  head->Text("Bob");
+  head->Key(ui::VK_RETURN);
+  head->Key(ui::VK_ESCAPE);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+  EXPECT_EQ(boutons, 3);
+  EXPECT_EQ(etatAide, 3) << "the help button is shown disabled";
+  EXPECT_NEAR(milieu, centre, 4);
+}
+
 TEST_F(NomEleveTest, EscapeCancelsWithoutTouchingTheList) {
   CNomEleve dlg(Liste(), nullptr);
   head->Text("Bob");
