@@ -227,8 +227,8 @@ const char* const kPhonePrefix = "phone_";
 bool IsFiller(const std::string& w) { return !w.empty() && (w[0] == '<' || w[0] == '['); }
 bool IsPhone(const std::string& w) { return w.compare(0, std::strlen(kPhonePrefix), kPhonePrefix) == 0; }
 
-// An accent variant's dictionary name, "word~1": no alternate of "word" to the grammar search,
-// which would give it the dictionary's own pronunciations' cost.
+// An accent variant's dictionary name, "word~1": not an alternate of "word", which the grammar
+// search would add to every search; the variants go only into the second try.
 const char kVariantMark = '~';
 
 // "the(2)" -> "the": the decoder names a word's alternative pronunciations so; "the~1" -> "the".

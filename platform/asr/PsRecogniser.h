@@ -89,8 +89,9 @@ struct PsTuning {
   // Learners of English say it with their own language's sounds. A reply of several words lost to
   // the garbage loop is tried again with each word's accent variants: at most this many made from
   // its first pronunciation by the transfers `accentRules` allows (AccentVariants), and the word
-  // read as it is spelt (kAccentSpelt). 0: the dictionary's pronunciations alone. The consonant
-  // transfers and plain vowels let impostors in on the calibration and gained no right reply.
+  // read as it is spelt (kAccentSpelt). 0: the dictionary's pronunciations alone. On the
+  // calibration the consonant transfers and plain vowels gained no right reply, and some let
+  // impostors in.
   int accentVariants = 3;
   unsigned accentRules = kAccentFullVowel | kAccentIhIy | kAccentOtherVowel | kAccentSpelt;
 };
@@ -166,7 +167,7 @@ class PsRecogniser {
   // Recognise, with the accent variants' second try or without it.
   bool Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
               bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent);
-  // A grammar's transition for `word`, and its accent variants' at their cost.
+  // A grammar's transition for `word`, and its accent variants' while m_withVariants is set.
   void AddWord(fsg_model_s* fsg, int from, int to, const std::string& word) const;
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
   // Makes `fsg` the reply decoder's search `name`, with these beams (0: the decoder's own).
