@@ -317,9 +317,9 @@ void CListeSprite::SupprimerTout() {
   }
 }
 
-CSprite* CListeSprite::SpriteAuPoint(int x, int y) const {
+CSprite* CListeSprite::SpriteAuPoint(int x, int y, bool visibles) const {
   for (CSprite* s : m_sprites)
-    if (s->Contient(x, y, false)) return s;
+    if ((!visibles || s->IsVisible()) && s->Contient(x, y, false)) return s;
   return nullptr;
 }
 

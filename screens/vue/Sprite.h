@@ -169,7 +169,9 @@ class CListeSprite {
   bool Retirer(CSprite* sprite);
   void Reinserer(CSprite* sprite);
   void SupprimerTout();
-  CSprite* SpriteAuPoint(int x, int y) const;
+  // The first sprite from the front with an opaque pixel at the point; with `visibles`, hidden
+  // sprites are passed over.
+  CSprite* SpriteAuPoint(int x, int y, bool visibles = false) const;
   CSprite* GetSprite(int numero) const;
   void SetPeriodeBase(int periode);
   void AuPremierPlan(CSprite* sprite);

@@ -408,7 +408,9 @@ void CVueSprite::Survoler(gfx::Point p, ui::Window* sous) {
     FinSurvol();
   }
   if (!dedans) return;
-  CSprite* s = m_sprites.SpriteAuPoint(p.x, p.y);
+  // A hidden button is not under the mouse: the exercise screen's hidden tabs share the places of
+  // shown ones, and a hidden tab rebuilt in front took their clicks.
+  CSprite* s = m_sprites.SpriteAuPoint(p.x, p.y, true);
   CBoutonDeSprite* b = s ? s->GetBouton() : nullptr;
   if (!b) return;
   m_pSurvole = b;

@@ -95,6 +95,8 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d+%d+%d", 976 * s, 552 * s, 24 * s, 128 * s }')
   [ "$(ecart "$d/solution.png" "$d/back.png" "$screen")" = 0 ] ||
     fail "$name: the exercise screen came back from the reference book looking different"
+  tabs=$(grep -a '^text \[2052\]' "$d/out.txt" | sed 's/^text \[2052\] //' | tr '\n' '|')
+  [ "$tabs" = "Missing word|Picture and word|Crossword|" ] || fail "$name: the tabs clicked opened '$tabs'"
   events "$d" >"$d/events.txt"
   for want in "DebutExo2 .*numero=2" "Exo2 " "FinExo2 .*pourcent=100 etat=6" "DebutExo2 .*numero=1" \
     "FinExo2 .* etat=5"; do

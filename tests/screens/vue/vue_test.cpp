@@ -158,6 +158,11 @@ TEST_F(VueTest, SpriteDepthOrderAndNotifications) {
   for (CSprite* s : liste.GetSprites()) ordre.push_back(s->GetNumero());
   EXPECT_EQ(ordre, (std::vector<int>{3, 2, 1}));  // same depth: the newer in front
   EXPECT_EQ(liste.SpriteAuPoint(5, 5), c);
+  // A hidden sprite in front does not hide the one behind it from the mouse.
+  c->SetVisible(false);
+  EXPECT_EQ(liste.SpriteAuPoint(5, 5), c);
+  EXPECT_EQ(liste.SpriteAuPoint(5, 5, true), b);
+  c->SetVisible(true);
 
   // A move outside any list marks nothing; inside, the old and the new rectangle.
   CSprite libre(9);
