@@ -27,7 +27,7 @@ int ShowMessageWindowHere(const std::string& title, const std::string& text, UIN
   }
   const bool annuler = (style & 0xF) == MB_OKCANCEL;
   SDL_MessageBoxButtonData boutons[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (annuler ? 0u : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT), IDOK, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | (annuler ? 0u : Uint32(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)), IDOK, "OK"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
   };
   SDL_MessageBoxData data{};

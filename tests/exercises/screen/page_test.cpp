@@ -197,7 +197,9 @@ TEST_F(PageTest, TimeOutEndsWithTheSolution) {
     const bool finAvant = c.avant == kReussi || c.avant == kSolution;
     // An exercise ended by the time-out records its end once; one ended before records nothing more.
     EXPECT_EQ(journal.lignes.size() > evenements, !finAvant);
-    if (!finAvant) EXPECT_EQ(journal.lignes.back().etat, c.etat);
+    if (!finAvant) {
+      EXPECT_EQ(journal.lignes.back().etat, c.etat);
+    }
     Quitter();
     EXPECT_EQ(Resultat(0, 1).parties[0].etat, c.etat);
     ecran.reset();

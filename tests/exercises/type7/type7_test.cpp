@@ -189,10 +189,14 @@ TEST_F(Type7Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
     bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
     EXPECT_EQ(vus("ecouter 0"), refuse ? 1 : 0) << c.entendu << " " << c.code;
     EXPECT_EQ(p->GetEtatReco() == 2, refuse || c.code != 0) << c.entendu << " " << c.code;
-    if (c.choisi) EXPECT_EQ(p->GetCandidats()[size_t(p->GetChoix())].numero, std::atoi(c.entendu));
+    if (c.choisi) {
+      EXPECT_EQ(p->GetCandidats()[size_t(p->GetChoix())].numero, std::atoi(c.entendu));
+    }
     // In recognition mode the buttons do not choose.
     Commande(CType7::kBoutonCandidat);
-    if (!c.choisi) EXPECT_EQ(p->GetChoix(), -1);
+    if (!c.choisi) {
+      EXPECT_EQ(p->GetChoix(), -1);
+    }
     Quitter();
   }
 }

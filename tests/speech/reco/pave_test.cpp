@@ -224,7 +224,9 @@ TEST_P(PaveTest, TheRecordingLightBlinksAloneUntilProcessing) {
   const gfx::Rect lumiere = pave.GetPlace(CPaveReco::kZoneClignotement);
   for (int y = rect.top; y < rect.bottom; ++y)
     for (int x = rect.left; x < rect.right; ++x) {
-      if (!lumiere.Contains({x, y})) ASSERT_EQ(eteint.GetColor(x, y), allume.GetColor(x, y)) << x << "," << y;
+      if (!lumiere.Contains({x, y})) {
+        ASSERT_EQ(eteint.GetColor(x, y), allume.GetColor(x, y)) << x << "," << y;
+      }
     }
   Attendre(CPaveReco::kPeriodeClignotement);
   EXPECT_EQ(Lumiere(Image(), CPaveReco::kPlaceEcoute), Teinte::Soleil);

@@ -100,7 +100,9 @@ TEST_F(VideoTest, TheTextAreaGivesUpAStripForTheFilmWithItsFrame) {
   const gfx::Rect cadre = v.Inflate(6, 6);
   EXPECT_FALSE(cadre.Intersects(e.GetListe().GetRectInParent()));
   for (ui::UINT id : {1102u, 1103u})
-    if (CFenTexte* f = e.GetFenTexte(id)) EXPECT_FALSE(cadre.Intersects(f->GetRectInParent())) << id;
+    if (CFenTexte* f = e.GetFenTexte(id)) {
+      EXPECT_FALSE(cadre.Intersects(f->GetRectInParent())) << id;
+    }
   EXPECT_FALSE(cadre.Intersects(e.GetRectPave()));
   // The film's window lies inside the strip; the frame is drawn at rest.
   const gfx::Rect f = e.GetLecteurVideo()->GetFenetreVideo()->GetRectInParent();
