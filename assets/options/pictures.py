@@ -21,7 +21,7 @@ PAGE_W, PAGE_H = 880, 480
 ROW_W, ROW_H = 368, 40
 # Slider tracks in page coordinates (left, top, right, bottom) and their number of steps.
 TRACKS_DL = [(48, 52, 408, 92, 10), (48, 236, 408, 276, 7), (480, 228, 840, 268, 6)]
-TRACKS_RE = [(480, 100, 840, 140, 18)]
+TRACKS_RE = [(480, 100, 800, 140, 18)]
 METER = (472, 112, 856, 128)
 
 
@@ -51,7 +51,7 @@ def page(tracks, meter=None):
 
 
 def tab(state, selected):
-    w, h = 264, 48
+    w, h = 320, 48
     st = state % 4
     shift = 1 if st == 1 else 0
     path = f"M{2 + shift} {h} V{14 + shift} Q{2 + shift} {2 + shift} {14 + shift} {2 + shift} H{w - 14} Q{w - 2} 2 {w - 2} 14 V{h}"

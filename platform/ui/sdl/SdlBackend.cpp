@@ -319,6 +319,10 @@ ScreenMode SdlScreenMode() {
     m.height = mode.h;
     m.depth = int(SDL_BITSPERPIXEL(mode.format));
     if (m.depth == 24 && SDL_BYTESPERPIXEL(mode.format) == 4) m.depth = 32;
+    // SDL draws on no colour-mapped (8-bit PseudoColor) X display: the start-up then ends with the
+    // "too few colours" message, and this line says why.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN)
+      std::fprintf(stderr, "VLS: this display's pixel format cannot be drawn on; a TrueColor display of 15 bits or more is needed\n");
   }
   // The window follows the question: the video subsystem stays up for it (closing it here and
   // opening it again cost a second connection to the display).

@@ -79,13 +79,49 @@ TEST_P(EcranOptionsTest, EveryControlOfBothPagesHasItsButton) {
   EXPECT_TRUE(p->IsFondPropre());
   Garder(Ecran(), "options-dialogue");
 
-  CliquerEcran(344 + 132, 88 + 24);
+  CliquerEcran(400 + 160, 88 + 24);
   ASSERT_EQ(v.GetOngletCourant(), 1);
   p = Page();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(std::string(p->GetNomEcran()), "OptRe");
   for (int id : exercices) EXPECT_NE(p->GetBouton(id), nullptr) << id;
   Garder(Ecran(), "options-exercices");
+}
+
+// On the 640-pixel sets the bold caption of the chosen tab ran over the tab's edges and the time
+// slider's "20" was cut by the page's edge.
+TEST_P(EcranOptionsTest, TabCaptionsAndSliderValuesStayInsideTheirPlaces) {
+  CVueOptions& v = OuvrirEcran();
+  for (int id : {CVueOptions::kOngletDialogue, CVueOptions::kOngletExercices}) {
+    CBoutonDeSprite* b = v.GetBouton(id);
+    ASSERT_NE(b, nullptr) << id;
+    const CTextePourBt* t = b->GetPeintre();
+    ASSERT_TRUE(t && t->GetPolice()) << id;
+    CPolice gras = *t->GetPolice();
+    gras.SetGras(true);
+    EXPECT_LE(gras.Largeur(t->GetTexte()), t->GetRect().Width()) << id;
+    EXPECT_LE(t->GetRect().right, b->GetSprite()->GetRect(false).Width()) << id;
+  }
+  const CPolice& police = TheTablePolices()[CPageOptions::kPoliceValeur];
+  ASSERT_TRUE(police.IsValide());
+  const struct {
+    int onglet;
+    std::vector<int> glissieres;
+  } pages[] = {{0, {CPageDialPro::kVolume, CPageDialPro::kVitesse, CPageDialPro::kAcceptation}},
+               {1, {CPageExercices::kFacteur}}};
+  for (const auto& page : pages) {
+    if (page.onglet == 1) CliquerEcran(400 + 160, 88 + 24);
+    ASSERT_EQ(v.GetOngletCourant(), page.onglet);
+    CPageOptions* p = Page();
+    ASSERT_NE(p, nullptr);
+    for (int id : page.glissieres) {
+      CSlideButton* s = p->Glissiere(id);
+      ASSERT_NE(s, nullptr) << id;
+      s->PlacerPosition(1.0f);  // the widest value
+      const gfx::Rect place = CPageOptions::RectValeur(*s);
+      EXPECT_LE(place.left + police.Largeur(std::to_string(s->GetValeur())), jeu_.Echelle(880)) << id;
+    }
+  }
 }
 
 TEST_P(EcranOptionsTest, AClickOnARowTicksItAndWritesTheSettingsAtOnce) {
@@ -162,7 +198,7 @@ TEST_P(EcranOptionsTest, CancelPutsBackWhatTheScreenFound) {
   CVueOptions& v = OuvrirEcran();
   CliquerLigne(32, 152);
   ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
-  CliquerEcran(344 + 132, 88 + 24);
+  CliquerEcran(400 + 160, 88 + 24);
   ASSERT_EQ(v.GetOngletCourant(), 1);
   CliquerLigne(32, 320);
   ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
