@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "coursedata/lang/LanguageTable.h"
+#include "platform/base/FileException.h"
+#include "screens/skin/CarteAides.h"
 #include "screens/app/AppBase.h"
 #include "shell/help/FichierAide.h"
 #include "shell/help/VueHelp.h"
@@ -122,6 +124,39 @@ TEST(AideLangues, TheFrenchHelpHoldsTheEnglishTopicsWithTheirKindsAndSoundPointe
   const std::vector<MotCleAide> reference = fra.ChercherMotsCles("livre de r\xE9" "f");
   ASSERT_FALSE(reference.empty()) << "keywords in the code page, accents kept";
   EXPECT_EQ(reference[0].mot, "livre de r\xE9" "f\xE9" "rence");
+}
+
+// The tool bar's help button and F1 open the topic that the screen's skin names (else topic 1):
+// the dialogue, pronunciation, options and course choice named topics the help did not hold, and
+// the exercises, reference book and video screens named none.
+TEST(AideLangues, EveryScreenOpensItsOwnTopicInEveryLanguage) {
+  const CFichierAide ang = Charger("ANG.HLP"), fra = Charger("FRA.HLP");
+  const std::map<std::string, uint32_t> ecrans = {
+      {"Dial", 2000},  {"DIAPO", 2000}, {"CHOP", 2100},  {"Pron", 2100},  {"Exo", 20005},
+      {"VidEx", 20005}, {"VidSy", 20005}, {"GraDi", 19900}, {"Video", 1605}, {"Synth", 3794},
+      {"Opt", 1106},   {"ChoC", 3786}};
+  for (const char* jeu : {"E10", "E06", "L10", "L06"}) {
+    for (const auto& [nom, attendu] : ecrans) {
+      const std::string fichier = std::string(jeu) + nom + ".ECE";
+      CStorage stockage;
+      ASSERT_TRUE(stockage.OuvrirFichier(Bin() + fichier)) << fichier;
+      skin::CarteAides carte;
+      try {
+        carte = skin::LireCarteAides(stockage);
+      } catch (const base::FileException&) {
+        ADD_FAILURE() << fichier << " has no help map";
+        continue;
+      }
+      const auto ecran = carte.controles.find(0);
+      ASSERT_NE(ecran, carte.controles.end()) << fichier;
+      EXPECT_EQ(ecran->second, attendu) << fichier;
+      // Every help id of the skin, the screen's and its buttons', finds a topic.
+      for (const auto& [controle, aide] : carte.controles) {
+        EXPECT_NE(ang.Trouver(aide), nullptr) << fichier << " control " << controle << " -> " << aide;
+        EXPECT_NE(fra.Trouver(aide), nullptr) << fichier << " control " << controle << " -> " << aide;
+      }
+    }
+  }
 }
 
 }  // namespace
