@@ -1,5 +1,7 @@
 #include "tracking/names/NomEleve.h"
 
+#include <algorithm>
+
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "screens/app/AppBase.h"
@@ -13,14 +15,15 @@ namespace {
 void EnregistrerModeleNomEleve() {
   ModeleDialogue m;
   m.titre = "Dialog";
-  m.cx = 200;
+  m.cx = 240;
   m.cy = 96;
   m.controles = {
-      {CNomEleve::IDC_INVITE, "", 7, 7, 186, 32, false, true},
-      {CNomEleve::IDC_NOM, "", 7, 44, 186, 12, true, true},
-      {1, "OK", 40, 62, 25, 27, true, true},
-      {2, "ANNULER", 88, 62, 25, 27, true, true},
-      {CNomEleve::IDC_AIDE, "AIDE", 136, 62, 25, 27, true, false},
+      // The right-aligned prompt stands before the field, on its line.
+      {CNomEleve::IDC_INVITE, "", 7, 24, 88, 12, false, true},
+      {CNomEleve::IDC_NOM, "", 99, 22, 134, 12, true, true},
+      {1, "OK", 60, 62, 25, 27, true, true},
+      {2, "ANNULER", 108, 62, 25, 27, true, true},
+      {CNomEleve::IDC_AIDE, "AIDE", 156, 62, 25, 27, true, false},
   };
   EnregistrerModele(CNomEleve::IDD, std::move(m));
 }
@@ -54,6 +57,19 @@ bool CNomEleve::OnInitDialog() {
   SetWindowText(ChargerChaine(kTexteTitre));
   if (ui::Window* c = GetDlgItem(IDC_INVITE)) m_rectTexte = c->GetRectInParent();
   const CPolice police = PoliceCorpsDialogue();
+  // The prompt keeps its line whatever its language and the display set: its place grows to the
+  // text's width and the field gives up what it takes.
+  gfx::Rect rectChamp;
+  if (ui::Window* c = GetDlgItem(IDC_NOM)) rectChamp = c->GetRectInParent();
+  if (police.IsValide() && !rectChamp.IsEmpty()) {
+    const int ecart = rectChamp.left - m_rectTexte.right;
+    const int voulu = police.Largeur(ChargerChaine(kTexteInvite)) + 2;
+    const int plusLarge = std::min(voulu, (rectChamp.right - m_rectTexte.left) * 3 / 5);
+    if (plusLarge > m_rectTexte.Width()) {
+      m_rectTexte.right = m_rectTexte.left + plusLarge;
+      rectChamp.left = m_rectTexte.right + ecart;
+    }
+  }
   m_texte.SetMiseEnPage(m_rectTexte.Width(), m_rectTexte.Height(), false, 2, false, true);  // right-aligned
   m_texte.SetCouleurs(teinte::Palette(teinte::kTexte), CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   if (police.IsValide()) {
@@ -69,10 +85,9 @@ bool CNomEleve::OnInitDialog() {
     aide->ShowWindow(ui::SW_HIDE);
   }
   if (ui::Window* c = GetDlgItem(IDC_NOM)) {
-    const gfx::Rect r = c->GetRectInParent();
     c->DestroyWindow();
     m_champ = std::make_unique<CChampNom>();
-    m_champ->Create(this, r, IDC_NOM, "", true);
+    m_champ->Create(this, rectChamp, IDC_NOM, "", true);
     m_champ->SetFocus();
   }
   return false;

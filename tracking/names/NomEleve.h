@@ -46,6 +46,9 @@ class CNomEleve : public CDialogue256 {
   // Learner-list folder + code.
   const std::string& GetDossierEleve() const { return m_strDossierEleve; }
   Eleves::ListeEleves& GetListe() { return m_liste; }
+  // The prompt's place in the dialog and its composed lines.
+  const gfx::Rect& GetRectInvite() const { return m_rectTexte; }
+  const CTexte& GetInvite() const { return m_texte; }
 
   bool ChercherEleve(const std::string& nom);
   bool AjouterEleve(const std::string& nom);

@@ -237,6 +237,30 @@ TEST_F(NomEleveTest, ButtonsStandCentredWithTheHelpButtonDisabled) {
   EXPECT_NEAR(milieu, centre, 4);
 }
 
+// The right-aligned prompt stands before the field on the field's line, whole: on the 640-pixel
+// sets its template place was too narrow for it and cut it after "Please type your".
+TEST_F(NomEleveTest, ThePromptStandsWholeBeforeTheFieldOnItsLine) {
+  CNomEleve dlg(Liste(), nullptr);
+  gfx::Rect invite, champ;
+  size_t lignes = 0;
+  SetRepondeurMessages([&](const MessageMontre&) {
+    invite = dlg.GetRectInvite();
+    lignes = dlg.GetInvite().GetLignes().size();
+    if (ui::Window* c = dlg.GetDlgItem(CNomEleve::IDC_NOM)) champ = c->GetRectInParent();
+    return msgbox::IDCANCEL;
+  });
+  head->Text("Bob");
+  head->Key(ui::VK_RETURN);
+  head->Key(ui::VK_ESCAPE);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+  ASSERT_FALSE(champ.IsEmpty());
+  EXPECT_EQ(lignes, 1u);
+  EXPECT_LE(invite.right, champ.left);
+  EXPECT_LT(invite.top, champ.bottom);
+  EXPECT_GT(invite.bottom, champ.top);
+  EXPECT_GE(champ.Width(), dlg.GetClientRect().Width() / 3) << "room left for a name";
+}
+
 TEST_F(NomEleveTest, EscapeCancelsWithoutTouchingTheList) {
   CNomEleve dlg(Liste(), nullptr);
   head->Text("Bob");
