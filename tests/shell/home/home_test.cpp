@@ -138,6 +138,28 @@ TEST_P(AccueilTest, CaptionsArePaintedInsideTheCards) {
   EXPECT_GT(sombres, 20);
 }
 
+// The French "Statistiques" and "Générique" ran over their pills' edges in every display set.
+TEST_P(AccueilTest, EveryCaptionFitsItsPlaceInEveryInterfaceLanguage) {
+  VraiesPolices();
+  for (const char* langue : {"ANG", "FRA"}) {
+    InitialiserTextesCode(langue, LanguageLibrary::Load(DossierProgramme() + langue + "45.LAN"));
+    CKestumelView& v = Ouvrir();
+    int legendes = 0;
+    for (const BoutonAccueil& b : kBoutons) {
+      CBoutonDeSprite* bouton = v.GetBouton(b.commande);
+      ASSERT_NE(bouton, nullptr) << b.commande;
+      const CTextePourBt* t = bouton->GetPeintre();
+      if (!t || !t->GetPolice()) continue;
+      ++legendes;
+      CPolice police = *t->GetPolice();
+      police.SetGras(false);
+      EXPECT_LE(police.Largeur(t->GetTexte()), t->GetRect().Width()) << langue << " " << t->GetTexte();
+    }
+    EXPECT_EQ(legendes, 11) << langue;
+    vue.reset();
+  }
+}
+
 TEST_P(AccueilTest, StoppingTheScreenStopsTheIntroSound) {
   CKestumelView& v = Ouvrir();
   EXPECT_TRUE(v.Arreter());
