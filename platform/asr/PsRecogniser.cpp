@@ -214,6 +214,40 @@ std::vector<std::string> AccentVariants(const std::string& phones, int most, uns
   return out;
 }
 
+std::vector<std::string> BritishForms(const std::string& phones) {
+  static const char* const kVowels[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
+                                        "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
+  auto vowel = [](const std::string& p) { return std::find(std::begin(kVowels), std::end(kVowels), p) != std::end(kVowels); };
+  std::vector<std::string> p;
+  {
+    std::string cur;
+    for (std::istringstream in(phones); in >> cur;) p.push_back(cur);
+  }
+  auto join = [](const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& phone : v) {
+      if (phone.empty()) continue;
+      if (!out.empty()) out += ' ';
+      out += phone;
+    }
+    return out;
+  };
+  // No R after a vowel unless a vowel follows: ER is a plain schwa. The R after other vowels is
+  // left as it is: "park" without it (P AA K) fitted "a cup of tea" better than the words said.
+  std::vector<std::string> plain(p);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i] == "ER" && !(i + 1 < p.size() && vowel(p[i + 1]))) plain[i] = "AH";
+  // Then the rounded short o of "lot", "doctor" (the dictionary's AA, but not that of "car").
+  std::vector<std::string> rounded(plain);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i] == "AA" && !(i + 1 < p.size() && p[i + 1] == "R")) rounded[i] = "AO";
+  std::vector<std::string> out;
+  for (const std::vector<std::string>* form : {&plain, &rounded})
+    if (std::string f = join(*form); !f.empty() && f != phones && std::find(out.begin(), out.end(), f) == out.end())
+      out.push_back(std::move(f));
+  return out;
+}
+
 namespace {
 
 const char* const kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
@@ -381,6 +415,10 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
   std::vector<std::string> entries = DictionaryEntries(word);
   if (entries.empty())
     if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  if (m_tuning.britishForms)
+    for (size_t i = 0, n = entries.size(); i < n; ++i)
+      for (std::string& form : BritishForms(entries[i]))
+        if (std::find(entries.begin(), entries.end(), form) == entries.end()) entries.push_back(std::move(form));
   std::vector<std::string> variants;
   if (m_tuning.accentVariants > 0 && (m_tuning.accentRules & kAccentSpelt) && !entries.empty())
     if (std::string spelt = LetterToSound(word, true);

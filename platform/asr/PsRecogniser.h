@@ -94,6 +94,10 @@ struct PsTuning {
   // impostors in.
   int accentVariants = 3;
   unsigned accentRules = kAccentFullVowel | kAccentIhIy | kAccentOtherVowel | kAccentSpelt;
+  // The dictionary is American. British English, and most learners taught it, say a plain schwa
+  // for ER unless a vowel follows ("letter" L EH T AH) and a rounded short o ("doctor" D AO K T AH):
+  // each word also gets those pronunciations (BritishForms), in every search.
+  bool britishForms = true;
 };
 
 struct PsWordGrade {
@@ -218,5 +222,10 @@ std::string LetterToSound(const std::string& word, bool asSpelt = false);
 // first each single change, the likelier transfers first, then pairs of those changes; at most
 // `most`, none equal to `phones` or to another, none empty.
 std::vector<std::string> AccentVariants(const std::string& phones, int most, unsigned rules = ~0u);
+
+// `phones` as British English says them where it differs from the American dictionary: first with
+// ER as AH unless a vowel follows, then also with the short o (AA not before R) as AO. At most two,
+// none equal to `phones`.
+std::vector<std::string> BritishForms(const std::string& phones);
 
 }  // namespace asr

@@ -13,7 +13,8 @@
 // put around a take (its longest, in ms, and its share of the take), _ALIGNWORDS the fewest words
 // aligned, _REPLYBEAMS the reply search's beams ("beam pbeam wbeam") and _DECODER both decoders' own
 // settings ("-name value ..."), _ACCENT the most accent variants of a word (0: none) and
-// _ACCENTRULES the transfers they may use (a mask of asr::AccentRule).
+// _ACCENTRULES the transfers they may use (a mask of asr::AccentRule), _BRITISH 0 to leave out the
+// words' British pronunciations.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PADSHARE", &ps->Tuning().padShare);
   Override("VLS_ASRCALIB_ALIGNWORDS", &alignWords);
   ps->Tuning().alignMinWords = int(alignWords);
+  double british = ps->Tuning().britishForms ? 1 : 0;
+  Override("VLS_ASRCALIB_BRITISH", &british);
+  ps->Tuning().britishForms = british != 0;
   double accent = ps->Tuning().accentVariants, accentRules = ps->Tuning().accentRules;
   Override("VLS_ASRCALIB_ACCENT", &accent);
   Override("VLS_ASRCALIB_ACCENTRULES", &accentRules);

@@ -82,6 +82,17 @@ class AsrEngineTest : public ::testing::Test {
     ASSERT_EQ(Run("sox -D " + out + ".raw.wav -r 16000 -c 1 -b 16 " + out), 0);
   }
 
+  // A take as the program's recognition front hands it to the engine: trimmed and normalised.
+  static std::vector<int16_t> FrontTake(const std::string& file) {
+    std::vector<int16_t> samples;
+    std::string error;
+    EXPECT_TRUE(asr::ReadWaveMono(file, asr::PsRecogniser::kRate, &samples, &error)) << error;
+    asr::TrimSamples(&samples, asr::PsRecogniser::kRate, 2);
+    asr::NormaliseSamples(&samples, asr::PocketSphinxEngine::kNormaliseLevel,
+                          asr::PocketSphinxEngine::kNormaliseTolerance);
+    return samples;
+  }
+
   void SetUp() override {
     course_.SetChemin(Path("ANG20001/cours.zq"));
     ASSERT_GT(course_.Charger(), 0u);
@@ -350,11 +361,7 @@ TEST_F(AsrEngineTest, EnglishReadByOtherLanguagesVoicesIsHeardThroughItsAccentVa
   for (const Take& t : kTakes) {
     const std::string file = Path("accent" + std::to_string(index++) + ".wav");
     Say(std::string(t.voice) + " -s 150", kReplies[t.reply], file);
-    std::vector<int16_t> samples;
-    ASSERT_TRUE(asr::ReadWaveMono(file, asr::PsRecogniser::kRate, &samples, &error)) << error;
-    asr::TrimSamples(&samples, asr::PsRecogniser::kRate, 2);
-    asr::NormaliseSamples(&samples, asr::PocketSphinxEngine::kNormaliseLevel,
-                          asr::PocketSphinxEngine::kNormaliseTolerance);
+    const std::vector<int16_t> samples = FrontTake(file);
     for (int with = 0; with < 2; ++with) {
       ps->Tuning().accentVariants = with ? variants : 0;
       asr::PsOutcome out;
@@ -370,6 +377,36 @@ TEST_F(AsrEngineTest, EnglishReadByOtherLanguagesVoicesIsHeardThroughItsAccentVa
   const int takes = int(std::size(kTakes));
   EXPECT_GE(heard[1] * 10, takes * 8) << heard[1] << " of " << takes << " heard";
   EXPECT_LE(heard[0] * 2, takes) << heard[0] << " of " << takes << " heard without the variants";
+}
+
+// British voices say a schwa where the American dictionary has ER: their words, each against a
+// grammar of that one word, fit far better with the British pronunciations.
+TEST_F(AsrEngineTest, BritishVoicesAreHeardThroughTheirOwnPronunciations) {
+  const char* const kWords[] = {"water", "butter", "corner", "sister", "paper", "market", "father", "party", "hospital"};
+  std::string error;
+  // A word gets its pronunciations once, when first asked for: each way has a recogniser of its own.
+  std::unique_ptr<asr::PsRecogniser> ps[2] = {asr::PsRecogniser::Create(&error), asr::PsRecogniser::Create(&error)};
+  ASSERT_TRUE(ps[0] && ps[1]) << error;
+  ASSERT_TRUE(ps[1]->Tuning().britishForms);
+  ps[0]->Tuning().britishForms = false;
+  int heard[2] = {0, 0}, scores[2] = {0, 0};  // without the British forms, with them
+  for (const char* voice : {"en-gb-x-rp", "en-gb"}) {
+    for (const char* word : kWords) {
+      const std::string file = Path(std::string("british_") + voice + "_" + word + ".wav");
+      Say(std::string(voice) + " -s 150", word, file);
+      const std::vector<int16_t> samples = FrontTake(file);
+      for (int with = 0; with < 2; ++with) {
+        std::vector<int> tokens;
+        const std::vector<std::vector<std::string>> alternatives = {ps[with]->Words(word, 65001, &tokens)};
+        asr::PsOutcome out;
+        ASSERT_TRUE(ps[with]->Recognise(samples, alternatives, false, &out, {tokens}));
+        heard[with] += !out.sequence.empty() && out.score >= 1;
+        scores[with] += out.sequence.empty() ? 0 : out.score;
+      }
+    }
+  }
+  EXPECT_GE(heard[1], heard[0] + 2) << heard[0] << " and " << heard[1] << " of 18 heard";
+  EXPECT_GE(scores[1], scores[0] + 10) << "scores " << scores[0] << " and " << scores[1];
 }
 
 // The pronunciation trainer knows the sentence: a weak but genuine attempt that the garbage loop
@@ -580,6 +617,21 @@ TEST(AsrWords, AccentVariantsAreTheLearnersTransfersLikeliestFirst) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(asr::AccentVariants(c.phones, c.most, c.rules), c.variants) << c.phones << " at most " << c.most;
+}
+
+TEST(AsrWords, BritishFormsSayASchwaForErAndARoundedShortO) {
+  using V = std::vector<std::string>;
+  const std::pair<const char*, V> cases[] = {
+      {"L EH T ER", {"L EH T AH"}},
+      {"D AA K T ER", {"D AA K T AH", "D AO K T AH"}},  // "doctor"
+      {"B ER D", {"B AH D"}},
+      {"ER IH NG", {}},                                // a vowel follows: the R is said
+      {"G AA R D AH N", {}},                           // the vowel of "car" stays open
+      {"HH AA T", {"HH AO T"}},                        // "hot": only the rounded o
+      {"M AH N IY", {}},
+      {"", {}},
+  };
+  for (const auto& [phones, forms] : cases) EXPECT_EQ(asr::BritishForms(phones), forms) << phones;
 }
 
 TEST(ScriptedEngine, AnswersQueuedTakesAndLogsCalls) {
