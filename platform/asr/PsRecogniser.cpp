@@ -264,6 +264,8 @@ bool IsPhone(const std::string& w) { return w.compare(0, std::strlen(kPhonePrefi
 // An accent variant's dictionary name, "word~1": not an alternate of "word", which the grammar
 // search would add to every search; the variants go only into the second try.
 const char kVariantMark = '~';
+// A word's British forms, "word~b1": in the searches of one-word grammars only.
+const std::string kBritishMark = std::string(1, kVariantMark) + "b";
 
 // "the(2)" -> "the": the decoder names a word's alternative pronunciations so; "the~1" -> "the".
 std::string BaseWord(const char* w) {
@@ -415,10 +417,13 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
   std::vector<std::string> entries = DictionaryEntries(word);
   if (entries.empty())
     if (std::string phones = LetterToSound(word); !phones.empty()) entries.push_back(phones);
+  std::vector<std::string> british;
   if (m_tuning.britishForms)
-    for (size_t i = 0, n = entries.size(); i < n; ++i)
-      for (std::string& form : BritishForms(entries[i]))
-        if (std::find(entries.begin(), entries.end(), form) == entries.end()) entries.push_back(std::move(form));
+    for (const std::string& entry : entries)
+      for (std::string& form : BritishForms(entry))
+        if (std::find(entries.begin(), entries.end(), form) == entries.end() &&
+            std::find(british.begin(), british.end(), form) == british.end())
+          british.push_back(std::move(form));
   std::vector<std::string> variants;
   if (m_tuning.accentVariants > 0 && (m_tuning.accentRules & kAccentSpelt) && !entries.empty())
     if (std::string spelt = LetterToSound(word, true);
@@ -438,8 +443,13 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
   for (size_t i = 0; ok && i < variants.size(); ++i)
     if (ps_add_word(m_ps, (word + kVariantMark + std::to_string(made + 1)).c_str(), variants[i].c_str(), FALSE) >= 0)
       ++made;
-  m_added[word] = ok;
   if (made > 0) m_variants[word] = made;
+  made = 0;
+  for (size_t i = 0; ok && i < british.size(); ++i)
+    if (ps_add_word(m_ps, (word + kBritishMark + std::to_string(made + 1)).c_str(), british[i].c_str(), FALSE) >= 0)
+      ++made;
+  if (made > 0) m_british[word] = made;
+  m_added[word] = ok;
   return ok ? word : "";
 }
 
@@ -476,16 +486,22 @@ bool OneWordGrammar(const std::vector<std::vector<std::string>>& alternatives, b
 
 void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word) const {
   fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, word.c_str()));
-  const auto it = m_variants.find(word);
-  if (!m_withVariants || it == m_variants.end()) return;
-  for (int i = 1; i <= it->second; ++i)
-    fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, (word + kVariantMark + std::to_string(i)).c_str()));
+  auto also = [&](const std::unordered_map<std::string, int>& made, const std::string& mark) {
+    const auto it = made.find(word);
+    for (int i = 1; it != made.end() && i <= it->second; ++i)
+      fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, (word + mark + std::to_string(i)).c_str()));
+  };
+  if (m_withVariants) also(m_variants, std::string(1, kVariantMark));
+  if (m_withBritish) also(m_british, kBritishMark);
 }
 
 bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence,
                                   bool garbage) {
   logmath_t* lm = ps_get_logmath(m_ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
+  // A word said as British English says it is heard against one-word grammars. In sentences the
+  // forms gained no right reply on the calibration and raised impostors from 2 to 3 and 4.
+  m_withBritish = garbage && OneWordGrammar(alternatives, sequence);
   // States: 0 start, 1 end of an alternative, 2 final, 3 the garbage loop, then the states inside
   // the alternatives.
   int states = 4;
@@ -529,6 +545,7 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   // path is a few models a frame: it goes unpruned.
   const double unpruned[3] = {1e-300, 1e-300, 1e-300};
   const bool set = any && SetSearch("reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
+  m_withBritish = false;
   fsg_model_free(fsg);
   return set;
 }

@@ -96,7 +96,7 @@ struct PsTuning {
   unsigned accentRules = kAccentFullVowel | kAccentIhIy | kAccentOtherVowel | kAccentSpelt;
   // The dictionary is American. British English, and most learners taught it, say a plain schwa
   // for ER unless a vowel follows ("letter" L EH T AH) and a rounded short o ("doctor" D AO K T AH):
-  // each word also gets those pronunciations (BritishForms), in every search.
+  // against a grammar of single words, each word is also heard in those forms (BritishForms).
   bool britishForms = true;
 };
 
@@ -208,6 +208,8 @@ class PsRecogniser {
   std::unordered_map<std::string, bool> m_added;  // words given to the decoder
   std::unordered_map<std::string, int> m_variants;  // how many accent variants a word was given
   bool m_withVariants = false;  // the searches being made give the words their accent variants
+  std::unordered_map<std::string, int> m_british;  // how many British forms a word was given
+  bool m_withBritish = false;   // the search being made gives the words their British forms
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed

@@ -1,6 +1,7 @@
 """The calibration material of the recogniser: sentences, grammars and the voices that say them.
 
-Everything is drawn from a seeded generator, so the same seed gives the same takes. Speakers are
+Everything is drawn from a seeded generator, and sox runs with -R (its dither and noise are
+seeded from the clock without it), so the same seed gives the same takes. Speakers are
 espeak-ng voices with variants, speeds, pitches, gains and noise; English is also read by other
 languages' voices; the held-out set adds flite's voices, which the fit set never hears. Takes are
 also changed by sox (tempo, pitch, a telephone band, a room's reverberation) and some are mixed
@@ -110,11 +111,11 @@ def room_noise(path, kind, seconds, level):
     dur = "%.2f" % seconds
     if kind == "hum":
         synth = ["synth", dur, "sine", "50", "sine", "150", "remix", "1,2"]
-        cmd = ["sox", "-n", "-r", "16000", "-c", "2", "-b", "16", path + ".st.wav"] + synth
+        cmd = ["sox", "-R", "-n", "-r", "16000", "-c", "2", "-b", "16", path + ".st.wav"] + synth
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.replace(path + ".st.wav", path)
     else:
-        subprocess.run(["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", path, "synth", dur, kind], check=True,
+        subprocess.run(["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", path, "synth", dur, kind], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     a = read_wave(path)
     k = level * 32767 / max(1.0, rms(a))
@@ -169,7 +170,7 @@ class Maker:
         if effect is None:
             effect = self.rng.choice(EFFECTS) if self.effects else []
         lead = "%.2f" % self.rng.uniform(0.1, 0.5)
-        cmd = ["sox", raw, "-r", "16000", "-c", "1", "-b", "16", out] + effect + ["vol", str(gain), "pad", lead, lead]
+        cmd = ["sox", "-R", raw, "-r", "16000", "-c", "1", "-b", "16", out] + effect + ["vol", str(gain), "pad", lead, lead]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if snr is not None:
             speech = read_wave(out)
@@ -184,10 +185,10 @@ class Maker:
             mixed = out + ".mix.wav"
             dur = subprocess.run(["soxi", "-D", out], check=True, capture_output=True, text=True).stdout.strip()
             noisefile = out + ".noise.wav"
-            subprocess.run(["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", noisefile, "synth", dur,
+            subprocess.run(["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", noisefile, "synth", dur,
                             self.rng.choice(["whitenoise", "pinknoise", "brownnoise"]), "vol", str(noise)],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run(["sox", "-m", out, noisefile, mixed], check=True, stdout=subprocess.DEVNULL,
+            subprocess.run(["sox", "-R", "-m", out, noisefile, mixed], check=True, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             os.replace(mixed, out)
             os.remove(noisefile)
@@ -206,9 +207,9 @@ class Maker:
         self.count += 1
         out = os.path.join(self.folder, "t%05d.wav" % self.count)
         dur = "%.1f" % self.rng.uniform(1.0, 2.0)
-        cmd = ["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "synth", dur, "whitenoise", "vol", str(level)]
+        cmd = ["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "synth", dur, "whitenoise", "vol", str(level)]
         if level == 0:
-            cmd = ["sox", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "trim", "0", dur]
+            cmd = ["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", out, "trim", "0", dur]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return out
 
