@@ -7,6 +7,7 @@
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/LanguageTable.h"
 #include "platform/base/File.h"
+#include "platform/base/Path.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/fonts/Police.h"
 #include "shell/courses/CoursLst.h"
@@ -31,7 +32,8 @@ CreditsRoll::CreditsRoll(const std::vector<const CResumeCours*>& cours, int lang
     const std::string racine = AvecSeparateur(c->GetRacine());
     for (const std::string& essai : {racine + NomFichier(code), racine + NomFichier(codeGB)})
       if (FichierExiste(essai)) {
-        m_strChemin = essai;
+        // The name on disk: the file is found whatever the case of its name, but read by it.
+        m_strChemin = base::ResolvePath(essai);
         return;
       }
   }
@@ -39,7 +41,7 @@ CreditsRoll::CreditsRoll(const std::vector<const CResumeCours*>& cours, int lang
     if (!c) continue;
     const std::string essai = AvecSeparateur(c->GetRacine()) + "Cred_ang.txt";
     if (FichierExiste(essai)) {
-      m_strChemin = essai;
+      m_strChemin = base::ResolvePath(essai);
       return;
     }
   }

@@ -1,6 +1,8 @@
 #include "shell/home/TitreVue.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/storage/CStorage.h"
@@ -81,12 +83,18 @@ void CTitreVue::Dessiner(const gfx::Rect& r) {
   const std::string cours = m_pVue->GetTitreCours();
   if (cours.empty()) return;
   const std::string ecran = m_pVue->GetTitre();
-  // A window given a new text had its background redrawn: it is drawn again now, even when the
-  // zone being redrawn lies elsewhere (a tab change redraws only the page and the tabs).
+  // A window given a new text had its background redrawn: it is drawn again whole now, even when
+  // the zone being redrawn lies elsewhere (a tab change redraws only the page and the tabs). The
+  // others are drawn inside the zone only, since their antialiased letters outside it would fall
+  // on themselves and grow bolder.
+  std::vector<CFenTexte*> remplies;
   gfx::Rect zone = r;
   auto remplir = [&](ui::UINT id, const std::string& texte, int police) {
     Remplir(id, texte, police);
-    if (CFenTexte* f = GetFenetre(id)) zone = zone.Union(f->GetRectInParent());
+    if (CFenTexte* f = GetFenetre(id)) {
+      remplies.push_back(f);
+      zone = zone.Union(f->GetRectInParent());
+    }
   };
   if (!ecran.empty()) {
     if (cours != m_strCoursAffiche) {
@@ -104,6 +112,14 @@ void CTitreVue::Dessiner(const gfx::Rect& r) {
     }
     m_strEcranAffiche.clear();
   }
-  m_fenetres.Dessiner(m_pDC, 0, 0, &zone, nullptr);
+  const gfx::Point o = m_pDC->GetOrigin();
+  const gfx::Rect avant = m_pDC->GetClipBox().Offset(o);
+  for (CFenTexte* f : m_fenetres.GetFenetres()) {
+    const bool remplie = std::find(remplies.begin(), remplies.end(), f) != remplies.end();
+    const gfx::Rect clip = remplie ? f->GetRectInParent() : r;
+    m_pDC->SetClip(clip.Offset(o));
+    f->Dessiner(m_pDC, 0, 0, &clip, nullptr);
+  }
+  m_pDC->SetClip(avant);
   if (m_pBanniere && m_pBanniere->IsVisible()) m_pBanniere->Dessiner(m_pDC, {0, 0}, &zone);
 }

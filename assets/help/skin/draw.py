@@ -25,7 +25,7 @@ AIDE = [
     (5008, "statistics", 88, 416), (5009, "options", 376, 416), (5025, "tutorial", 664, 416),
     (5028, "contents", 88, 512), (5027, "search", 376, 512), (5010, "help", 664, 512),
 ]
-# The viewer's buttons (pills of 192 x 56 on the paper, left of the topic's panel).
+# The viewer's buttons (pills of 224 x 56 on the paper, left of the topic's panel).
 AIDETX = [(5028, "contents", 88, 128), (5027, "search", 88, 200), (5033, "back", 88, 272), (5010, "help", 88, 600)]
 
 
@@ -50,7 +50,7 @@ def screen_aidetx(outdir):
     # A rule under the topic's heading.
     body += f'<rect x="360" y="180" width="560" height="2" fill="{look.MIST}"/>'
     look.write(os.path.join(outdir, "fond.svg"), look.svg(1024, 704, body, look.PAPER))
-    pills(outdir, AIDETX, 192)
+    pills(outdir, AIDETX, 224)
 
 
 SCREENS = {"aide": screen_aide, "aidetx": screen_aidetx}

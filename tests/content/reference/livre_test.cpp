@@ -268,6 +268,36 @@ TEST_F(GrammaireTest, AnItemTurnsByItselfAfterItsSound) {
   EXPECT_TRUE(gr->IsArrete());
 }
 
+// The line that says the item's pages turn by themselves stands on one line across the left
+// page: the French one, longer than the page at 640 x 480, lost its end ("Cliquez pour ...").
+TEST_F(GrammaireTest, TheTurningPagesLineFitsTheLeftPage) {
+  struct Jeu {
+    const char* set;
+    gfx::Size taille;
+  };
+  for (const Jeu& jeu : {Jeu{"E10", {1024, 768}}, Jeu{"E06", {640, 480}}}) {
+    for (const char* langue : {"ANG", "FRA"}) {
+      SCOPED_TRACE(std::string(jeu.set) + " " + langue);
+      CSoundPlayer::Global().Arreter();
+      LivreTest::TearDown();
+      Preparer(jeu.set, jeu.taille);
+      SetPoliceFactory(nullptr);
+      TheTablePolices().InitialiserInterface(14, 17);
+      InitialiserTextesCode(langue, LanguageLibrary::Load(Bin() + "/" + langue + "45.LAN"));
+      Ouvrir();
+      auto* gr = Page<CVueGrammaire>(2);
+      ASSERT_NE(gr, nullptr);
+      Cliquer(Centre(gr->GetFenetre(1)));
+      ASSERT_EQ(gr->GetMode(), 1);
+      CFenTexte* statut = gr->GetFenetreId(CVueGrammaire::kStatut);
+      ASSERT_NE(statut, nullptr);
+      const std::string texte = statut->GetTexteComplet();
+      EXPECT_EQ(texte, ChargerChaine(CVueGrammaire::kTexteEnCours));
+      EXPECT_LE(statut->GetPolice().Largeur(texte), statut->GetRectInParent().Width()) << texte;
+    }
+  }
+}
+
 TEST_F(GrammaireTest, AClickStopsAndResumesTheTiming) {
   Ouvrir();
   auto* gr = Page<CVueGrammaire>(2);

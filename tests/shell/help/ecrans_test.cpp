@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "coursedata/lang/LanguageLibrary.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/archive/Stream.h"
 #include "platform/ui/Frame.h"
 #include "screens/app/ServiceAide.h"
@@ -132,6 +134,26 @@ TEST_P(EcransAide, EachButtonOfTheHelpScreenOpensItsTopic) {
       case HELP_CONTENTS: EXPECT_EQ(d.mode, DemandeAide::kSommaire); break;
       case HELP_KEY: EXPECT_EQ(d.mode, DemandeAide::kMotsCles); break;
       default: ADD_FAILURE();
+    }
+  }
+}
+
+// Every caption of the help screen and of the viewer's buttons stands inside its place, in
+// each interface language: at 640 x 480 French ones ("Regarder une vidéo", "Chercher un mot")
+// ran over their pills' edges and the viewer's over the icon.
+TEST_P(EcransAide, EveryCaptionFitsItsPlaceInEveryInterfaceLanguage) {
+  for (const char* langue : {"ANG", "FRA"}) {
+    InitialiserTextesCode(langue, LanguageLibrary::Load(DossierProgramme() + langue + "45.LAN"));
+    for (int ecran = 0; ecran < 2; ++ecran) {
+      CVueSprite& v = ecran == 0 ? static_cast<CVueSprite&>(Ouvrir<CVueHelp>()) : Ouvrir<CVueAideTexte>();
+      int legendes = 0;
+      for (CBoutonDeSprite* b : v.GetBoutons()) {
+        const CTextePourBt* t = b->GetPeintre();
+        if (!t || !t->GetPolice()) continue;
+        ++legendes;
+        EXPECT_LE(t->GetPolice()->Largeur(t->GetTexte()), t->GetRect().Width()) << langue << " " << t->GetTexte();
+      }
+      EXPECT_GT(legendes, 3) << langue << " " << ecran;
     }
   }
 }

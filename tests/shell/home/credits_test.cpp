@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/base/File.h"
 #include "shell/home/CreditsRoll.h"
 #include "shell/home/VueCredit.h"
 #include "tests/shell/home/AccueilFixture.h"
@@ -29,6 +30,8 @@ TEST(CreditsRoll, FindsTheFileOfTheInterfaceLanguageThenTheEnglishOne) {
       {"American English reads the British file", kAnglaisUS, {{1, "Cred_ANG.txt"}}, 1, "Cred_ANG.txt"},
       {"American English prefers its own", kAnglaisUS, {{1, "Cred_ANG.txt"}, {1, "Cred_AME.txt"}}, 1, "Cred_AME.txt"},
       {"any root's English file when none in the language", kFrancais, {{1, "Cred_ang.txt"}}, 1, "Cred_ang.txt"},
+      {"the English file named in capitals, as the demo course installs it", kFrancais, {{1, "Cred_ANG.txt"}}, 1,
+       "Cred_ANG.txt"},
       {"the language before the English fallback", kFrancais, {{0, "Cred_ang.txt"}, {1, "Cred_FRA.txt"}}, 1,
        "Cred_FRA.txt"},
       {"none", kAnglaisGB, {{0, "Cred_FRA.txt"}}, -1, ""},
@@ -48,6 +51,9 @@ TEST(CreditsRoll, FindsTheFileOfTheInterfaceLanguageThenTheEnglishOne) {
       EXPECT_EQ(credits.GetChemin().substr(0, racines[c.racineTrouvee].size()), racines[c.racineTrouvee]);
       EXPECT_TRUE(strcasecmp(credits.GetChemin().substr(racines[c.racineTrouvee].size()).c_str(), c.nom.c_str()) == 0)
           << credits.GetChemin();
+      // The path opens: a French learner's credits stayed empty, the English file found as
+      // "Cred_ang.txt" and then read by that name.
+      EXPECT_EQ(base::ReadFileText(credits.GetChemin()), "x\n");
     }
   }
 }

@@ -116,6 +116,41 @@ TEST_P(TitreTest, ANewScreenTitleIsDrawnWhenOnlyThePageIsRedrawn) {
   EXPECT_GT(Blancs(apres, 104, 300), 0) << "the course title stays";
 }
 
+// A redraw that reaches only part of a title (a window of the screen hidden under the band, the
+// main window's refresh of the texts at (0, 0, 2, 2)) leaves its letters as they were: drawn
+// again over themselves, their antialiased edges grew bolder where the background was not redrawn.
+TEST_P(TitreTest, ARedrawOfPartOfTheBandLeavesTheTitlesAsTheyWere) {
+  VraiesPolices();
+  Montrer("Statistics");
+  // The back buffer: the window is given only the zone redrawn, the rest shows at the next full copy.
+  const gfx::Img avant = dib.GetImage();
+  ASSERT_GT(Blancs(avant, 104, 300), 0);
+  auto pareils = [&](const gfx::Img& img, int x1, int x2) {
+    for (int y = 0; y < jeu_.Echelle(72); ++y)
+      for (int x = jeu_.Echelle(x1); x < jeu_.Echelle(x2); ++x)
+        if (img.GetColor(x, y) != avant.GetColor(x, y)) return false;
+    return true;
+  };
+  struct Cas {
+    const char* quoi;
+    gfx::Rect zone;  // 1024 places
+    const char* titreEcran;
+  };
+  for (const Cas& c : {Cas{"the left of the course title", {0, 0, 150, 72}, "Statistics"},
+                       Cas{"the middle of the screen title", {880, 0, 940, 72}, "Statistics"},
+                       Cas{"a corner, with a new screen title", {0, 0, 2, 2}, "Options"}}) {
+    SCOPED_TRACE(c.quoi);
+    ecran->titre = c.titreEcran;
+    const gfx::Rect& z = c.zone;
+    ecran->Invalider({jeu_.Echelle(z.left), jeu_.Echelle(z.top), jeu_.Echelle(z.right), jeu_.Echelle(z.bottom)});
+    desk->ProcessPending();
+    const gfx::Img apres = dib.GetImage();
+    EXPECT_TRUE(pareils(apres, 0, 560)) << "the course title changed";
+    if (c.titreEcran == std::string("Statistics")) EXPECT_TRUE(pareils(apres, 560, 1024)) << "the screen title changed";
+    else EXPECT_GT(Blancs(apres, 800, 1000), 0) << "the new screen title is drawn";
+  }
+}
+
 TEST_P(TitreTest, TheBannerOfTheCourseLanguageStandsAtTheLeftOfTheBand) {
   Montrer("");
   const gfx::Color sans = Ecran().GetColor(jeu_.Echelle(24) + 1, jeu_.Echelle(36));
