@@ -30,6 +30,7 @@ def background():
     return svg(1024, 768,
                f'  <rect width="1024" height="768" fill="{PAPER}"/>\n'
                f'  <rect width="1024" height="72" fill="{INK}"/>\n'
+               f'  <rect y="72" width="1024" height="4" fill="{SKY}"/>\n'
                f'  <rect x="24" y="127" width="976" height="555" rx="12" fill="{WHITE}" stroke="{MIST}" '
                f'stroke-width="2"/>\n')
 

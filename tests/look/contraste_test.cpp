@@ -234,6 +234,30 @@ TEST_F(Contraste, TextsOnTheLooksColours) {
   }
 }
 
+// Every screen's background keeps the title band's sky line (72 to 76 at 1024 x 768) across its
+// width, as the learner sees it on each display set.
+TEST_F(Contraste, EveryScreenKeepsTheSkyLineUnderItsTitleBand) {
+  const char* const kScreens[] = {"Acc",  "Dial",  "Pron", "CHOP", "Exo",  "GraDi", "Synth", "Opt",
+                                  "ChoC", "Video", "VidEx", "DIAPO", "Aide", "AideTx", "CREDI"};
+  for (const Jeu& j : kJeux) {
+    const std::vector<gfx::Color> ciel = SurEcran(teinte::kCiel, j);
+    for (const char* ecran : kScreens) {
+      CStorage st;
+      ASSERT_TRUE(st.OuvrirFichier(Skin(j, ecran), false, true)) << j.nom << ecran;
+      const gfx::Img img = Image(st);
+      const int y = 74 * j.largeur / 1024;
+      for (int x : {j.largeur / 16, j.largeur / 2, j.largeur * 15 / 16}) {
+        const gfx::Color c = img.GetColor(x, y);
+        const bool sky = std::any_of(ciel.begin(), ciel.end(), [&](gfx::Color s) {
+          return std::abs(gfx::GetRValue(c) - gfx::GetRValue(s)) <= 8 && std::abs(gfx::GetGValue(c) - gfx::GetGValue(s)) <= 8 &&
+                 std::abs(gfx::GetBValue(c) - gfx::GetBValue(s)) <= 8;
+        });
+        EXPECT_TRUE(sky) << j.nom << ecran << " at " << x << ", " << y << ": " << Hex(c);
+      }
+    }
+  }
+}
+
 // The measure itself: black on white is 21:1, a colour on itself 1:1, and the bound catches the
 // colours that were seen to fail (the old greyed sentence and the orange credits).
 TEST(MesureDuContraste, KnownRatios) {
