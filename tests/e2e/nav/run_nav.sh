@@ -66,12 +66,13 @@ vus() {
 watch_windows() {  # watch_windows WIDTH DIR
   local last= s
   while :; do
+    # The script's shot is taken while the message shows: the X screen then, as a learner sees it.
+    # First in the round, so that a slow round on a loaded machine does not take it after the box.
+    [ -e "$2/message.png" ] && [ ! -e "$2/xscreen.png" ] && import -window root "$2/xscreen.png" 2>/dev/null
     s=$(vus "$1")
     if [ "$s" != "$last" ]; then
       echo "$s" && last=$s
     fi
-    # The script's shot is taken while the message shows: the X screen then, as a learner sees it.
-    [ -e "$2/message.png" ] && [ ! -e "$2/xscreen.png" ] && import -window root "$2/xscreen.png" 2>/dev/null
     sleep 0.05
   done
 }
