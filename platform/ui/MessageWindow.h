@@ -15,5 +15,7 @@ int ShowMessageWindow(const std::string& title, const std::string& text, UINT st
 // The same box shown by this process itself, for a process with one thread (the message window's
 // own program); -1 when it could not be shown, nothing on standard error.
 int ShowMessageWindowHere(const std::string& title, const std::string& text, UINT style);
+// The exit status of the message window's program when it could show no window.
+constexpr int kNoWindowShown = 3;
 
 }  // namespace ui

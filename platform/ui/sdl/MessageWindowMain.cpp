@@ -7,7 +7,7 @@
 #include "platform/ui/MessageWindow.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 3;
+  if (argc != 4) return ui::kNoWindowShown;
   const int r = ui::ShowMessageWindowHere(argv[2], argv[3], ui::UINT(std::strtoul(argv[1], nullptr, 10)));
-  return r == ui::IDOK || r == ui::IDCANCEL ? r : 3;
+  return r == ui::IDOK || r == ui::IDCANCEL ? r : ui::kNoWindowShown;
 }

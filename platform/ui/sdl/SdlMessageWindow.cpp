@@ -66,15 +66,22 @@ int DansUnProgrammeAPart(const std::string& title, const std::string& text, UINT
   const std::string genre = std::to_string(style);
   char* argv[] = {const_cast<char*>(programme.c_str()), const_cast<char*>(genre.c_str()),
                   const_cast<char*>(title.c_str()), const_cast<char*>(text.c_str()), nullptr};
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, programme.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
-  int statut = 0;
-  while (::waitpid(pid, &statut, 0) < 0)
-    if (errno != EINTR) return -1;
   const bool annuler = (style & 0xF) == MB_OKCANCEL;
-  // Ended from outside (the session closes): as if closed by the window manager.
-  if (WIFSIGNALED(statut)) return annuler ? IDCANCEL : IDOK;
-  const int code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+  int code = -1;
+  // A window that could not be shown (status 3) is tried once more: on a loaded machine the
+  // display once refused the window's program, and the learner never saw the message.
+  for (int essai = 0; essai < 2; ++essai) {
+    if (essai > 0) ::usleep(300 * 1000);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, programme.c_str(), nullptr, nullptr, argv, environ) != 0) return essai == 0 ? 0 : -1;
+    int statut = 0;
+    while (::waitpid(pid, &statut, 0) < 0)
+      if (errno != EINTR) return -1;
+    // Ended from outside (the session closes): as if closed by the window manager.
+    if (WIFSIGNALED(statut)) return annuler ? IDCANCEL : IDOK;
+    code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    if (code != kNoWindowShown) break;
+  }
   return code == IDOK || code == IDCANCEL ? code : -1;
 }
 

@@ -164,3 +164,33 @@ TEST_F(MessageWindow, EndedFromOutsideCountsAsClosed) {
   fin.join();
   EXPECT_EQ(r, ui::IDCANCEL);
 }
+
+// A window program that could show no window (status 3) is started once more, and only once: a
+// stand-in program counts its starts and fails the first `fails` of them.
+TEST(MessageWindowProgram, AWindowThatCouldNotBeShownIsTriedOnceMore) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vls_message_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ::unsetenv("VLS_HEADLESS");
+  ::setenv("VLS_PROGRAM_DIR", (dir.string() + "/").c_str(), 1);
+  const struct {
+    int fails;
+    int result, starts;
+  } cases[] = {{0, ui::IDCANCEL, 1}, {1, ui::IDCANCEL, 2}, {5, -1, 2}};
+  for (const auto& c : cases) {
+    const auto count = dir / "starts";
+    std::filesystem::remove(count);
+    {
+      std::ofstream p(dir / "vls-message");
+      p << "#!/bin/sh\necho x >> '" << count.string() << "'\n"
+        << "[ $(wc -l < '" << count.string() << "') -le " << c.fails << " ] && exit 3\nexit 2\n";
+    }
+    std::filesystem::permissions(dir / "vls-message", std::filesystem::perms::owner_all);
+    EXPECT_EQ(ui::ShowMessageWindow("Title", "Text", ui::MB_OKCANCEL), c.result) << c.fails << " failures";
+    std::ifstream in(count);
+    int starts = 0;
+    for (std::string line; std::getline(in, line);) ++starts;
+    EXPECT_EQ(starts, c.starts) << c.fails << " failures";
+  }
+  ::unsetenv("VLS_PROGRAM_DIR");
+  std::filesystem::remove_all(dir);
+}
