@@ -59,6 +59,8 @@ class CTexte {
   const std::vector<CLigne>& GetLignes() const { return m_lignes; }
   const std::vector<std::pair<int, int>>& GetTrous() const { return m_trous; }
   const CPolice& GetPolice() const { return m_police; }
+  // The code page of the laid-out text, from its font's character set.
+  unsigned GetCodePage() const { return m_nCodePage; }
   int GetHauteurPolice() const { return m_nHauteurPolice; }
   int GetContexte() const { return m_nContexte; }
   bool IsModeTrous() const { return m_nFlags & 2; }

@@ -72,6 +72,7 @@ class CFenTexte : public CFenFille {
   void DeplacerRect(int gauche, int haut, int droite, int bas) override;
 
   CTexte& GetTexte() { return m_texte; }
+  const CTexte& GetTexte() const { return m_texte; }
   std::pair<int, int> GetMotPresse() const { return m_presse; }
   std::pair<int, int> GetMotSelectionne() const { return m_texte.GetSelection(); }
   int GetContexte() const { return m_nContexte; }

@@ -16,10 +16,13 @@
 
 #include "platform/asr/ScriptedTakes.h"
 #include "platform/base/Clock.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/TextField.h"
+#include "screens/dialogs/Dialogue256.h"
+#include "screens/fonts/Police.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
@@ -37,13 +40,16 @@ const std::map<std::string, int>& Touches() {
   return t;
 }
 
-// The visible text window under `w` whose whole text is `texte`, front to back.
+// Scripts read and type UTF-8; a text window holds its text in the code page of its font.
+std::string TexteUtf8(const CFenTexte& f) { return base::ToUtf8(f.GetTexte().GetCodePage(), f.GetTexteComplet()); }
+
+// The visible text window under `w` whose whole text is `texte` (UTF-8), front to back.
 const CFenTexte* FenetreDeTexte(const ui::Window& w, const std::string& texte) {
   const auto& enfants = w.Children();
   for (auto it = enfants.rbegin(); it != enfants.rend(); ++it) {
     const ui::Window* c = *it;
     if (!c->IsWindowVisible()) continue;
-    if (auto* f = dynamic_cast<const CFenTexte*>(c); f && f->GetTexteComplet() == texte) return f;
+    if (auto* f = dynamic_cast<const CFenTexte*>(c); f && TexteUtf8(*f) == texte) return f;
     if (const CFenTexte* t = FenetreDeTexte(*c, texte)) return t;
   }
   return nullptr;
@@ -117,7 +123,7 @@ void Textes(const ui::Window& w, int id, std::string& sortie) {
   for (const ui::Window* c : w.Children()) {
     if (!c->IsWindowVisible()) continue;
     if (auto* f = dynamic_cast<const CFenTexte*>(c); f && (id < 0 || int(f->GetDlgCtrlID()) == id)) {
-      std::string t = f->GetTexteComplet();
+      std::string t = TexteUtf8(*f);
       for (char& ch : t)
         if (ch == '\n' || ch == '\r') ch = ' ';
       sortie += " [" + std::to_string(f->GetDlgCtrlID()) + "] " + t;
@@ -134,11 +140,22 @@ const ui::Dialog* DialogueDevant(ui::Desktop& d) {
   return devant;
 }
 
+// A dialog control's text in UTF-8. The program's own dialogs draw their controls' texts in the
+// code page of the dialog font (the interface language's); a text field knows its own code page;
+// the kit's plain dialogs hold UTF-8 already.
+std::string TexteControle(const ui::Dialog& d, const ui::Window& c) {
+  if (auto* f = dynamic_cast<const ui::TextField*>(&c)) return f->GetTextUtf8();
+  if (auto* f = dynamic_cast<const CFenTexte*>(&c)) return TexteUtf8(*f);
+  if (!dynamic_cast<const CDialogue256*>(&d)) return c.GetWindowText();
+  return base::ToUtf8(CodePageDuCharset(PoliceCorpsDialogue().GetCharset()), c.GetWindowText());
+}
+
 // Its visible controls with a text: "[id] text".
 void TextesDialogue(const ui::Dialog& d, int id, std::string& sortie) {
   for (const ui::Window* c : d.Children()) {
-    if (!c->IsWindowVisible() || c->GetWindowText().empty() || (id >= 0 && int(c->GetDlgCtrlID()) != id)) continue;
-    std::string t = c->GetWindowText();
+    if (!c->IsWindowVisible() || (id >= 0 && int(c->GetDlgCtrlID()) != id)) continue;
+    std::string t = TexteControle(d, *c);
+    if (t.empty()) continue;
     for (char& ch : t)
       if (ch == '\n' || ch == '\r') ch = ' ';
     sortie += " [" + std::to_string(c->GetDlgCtrlID()) + "] " + t;
@@ -183,13 +200,18 @@ CScriptDriver::CScriptDriver(ui::Desktop& desktop, CKestumelApp& app)
 CScriptDriver::~CScriptDriver() { Publier(); }
 
 void CScriptDriver::Sortie(const char* format, ...) {
-  char tampon[1024];
-  va_list args;
+  // A screen's texts make long lines: the line is as long as it needs.
+  va_list args, copie;
   va_start(args, format);
-  std::vsnprintf(tampon, sizeof tampon, format, args);
+  va_copy(copie, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copie);
+  va_end(copie);
+  std::string tampon(size_t(n > 0 ? n : 0) + 1, '\0');
+  std::vsnprintf(tampon.data(), tampon.size(), format, args);
   va_end(args);
+  tampon.pop_back();
   if (!m_bChrono) {
-    std::fputs(tampon, stdout);
+    std::fputs(tampon.c_str(), stdout);
     return;
   }
   m_sortie += tampon;
@@ -489,15 +511,20 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
       erreur = "field takes nothing";
       return false;
     }
+    // The dialog in front while one is open (the learner's name is typed there), else the screen.
+    const ui::Dialog* d = m_desktop.ModalDepth() > 0 ? DialogueDevant(m_desktop) : nullptr;
     CVueBase* v = m_app.GetMainFrame() ? m_app.GetMainFrame()->GetVueCourante() : nullptr;
-    const ui::TextField* f = v ? Champ(*v) : nullptr;
+    const ui::TextField* f = d ? Champ(*d) : v ? Champ(*v) : nullptr;
     if (!f) {
       erreur = "no text field on the screen";
       return false;
     }
+    // Places as byte offsets in the UTF-8 text the line prints.
+    const std::string texte = f->GetText();
+    auto place = [&](size_t octet) { return base::ToUtf8(f->GetCodePage(), texte.substr(0, octet)).size(); };
     const std::optional<size_t> marque = f->GetMark();
-    Sortie("field caret=%zu mark=%s %s\n", f->GetCaret(), marque ? std::to_string(*marque).c_str() : "none",
-                f->GetTextUtf8().c_str());
+    Sortie("field caret=%zu mark=%s %s\n", place(f->GetCaret()), marque ? std::to_string(place(*marque)).c_str() : "none",
+           f->GetTextUtf8().c_str());
   } else if (c == "quit") {
     m_bQuitte = true;
     if (ui::Window* w = m_app.m_pMainWnd) w->PostMessage(ui::WM_CLOSE);

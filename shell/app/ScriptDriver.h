@@ -7,7 +7,9 @@
 //   clicktext TEXT | quit
 // Places are display coordinates of the display set (640 x 480 or 1024 x 768). Every command
 // prints one line on standard output; one that cannot be carried out prints "error ..." and the
-// run ends with a non-zero status. Blank lines and lines starting with '#' are skipped.
+// run ends with a non-zero status. Blank lines and lines starting with '#' are skipped. Texts the
+// driver prints or looks for (text, until, clicktext, field) are UTF-8, as `type` takes them, so
+// what a script reads it can type and compare.
 // With VLS_TIMING=1 each line is printed at the next idle and ends with " [N ms]", the time from the
 // command's start to that idle; the first idle after start-up prints "started [N ms]", counted from
 // the process's start.

@@ -31,7 +31,7 @@ take water "Just a glass of water, please."
 # title bar's and the recording panel's (20xx) are left out, and with a third argument also the
 # message window (1051), whose last message may still show while the next question starts.
 fenetres() {
-  grep -a '^text' "$1/out.txt" | sed -n "$2p" | sed 's/^text//; s/ \[\([0-9]*\)\] /\n\1\t/g' |
+  grep '^text' "$1/out.txt" | sed -n "$2p" | sed 's/^text//; s/ \[\([0-9]*\)\] /\n\1\t/g' |
     awk -F '\t' -v sans="${3:-}" '$1 !~ /^20/ && !(sans != "" && $1 == 1051) && $2 != "" { print $2 }'
 }
 # The first locutions of the demo course's replies: what a proposal window begins with.
@@ -77,7 +77,7 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     rc=$?
     tag="$name $mode"
     [ $rc -eq 0 ] || { fail "$tag exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
-    ecrans=$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')
+    ecrans=$(grep '^screen' "$d/out.txt" | tr '\n' ' ')
     [ "$ecrans" = "screen Dial screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen Acc " ] ||
       fail "$tag: screens $ecrans"
 

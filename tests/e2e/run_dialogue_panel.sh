@@ -64,8 +64,8 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Opt screen Acc screen Dial " ] ||
     fail "$name: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   factory "$name, after the options' cancel and the dialogue"
-  grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]' | grep -q 'Are you paying by card' ||
-    fail "$name: the right reply did not lead to question 3: $(grep -a '^text \[1050\]' "$d/out.txt" | grep -av '\[2010\]')"
+  grep '^text \[1050\]' "$d/out.txt" | grep -v '\[2010\]' | grep -q 'Are you paying by card' ||
+    fail "$name: the right reply did not lead to question 3: $(grep '^text \[1050\]' "$d/out.txt" | grep -v '\[2010\]')"
   # The panel's state in each shot from its pixels: the ink band of the current step, or the red
   # light of a message.
   states=""
@@ -82,8 +82,8 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
     states="$states $st"
   done
   # What the panel's message line said meanwhile.
-  grep -a '^text' "$d/out.txt" | grep -aq '\[2012\] No microphone' || fail "$name: the panel never said there is no microphone"
-  grep -aq '^until That was not one of the answers' "$d/out.txt" || fail "$name: the panel never refused the unrelated sentence"
+  grep '^text' "$d/out.txt" | grep -q '\[2012\] No microphone' || fail "$name: the panel never said there is no microphone"
+  grep -q '^until That was not one of the answers' "$d/out.txt" || fail "$name: the panel never refused the unrelated sentence"
   echo "$name panel states:$states"
   for st in ready message; do
     case " $states " in *" $st "*) ;; *) fail "$name: no shot of the panel in state $st ($states)" ;; esac

@@ -45,7 +45,7 @@ events() {
 }
 
 # The progress text (window 1295) of the run's N-th "text" line.
-texte() { grep -a '^text' "$1/out.txt" | sed -n "$2p" | sed 's/^text \[1295\] //'; }
+texte() { grep '^text' "$1/out.txt" | sed -n "$2p" | sed 's/^text \[1295\] //'; }
 
 # The number of pixels that differ between two shots inside a rectangle (WxH+X+Y).
 ecart() {  # ecart A.png B.png GEOMETRY
@@ -74,8 +74,8 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   start_audio "$d"
   run "$d" "$size" "$(make_script "exo-$name.txt" "$d")"
   stop_audio "$d"
-  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Exo screen GraDi screen Exo screen Exo " ] ||
-    fail "$name: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Exo screen GraDi screen Exo screen Exo " ] ||
+    fail "$name: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   # The clock runs.
   a=$(ecart "$d/first.png" "$d/clock.png" "$clock")
   [ "$a" -gt 0 ] 2>/dev/null || fail "$name: the clock did not move in three seconds ($a)"
@@ -95,7 +95,7 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d+%d+%d", 976 * s, 552 * s, 24 * s, 128 * s }')
   [ "$(ecart "$d/solution.png" "$d/back.png" "$screen")" = 0 ] ||
     fail "$name: the exercise screen came back from the reference book looking different"
-  tabs=$(grep -a '^text \[2052\]' "$d/out.txt" | sed 's/^text \[2052\] //' | tr '\n' '|')
+  tabs=$(grep '^text \[2052\]' "$d/out.txt" | sed 's/^text \[2052\] //' | tr '\n' '|')
   [ "$tabs" = "Missing word|Picture and word|Crossword|" ] || fail "$name: the tabs clicked opened '$tabs'"
   events "$d" >"$d/events.txt"
   for want in "DebutExo2 .*numero=2" "Exo2 " "FinExo2 .*pourcent=100 etat=6" "DebutExo2 .*numero=1" \
@@ -108,8 +108,8 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   fresh_user_exo "$name-damaged" "$OUT/demo-damaged"
   run "$d" "$size" "$(make_script exo-damaged.txt "$d")"
   grep -q "Type2.enf" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$name damaged: no message naming Type2.enf"
-  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Exo " ] ||
-    fail "$name damaged: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Exo " ] ||
+    fail "$name damaged: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   [ "$(texte "$d" 1)" = "0/ 2" ] || fail "$name damaged: progress text '$(texte "$d" 1)'"
   events "$d" >"$d/events.txt"
   grep -q "DebutExo2 .*numero=1" "$d/events.txt" || fail "$name damaged: exercise 1 did not follow"

@@ -12,7 +12,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 command -v Xvfb >/dev/null && command -v convert >/dev/null || { echo "SKIP: Xvfb or ImageMagick missing"; exit 0; }
 
 # The Nth "text" line of a run's output (from 1).
-texte() { grep -a '^text' "$1/out.txt" | sed -n "$2p"; }
+texte() { grep '^text' "$1/out.txt" | sed -n "$2p"; }
 
 # The demo film: cue N (from 1) is spoken on a picture of colour N.
 CUES=("Welcome to the Green Cup cafe." "The coffee here is very good." "Would you like some cake?" "Thank you, and goodbye!")
@@ -187,8 +187,8 @@ for set in E10:1024x768:16 L06:640x480:8; do
     [ "$k" = "$c5" ] || [ "$k" = $((c5 + 1)) ] || fail "$name: full screen shows cue ${k:-none} at ($corner), not $c5"
   done
   expect_colour "$name back from full screen" "$d/back.png" 4 4 "$width" 1b4965
-  [ "$(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Video screen VidEx " ] ||
-    fail "$name video: screens $(grep -a '^screen' "$d/out.txt" | tr '\n' ' ')"
+  [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Video screen VidEx " ] ||
+    fail "$name video: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
 
   # ---- tracking: two runs of one learner, the statistics and their reset between them
   fresh_user "$name-tracking"

@@ -47,6 +47,17 @@ unset VLS_DEPTH
 export VLS_DISPLAY=1024x768x16
 
 # ---- failure runs: each ends with its message and without a crash
+# ---- the driver reads what it types: texts in UTF-8, whatever the course's code page
+fresh_user utf8
+d=$OUT/utf8
+VLS_HEADLESS=1 timeout 120 "$BIN/VLS" --script "$(make_script utf8.txt "$d")" >"$d/out.txt" 2>"$d/err.txt"
+rc=$?
+[ $rc -eq 0 ] || fail "utf8 run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+iconv -f UTF-8 -t UTF-8 "$d/out.txt" >/dev/null 2>&1 || fail "utf8: the driver's output is not UTF-8"
+grep -qxF 'field caret=4 mark=none Zoë' "$d/out.txt" || fail "utf8: the name field reads $(grep '^field' "$d/out.txt")"
+grep -qxF 'until At the café' "$d/out.txt" || fail "utf8: the title was not found: $(grep '^error' "$d/out.txt")"
+grep -qxF 'text [2051] At the café' "$d/out.txt" || fail "utf8: the title band reads $(grep '^text' "$d/out.txt")"
+
 expect_message() {  # expect_message NAME NUMBER
   local log=$OUT/$1/messages.log
   grep -q "^$2	" "$log" 2>/dev/null || fail "$1: message $2 not shown ($(cat "$log" 2>/dev/null | tr '\n' ' '))"

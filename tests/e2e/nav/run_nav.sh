@@ -22,7 +22,7 @@ run() {  # run DIR SIZE SCRIPT WM
   stop_x
   [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -3 "$1/out.txt" "$1/err.txt")"
 }
-screens() { grep -a '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
+screens() { grep '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
 
 # White pixels of a shot inside a rectangle given in 1024 x 768 places (X1 Y1 X2 Y2).
 blancs() {  # blancs FILE WIDTH X1 Y1 X2 Y2
@@ -42,7 +42,7 @@ for set in E10:1024x768x16 L06:640x480x8; do
   mkdir -p "$d"
   run "$d" "${display%x*}" "$(set_script menu.txt "$d" "$w")"
   [ "$(screens "$d")" = "Dial Exo" ] || fail "$name menu: screens $(screens "$d")"
-  grep -aq '^text.*\[2052\] Picture and word' "$d/out.txt" || fail "$name menu: the page's title: $(grep -a '^text' "$d/out.txt" | tail -1)"
+  grep -q '^text.*\[2052\] Picture and word' "$d/out.txt" || fail "$name menu: the page's title: $(grep '^text' "$d/out.txt" | tail -1)"
 done
 
 # ---- a tutorial program that cannot start

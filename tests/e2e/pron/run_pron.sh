@@ -98,7 +98,7 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
   [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "$want" ] || fail "$1: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   [ -z "$(find "$VLS_DATA_DIR" -name 'KVT*')" ] || fail "$1: take files left: $(find "$VLS_DATA_DIR" -name 'KVT*')"
-  grep -qx 'text \[1103\] Your takes' "$d/out.txt" || fail "$1: the takes list has no heading: $(grep -a '^text \[1103\]' "$d/out.txt")"
+  grep -qx 'text \[1103\] Your takes' "$d/out.txt" || fail "$1: the takes list has no heading: $(grep '^text \[1103\]' "$d/out.txt")"
 
   # Scores: sentence events carry the course-wide locution 3, word events a glossary index.
   scores "$d" > "$d/scores.txt" || fail "$1: no tracking file with a day's log"

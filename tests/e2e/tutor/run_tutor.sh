@@ -10,7 +10,7 @@ BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 . "$(dirname "$0")/../lib.sh"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
-screens() { grep -a '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
+screens() { grep '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # A course root of the demo's courses with a tutorial program in it: a stand-in that notes whether
@@ -78,7 +78,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
     rc=$?
     [ $mode = x ] && stop_x
     [ $rc -eq 0 ] || fail "$name soundtest $mode exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
-    texts=$(grep -a '^text' "$d/out.txt")
+    texts=$(grep '^text' "$d/out.txt")
     first=$(sed -n 1p <<<"$texts") run1=$(sed -n 2p <<<"$texts") run2=$(sed -n 3p <<<"$texts")
     grep -q '\[1002\] Test Glossary sounds (Word by word)' <<<"$first" || fail "$name soundtest $mode: opened as $first"
     grep -q '\[1004\] Run' <<<"$first" || fail "$name soundtest $mode: no Run button: $first"
