@@ -17,7 +17,6 @@
 #include "platform/ui/Menu.h"
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
-#include "screens/fonts/TailleLisible.h"
 #include "screens/widgets/BaseMenu.h"
 
 VLS_IMPLEMENT_SERIAL(CVueDico, CVueSprite, 1)
@@ -129,8 +128,6 @@ void CVueDico::AfficherTraduction() {
   const std::string mot = MotCherche(GetGlossaire().GetTexteFormeNeutre(m_nForme), langueCours);
   m_police = TheTablePolices()[11];
   m_police.SetTaille(10, true);
-  // Read from a chair: the look's body size at least.
-  AuMoinsTailleLook(m_police, 16);
   const dict::Provider* d = GetDictionnaire();
   if (d && !mot.empty()) {
     const unsigned cpCours = GetCodePageLangue(langueCours);
@@ -163,7 +160,7 @@ void CVueDico::AfficherTraduction() {
   int y = gauche.top;
   if (m_nColonnes <= 1 && m_nForme >= 0) {
     m_policeTete = TheTablePolices()[9];
-    AuMoinsTailleLook(m_policeTete, 26);
+    m_policeTete.SetTaille(12, true);
     m_pTete = m_fenetres.CreerFenTexte(gauche, 2, this, false, 0, 0, 0, 1);
     if (m_pTete) {
       const gfx::Size s = m_pTete->SetTexte(GetGlossaire().GetTexteFormeNeutre(m_nForme), &m_policeTete, 0, false,

@@ -16,7 +16,6 @@
 #include "screens/draw/ConfigEcran.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
-#include "screens/fonts/TailleLisible.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
 
@@ -31,7 +30,6 @@ constexpr gfx::Color kEncre = gfx::PALETTERGB(27, 73, 101);
 constexpr gfx::Color kCiel = gfx::PALETTERGB(95, 168, 211);
 constexpr gfx::Color kSoleil = gfx::PALETTERGB(255, 209, 102);
 // Entries in the look's section size, translations in its body size.
-constexpr int kTailleEntree = 20, kTailleTraduction = 16;
 constexpr unsigned kTexteContexte = 4889, kTexteDico = 5060;
 constexpr unsigned kCommandeContexte = 3790, kCommandeTraduction = 3793;
 constexpr int kHauteurMesure = 1 << 14;
@@ -82,10 +80,7 @@ CVueGlossaire::CVueGlossaire() : CVueSprite("GraDi") {
 
 void CVueGlossaire::PreparerPolices() {
   m_policeEntree = TheTablePolices()[9];
-  AuMoinsTailleLook(m_policeEntree, kTailleEntree);
   m_policeTraduction = TheTablePolices()[11];
-  AuMoinsTailleLook(m_policeTraduction, kTailleTraduction);
-  AuMoinsTailleLook(m_policeLettre, kTailleEntree);
 }
 
 CVueGlossaire::~CVueGlossaire() = default;
@@ -159,7 +154,7 @@ gfx::Rect CVueGlossaire::Placer(CDibDC* dc, int gauche, int haut, int droite, in
   if (CVueGramDico* l = Livre()) l->Invalider(l->GetBandeSousPages());
   gfx::Rect r = CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   Charger(FichierLivre());
-  m_nHauteurEntete = LargeurAffichage() <= 640 ? 25 : 40;
+  m_nHauteurEntete = GetLargeurEcranPolices() <= 640 ? 25 : 40;
   PreparerPolices();
   if (m_nSelection >= 0) {
     const int lettre = GetGlossaire().GetLettre(m_nSelection);
@@ -363,7 +358,7 @@ void CVueGlossaire::DessinerZone(const gfx::Rect* r) {
   m_pDC->SetClip(zone.Offset(m_origine).Offset(m_pDC->GetOrigin()));
   const gfx::Rect e = GetZoneEntrees().Offset(m_origine);
   const int y = e.top + m_nHauteurEntete - 4;
-  const int trait = LargeurAffichage() >= 1024 ? 2 : 1;
+  const int trait = GetLargeurEcranPolices() >= 1024 ? 2 : 1;
   m_pDC->FillSolidRect({e.left, y, e.right, y + trait}, kEncre);
   for (CFenTexte* f : {m_pSurvolEntree, m_pSurvolTraduction}) {
     if (!f) continue;

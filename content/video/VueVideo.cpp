@@ -18,7 +18,6 @@
 #include "platform/ui/Frame.h"
 #include "screens/draw/MessageTest.h"
 #include "screens/fonts/Police.h"
-#include "screens/fonts/TailleLisible.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
@@ -33,7 +32,6 @@ namespace {
 
 constexpr const char* kBlanc = "   ";
 // The subtitle in the look's section size (two lines fill its band), the translation in its body size.
-constexpr int kTailleSousTitre = 20, kTailleTraduction = 16;
 constexpr unsigned kTexteTitre = 5002;
 constexpr unsigned kTexteFormeNeutre = 4891;
 constexpr unsigned kTexteMotSonore = 4889;
@@ -96,9 +94,7 @@ std::string CVueVideo::GetTitre() { return ChargerTexte(kTexteTitre); }
 bool CVueVideo::Activer() {
   CVueSprite::Activer();
   m_policeSousTitre = std::make_unique<CPolice>(TheTablePolices()[9]);
-  AuMoinsTailleLook(*m_policeSousTitre, kTailleSousTitre);
   m_policeTraduction = std::make_unique<CPolice>(TheTablePolices()[11]);
-  AuMoinsTailleLook(*m_policeTraduction, kTailleTraduction);
   m_pPoliceSousTitre = m_policeSousTitre.get();
   m_pPoliceTraduction = m_policeTraduction.get();
   std::string base;

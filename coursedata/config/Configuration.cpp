@@ -10,6 +10,7 @@
 #include "coursedata/config/Preferences.h"
 #include "coursedata/lang/LanguageTable.h"
 #include "coursedata/lang/Latin1.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "platform/base/Text.h"
@@ -29,6 +30,14 @@ const char kCopyrightMusique[] = "Music: copyright of its supplier. All rights r
 const char kCopyrightImages[] = "Pictures: copyright of their supplier. All rights reserved.";
 const char kCopyrightLogiciel[] =
     "All of this software, the speech-recognition software included, is protected by copyright.";
+
+// The maker's copyright line in the interface language (text 5717), the built-in English line
+// while no library gives it.
+std::string CopyrightEditeur() {
+  std::string t;
+  if (TheResourceStrings().Charger(5717, t) && !t.empty()) return t;
+  return kCopyrightEditeur;
+}
 
 bool IsSeparateur(char c) { return c == '\\' || c == '/'; }
 
@@ -171,7 +180,10 @@ std::string CConfiguration::GetPostVersion() {
 }
 
 std::string CConfiguration::GetIntroText() {
-  return IsFusionnee() ? m_pPreferences->GetIntroText() : GetString("IntroText", kCopyrightEditeur);
+  // Without a text of the medium's own, the copyright line in the language shown now.
+  // (The merged configuration keeps the media's own texts, empty when none gives one.)
+  const std::string t = IsFusionnee() ? m_pPreferences->GetIntroText() : GetString("IntroText", "");
+  return t.empty() ? CopyrightEditeur() : t;
 }
 
 std::string CConfiguration::GetConfigKey() { return GetString("ConfigKey", ""); }
@@ -232,7 +244,7 @@ void CConfiguration::GetAboutText(std::vector<std::string>& lignes) {
     }
     switch (n) {
       case 1: lignes.push_back(GetNomApplication() + " " + GetTexteVersion()); break;
-      case 2: lignes.push_back(kCopyrightEditeur); break;
+      case 2: lignes.push_back(CopyrightEditeur()); break;
       case 3: lignes.push_back(kCopyrightMusique); break;
       case 4: lignes.push_back(kCopyrightImages); break;
       case 5: lignes.push_back(kCopyrightLogiciel); break;

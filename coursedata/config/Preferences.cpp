@@ -144,7 +144,7 @@ void CPreferences::Initialiser(const std::string& profil, bool test, bool testRe
   CConfiguration& config = Config();
   // The texts of the file loaded now, not those of an earlier merge.
   m_bFusionnee = false;
-  m_strIntroText = config.GetIntroText();
+  m_strIntroText = config.GetString("IntroText", "");
   m_strIntroPicture = config.GetIntroPicture();
   m_strFormatTitle = config.GetFormatTitle();
   m_strPostVersion = config.GetPostVersion();
@@ -294,7 +294,7 @@ void CPreferences::FusionnerConfigurations() {
     fusionnerTexte(m_strId, config.GetId(), baseId);
     fusionnerTexte(m_strPostVersion, config.GetPostVersion(), basePostVersion);
     fusionnerTexte(m_strIntroPicture, config.GetIntroPicture(), baseIntroPicture);
-    fusionnerTexte(m_strIntroText, config.GetIntroText(), baseIntroText);
+    fusionnerTexte(m_strIntroText, config.GetString("IntroText", ""), baseIntroText);
 
     int nbq = config.GetInt("NbQ", 0);
     if (nbq != 0 && (m_nNbQFusionne == 0 || m_nNbQFusionne > nbq)) m_nNbQFusionne = nbq;

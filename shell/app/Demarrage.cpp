@@ -11,11 +11,14 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "coursedata/base/BaseConfig.h"
 #include "coursedata/files/Listing.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Window.h"
+#include "screens/draw/JeuEcrans.h"
+#include "screens/msgbox/Information.h"
 #include "screens/vue/BufferView.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/cmdline/Trace.h"
@@ -169,4 +172,32 @@ void ExecuterSurInterface(const std::function<void()>& f) {
     return;
   }
   d->Send(h, kMessageExecuter, 0, ui::LPARAM(&f));
+}
+
+bool ChoisirJeuEcrans(const ui::ScreenMode& ecran, BaseConfig& config, bool force640) {
+  config.SetTailleEcran(ecran.width, ecran.height);
+  config.SetProfondeurCouleur(ecran.depth);
+  if (ecran.width < 640 || ecran.depth < 8) {
+    MessageInfo(4781, msgbox::MB_OK, 1);
+    return false;
+  }
+  struct Jeu {
+    const char* nom;
+    int largeurMin, profondeurMin, largeur, profondeur;
+  };
+  static const Jeu kJeux[] = {{"E10", 1024, 9, 1024, 16}, {"L10", 1024, 8, 1024, 8},
+                              {"E06", 640, 9, 640, 16},   {"L06", 640, 8, 640, 8}};
+  const std::string dossier = config.GetDossierDonnees();
+  for (const Jeu& j : kJeux) {
+    if (ecran.width < j.largeurMin || ecran.depth < j.profondeurMin) continue;
+    const int largeur = force640 ? 640 : j.largeur;
+    // The skin of the set that will really be used must be there.
+    std::string jeu = j.nom;
+    if (largeur == 640) jeu = jeu.substr(0, 1) + "06";
+    if (!base::FileExists(dossier + jeu + "ACC.ECE")) continue;
+    AppliquerJeuEcrans(config, largeur, largeur < 1024 ? 480 : 768, j.profondeur);
+    return true;
+  }
+  MessageInfo(12269, msgbox::MB_OK, 1);
+  return false;
 }

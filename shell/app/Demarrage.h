@@ -11,7 +11,9 @@
 
 namespace ui {
 class Desktop;
-}
+struct ScreenMode;
+}  // namespace ui
+class BaseConfig;
 struct KestumelCommandLineInfo;
 
 // True when `dossier` holds "configur.cfg" and one of its sub-folders holds "cours.zq".
@@ -23,6 +25,13 @@ bool IsDisqueInstallation(const std::string& dossier);
 // drive, or a place where such media are mounted ("/media", "/run/media", "/mnt", "/cdrom")
 // that holds nothing now (the medium is not mounted).
 bool IsSupportAmovible(const std::string& dossier);
+
+// Chooses the display set for the screen `ecran`: the first of E10, L10, E06 and L06 that it can
+// show and whose home skin ("E10ACC.ECE"...) lies in the configuration's data folder, at 640 x 480
+// whatever the screen when `force640`. The set becomes the one the program draws for
+// (AppliquerJeuEcrans: the configuration's size and depth, the font table's screen width). False,
+// after message 4781 (a screen under 640 pixels or 8 bits) or 12269 (no set's skins), when none fits.
+bool ChoisirJeuEcrans(const ui::ScreenMode& ecran, BaseConfig& config, bool force640);
 
 // The hooks of the program: messages pumped by the display's loop, the screen's resolution, the
 // wave waits of the command line, the trace file, the right-to-left and double-byte support of

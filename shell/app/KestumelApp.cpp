@@ -314,35 +314,10 @@ std::string CKestumelApp::ChargerLangue(const std::string& fichierLangue) {
 }
 
 bool CKestumelApp::ChoisirJeuEcrans(bool force640) {
-  const ui::ScreenMode ecran = ui::QueryScreenMode();
   CConfiguration& config = TheConfiguration();
-  config.SetTailleEcran(ecran.width, ecran.height);
-  config.SetProfondeurCouleur(ecran.depth);
-  if (ecran.width < 640 || ecran.depth < 8) {
-    MessageInfo(4781, msgbox::MB_OK, 1);
-    return false;
-  }
-  struct Jeu {
-    const char* nom;
-    int largeurMin, profondeurMin, largeur, profondeur;
-  };
-  static const Jeu kJeux[] = {{"E10", 1024, 9, 1024, 16}, {"L10", 1024, 8, 1024, 8},
-                              {"E06", 640, 9, 640, 16},   {"L06", 640, 8, 640, 8}};
-  const std::string dossier = config.GetDossierDonnees();
-  for (const Jeu& j : kJeux) {
-    if (ecran.width < j.largeurMin || ecran.depth < j.profondeurMin) continue;
-    const int largeur = force640 ? 640 : j.largeur;
-    // The skin of the set that will really be used must be there.
-    std::string jeu = j.nom;
-    if (largeur == 640) jeu = jeu.substr(0, 1) + "06";
-    if (!base::FileExists(dossier + jeu + "ACC.ECE")) continue;
-    config.SetProfondeurCouleur(j.profondeur);
-    m_nProfondeurCouleur = j.profondeur;
-    config.SetTailleEcran(largeur, largeur < 1024 ? 480 : 768);
-    return true;
-  }
-  MessageInfo(12269, msgbox::MB_OK, 1);
-  return false;
+  if (!::ChoisirJeuEcrans(ui::QueryScreenMode(), config, force640)) return false;
+  m_nProfondeurCouleur = config.GetProfondeurCouleur();
+  return true;
 }
 
 void CKestumelApp::ChoisirFichierAide(const std::string& code) {
@@ -679,8 +654,9 @@ bool CKestumelApp::Demarrer() {
   if (ChargerLangue(m_ligne.m_strFichierLangue).empty()) return false;
   std::string polices = "Fonts";
   if (prefs.ChercherDossier(polices)) TheInstallFont().SetDossier(polices);
-  TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
+  // The set first: the table's fonts are made at its width.
   if (!ChoisirJeuEcrans(m_ligne.m_bForceRes640)) return false;
+  TheTablePolices().InitialiserInterface(m_nLangueInterface, 17);
   // The display of the chosen set: a real window, or the headless twin.
   {
     auto [largeur, hauteur] = TheConfiguration().GetTailleEcran();

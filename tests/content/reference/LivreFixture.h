@@ -32,6 +32,7 @@
 #include "platform/ui/Frame.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/JeuEcrans.h"
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
@@ -196,7 +197,9 @@ class LivreTest : public ::testing::Test {
   void Preparer(const std::string& set = "E10", gfx::Size taille = {1024, 768}, int bpp = 16) {
     ecranTaille = taille;
     SetPoliceFactory(FacesAAvanceFixe());
-    SetLargeurEcranPolices(taille.cx);
+    // The set as start-up makes it the program's, before the table's fonts are made.
+    config = std::make_unique<ConfigForcee>(set, taille.cx);
+    AppliquerJeuEcrans(*config, taille.cx, taille.cy, bpp);
     TheTablePolices().InitialiserInterface(14, 14);
     TheTablePolices().InitialiserCours(14);
     InitialiserTextesCode("ANG", LanguageLibrary::Load(Bin() + "/ANG45.LAN"));
@@ -210,7 +213,6 @@ class LivreTest : public ::testing::Test {
       bureau.desk->ResetSystemPalette();
     }
     InitialiserSon();
-    config = std::make_unique<ConfigForcee>(set, taille.cx);
     SetConfigEcran(config.get());
     app = std::make_unique<AppBase>();
     ASSERT_TRUE(cadre.Create(&bureau.desk->Root(), {0, 0, taille.cx, taille.cy}, 0, "main"));

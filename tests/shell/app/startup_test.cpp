@@ -14,6 +14,9 @@
 #include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/LanguageTable.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/Display.h"
+#include "screens/fonts/Police.h"
+#include "screens/msgbox/Information.h"
 #include "screens/vue/BufferView.h"
 #include "shell/app/Demarrage.h"
 #include "shell/app/KestumelApp.h"
@@ -25,8 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int g_dossiers = 0;
+
+// A folder of its own for each object, removed with it.
 struct Dossier {
-  fs::path p = fs::temp_directory_path() / ("vls-startup-" + std::to_string(::getpid()));
+  fs::path p = fs::temp_directory_path() / ("vls-startup-" + std::to_string(::getpid()) + "-" + std::to_string(g_dossiers++));
   Dossier() { fs::create_directories(p); }
   ~Dossier() {
     std::error_code ec;
@@ -214,4 +220,68 @@ TEST(Demarrage, TheConfigurationNamesTheCurrentCourse) {
   EXPECT_NE(langue, "FRA");
   app.SetResumeCourant(nullptr);
   EXPECT_EQ(config.RemplacerMacros("[%c][%l]"), "[][]");
+}
+
+// The display set that start-up chooses is the one the font table is made for: its fonts, made
+// next, follow the set's width (font 0, 10 points, is 21 pixels to the em at 1024 x 768, 13 at 640 x
+// 480), whatever the real screen's size. A set whose skins are missing is passed over.
+TEST(Demarrage, TheFontTableIsMadeForTheChosenDisplaySet) {
+  class Config : public BaseConfig {
+   public:
+    explicit Config(const std::string& dossier) { m_strDossierDonnees = dossier; }
+  };
+  Dossier complet, sans10;
+  for (const char* jeu : {"E10", "L10", "E06", "L06"}) complet.Fichier(std::string(jeu) + "ACC.ECE");
+  for (const char* jeu : {"E06", "L06"}) sans10.Fichier(std::string(jeu) + "ACC.ECE");
+  std::vector<unsigned> messages;
+  SetRepondeurMessages([&](const MessageMontre& m) {
+    messages.push_back(m.numero);
+    return 1;
+  });
+  struct Cas {
+    ui::ScreenMode ecran;
+    bool force640;
+    const Dossier* dossier;
+    const char* fichierAccueil;
+    int largeur, hauteur, em;
+  };
+  const Cas kCas[] = {
+      {{1024, 768, 16}, false, &complet, "E10Acc.ECE", 1024, 768, 21},
+      {{1920, 1080, 24}, false, &complet, "E10Acc.ECE", 1024, 768, 21},
+      {{1024, 768, 8}, false, &complet, "L10Acc.ECE", 1024, 768, 21},
+      {{1024, 768, 16}, true, &complet, "E06Acc.ECE", 640, 480, 13},
+      {{800, 600, 16}, false, &complet, "E06Acc.ECE", 640, 480, 13},
+      {{640, 480, 8}, false, &complet, "L06Acc.ECE", 640, 480, 13},
+      {{1024, 768, 16}, false, &sans10, "E06Acc.ECE", 640, 480, 13},
+  };
+  const int anglais = GetIndexLangue("ANG");
+  int hauteur640 = 0, hauteur1024 = 0;
+  for (const Cas& c : kCas) {
+    const std::string nom = std::to_string(c.ecran.width) + "x" + std::to_string(c.ecran.depth) +
+                            (c.force640 ? " forced to 640" : "") + (c.dossier == &sans10 ? " without E10" : "");
+    Config config(c.dossier->S());
+    ASSERT_TRUE(ChoisirJeuEcrans(c.ecran, config, c.force640)) << nom;
+    EXPECT_EQ(config.GetFichierEcran("Acc"), c.dossier->S() + c.fichierAccueil) << nom;
+    EXPECT_EQ(config.GetTailleEcran(), std::make_pair(c.largeur, c.hauteur)) << nom;
+    TheTablePolices().InitialiserInterface(anglais, 17);
+    const CPolice& police = TheTablePolices()[0];
+    ASSERT_TRUE(police.IsValide()) << nom;
+    EXPECT_EQ(police.GetLogFont().lfHeight, -c.em) << nom;
+    (c.largeur == 640 ? hauteur640 : hauteur1024) = police.GetHauteur();
+  }
+  EXPECT_TRUE(messages.empty());
+  // The face's cell grows with the em: about 1.6 times as high at 1024 as at 640.
+  EXPECT_NEAR(double(hauteur1024) / hauteur640, 1.6, 0.15);
+
+  // No set: a screen too small or too poor in colours, or no set's skins at all.
+  Dossier vide;
+  for (const Cas& c : {Cas{{600, 480, 16}, false, &complet, "", 0, 0, 0}, Cas{{1024, 768, 4}, false, &complet, "", 0, 0, 0},
+                       Cas{{1024, 768, 16}, false, &vide, "", 0, 0, 0}}) {
+    messages.clear();
+    Config config(c.dossier->S());
+    EXPECT_FALSE(ChoisirJeuEcrans(c.ecran, config, false));
+    EXPECT_EQ(messages, std::vector<unsigned>{c.dossier == &vide ? 12269u : 4781u});
+  }
+  SetRepondeurMessages(nullptr);
+  SetLargeurEcranPolices(640);
 }

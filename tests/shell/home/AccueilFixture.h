@@ -16,6 +16,7 @@
 #include "platform/gfx/Picture.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/JeuEcrans.h"
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
@@ -94,7 +95,9 @@ class Base : public BureauTest {
   void Demarrer(const JeuAffichage& jeu, const std::string& dossier = DossierProgramme(), bool facesFixes = true) {
     jeu_ = jeu;
     if (facesFixes) SetPoliceFactory(FacesAAvanceFixe());
-    SetLargeurEcranPolices(jeu.largeur);
+    // The set as start-up makes it the program's, before the table's fonts are made.
+    config = std::make_unique<ConfigTest>(jeu, dossier);
+    AppliquerJeuEcrans(*config, jeu.largeur, jeu.hauteur, jeu.profondeur);
     TheTablePolices().InitialiserInterface(14, 17);
     TheTablePolices().InitialiserCours(14);
     InitialiserTextesCode("ANG", LanguageLibrary::Load(DossierProgramme() + "ANG45.LAN"));
@@ -109,7 +112,6 @@ class Base : public BureauTest {
       for (int i = 0; i < 5; ++i) gfx::AnyDecoder::Read(images[size_t(i)], DossierProgramme() + noms[i]);
       ASSERT_TRUE(CreerPalette(images.data(), 5));
     }
-    config = std::make_unique<ConfigTest>(jeu, dossier);
     SetConfigEcran(config.get());
     app = std::make_unique<AppTest>();
     ASSERT_TRUE(principale.Create(&desk->Root(), {0, 0, jeu.largeur, jeu.hauteur}, 0, "main", false));

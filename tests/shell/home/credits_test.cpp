@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "coursedata/config/Configuration.h"
 #include "platform/base/File.h"
 #include "shell/home/CreditsRoll.h"
 #include "shell/home/VueCredit.h"
@@ -56,6 +57,39 @@ TEST(CreditsRoll, FindsTheFileOfTheInterfaceLanguageThenTheEnglishOne) {
       EXPECT_EQ(base::ReadFileText(credits.GetChemin()), "x\n");
     }
   }
+}
+
+// The demo course root carries the credits in both interface languages, and each library the
+// copyright line shown with them when a medium gives none: a French learner reads French.
+TEST(CreditsRoll, TheDemoCreditsAndCopyrightLineSpeakTheInterfaceLanguage) {
+  const char* build = std::getenv("VLS_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string demo = std::string(build) + "/demo/";
+  CResumeCours cours(demo, "ANG", 1, 1, "At the café", "At the café");
+  struct Cas {
+    int langue;
+    const char* bibliotheque;
+    const char* premiereLigne;
+    const char* copyright;
+  };
+  for (const Cas& c : {Cas{kAnglaisGB, "ANG", "A language course that listens to you.",
+                           "Velisandro, copyright Dovrane. All rights reserved."},
+                       Cas{kFrancais, "FRA", "Un cours de langue qui vous \xe9" "coute.",
+                           "Velisandro, copyright Dovrane. Tous droits r\xe9serv\xe9s."}}) {
+    SCOPED_TRACE(c.bibliotheque);
+    CreditsRoll credits({&cours}, c.langue);
+    ASSERT_FALSE(credits.GetChemin().empty());
+    const auto lignes = CreditsRoll::Decouper(base::ReadFileText(credits.GetChemin()));
+    ASSERT_GE(lignes.size(), 2u);
+    EXPECT_EQ(lignes[1], c.premiereLigne);
+    InitialiserTextesCode(c.bibliotheque,
+                          LanguageLibrary::Load(DossierProgramme() + c.bibliotheque + "45.LAN"));
+    CConfiguration config;
+    EXPECT_EQ(config.GetIntroText(), c.copyright);
+    config.ChargerTexte("IntroText=Our school's own course\n");
+    EXPECT_EQ(config.GetIntroText(), "Our school's own course");
+  }
+  InitialiserTextesCode("ANG", LanguageLibrary::Load(DossierProgramme() + "ANG45.LAN"));
 }
 
 TEST(CreditsRoll, CutsTheFileIntoLinesAndKnowsItsHeadings) {

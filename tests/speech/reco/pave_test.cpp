@@ -16,6 +16,7 @@
 #include "platform/base/FileException.h"
 #include "platform/gfx/Picture.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/JeuEcrans.h"
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/Police.h"
 #include "speech/reco/PaveReco.h"
@@ -79,7 +80,9 @@ class PaveFixture : public BureauTest {
   void Demarrer(const Jeu& jeu, const std::string& dossier) {
     jeu_ = jeu;
     SetPoliceFactory(FacesAAvanceFixe());
-    SetLargeurEcranPolices(jeu.largeur);
+    // The set as start-up makes it the program's, before the table's fonts are made.
+    config = std::make_unique<Config>(jeu, dossier);
+    AppliquerJeuEcrans(*config, jeu.largeur, jeu.hauteur, jeu.profondeur);
     TheTablePolices().InitialiserInterface(14, 17);
     InitialiserTextesCode("ANG", LanguageLibrary::Load(Bin() + "ANG45.LAN"));
     Ouvrir({jeu.largeur, jeu.hauteur}, jeu.profondeur);
@@ -89,7 +92,6 @@ class PaveFixture : public BureauTest {
       for (int i = 0; i < 5; ++i) gfx::AnyDecoder::Read(images[size_t(i)], Bin() + noms[i]);
       ASSERT_TRUE(CreerPalette(images.data(), 5));
     }
-    config = std::make_unique<Config>(jeu, dossier);
     SetConfigEcran(config.get());
     ASSERT_TRUE(dib.Creer(jeu.largeur, jeu.hauteur, jeu.profondeur));
     if (jeu.profondeur <= 8) dib.SetPaletteImage(&desk->SystemPalette());
