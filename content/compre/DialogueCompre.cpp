@@ -125,7 +125,7 @@ void CDialogueCompre::EnregistrerReponse(int position, int pourcent) {
 
 int CDialogueCompre::NoterReponse() {
   const int P = PositionJuste();
-  if (!m_bReco) {
+  if (IsClics()) {
     if (m_nReponse != 0) {
       EnregistrerReponse(P, compre::PourcentageClic(m_nFaux));
     } else {
@@ -267,16 +267,31 @@ void CDialogueCompre::PlacerReponses() {
 }
 
 void CDialogueCompre::OnLButtonDown(ui::UINT flags, gfx::Point p) {
-  if (!m_bReco && m_nActivite == kEcoute) {
+  // A proposal can be clicked as soon as it shows: while the question still plays, the click marks
+  // it (its colours show it at once) and is taken when the question ends.
+  const bool attente = m_nActivite == kEcoute;
+  const bool pendantQuestion = (m_nActivite == kSonQuestion || m_nActivite == kVideo) && !m_bRevue &&
+                               m_nPause == kEnMarche && m_nReponse == 0;
+  if (IsClics() && (attente || pendantQuestion)) {
     for (size_t j = 0; j < m_locutions.size() && j < m_fenetresCompre.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
       const Fenetre& w = m_fenetresCompre[j];
-      if (w.question == m_nQuestion && w.locution == m_nPas) {
+      const bool juste = w.question == m_nQuestion && w.locution == m_nPas;
+      if (!juste && (m_nReponse != 0 || w.locution != 1)) return;
+      if (juste) {
         m_nReponse = w.reponse;
         m_nMarquee = 0;
-        TraiterReponse();
-      } else if (m_nReponse == 0 && w.locution == 1) {
+      } else {
         m_nMarquee = int16_t(w.index);
+      }
+      if (!attente) {
+        m_bClicEnAttente = true;
+        PlacerReponses();
+        Repeindre();
+      } else if (juste) {
+        TraiterReponse();
+      } else {
+        // The failed attempt is recorded and turns red; the false answer is heard.
         TraiterReponse();
         JouerLocution(w.index);
       }
@@ -284,4 +299,24 @@ void CDialogueCompre::OnLButtonDown(ui::UINT flags, gfx::Point p) {
     }
   }
   CVueAvecReco::OnLButtonDown(flags, p);
+}
+
+void CDialogueCompre::TraiterClicEnAttente() {
+  if (m_nReponse != 0) {
+    TraiterReponse();
+  } else if (m_nMarquee != 0) {
+    const int locution = m_nMarquee;
+    TraiterReponse();
+    JouerLocution(locution);
+  }
+}
+
+int CDialogueCompre::GetLocutionFenetre(size_t j) const {
+  return j < m_fenetresCompre.size() ? m_fenetresCompre[j].index : 0;
+}
+
+std::string CDialogueCompre::GetTraductionFenetre(CourseIndex& traduction, size_t j) const {
+  if (j >= m_fenetresCompre.size()) return {};
+  const Fenetre& w = m_fenetresCompre[j];
+  return traduction.GetTexteLocutionReponse(w.question, w.reponse, w.locution);
 }

@@ -47,6 +47,9 @@ class CDialogueCompre : public CDialogue {
 
  protected:
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;
+  void TraiterClicEnAttente() override;
+  int GetLocutionFenetre(size_t j) const override;
+  std::string GetTraductionFenetre(CourseIndex& traduction, size_t j) const override;
 
  private:
   // The (question, reply) of a proposal; false when the index names no locution.

@@ -228,6 +228,7 @@ bool CDialogue::Activer() {
     m_bReco = !p.GetBool("EXERCISES", "DialogMode", false);
     // Without a recognition engine the dialogue is held by clicks rather than left at once.
     if (m_bReco && (!TheRecoAl() || !TheRecoAl()->GetMoteur())) m_bReco = false;
+    m_bSansMicro = m_bSansMicroDit = false;
     if (IsComprehension()) {
       Evt::DebutDialogueComprehension evt;
       EnregistrerEvenementSuivi(evt);
@@ -366,6 +367,9 @@ void CDialogue::AfficherQuestion() {
   m_nReponse = 0;
   m_nPas = 1;
   m_bClicEnAttente = false;
+  // Without a microphone the question takes clicks from the start (the panel says so when it
+  // would listen).
+  if (CRecoAl* r = Reco(); r && !m_bRevue) m_bSansMicro = !r->ChercherMicro();
   EnregistrerQuestion();
   m_pSonQuestion.reset();
   std::string son = c->GetFichierQuestion(m_nQuestion);
@@ -407,7 +411,7 @@ void CDialogue::AfficherQuestion() {
   CreerContextes();
   PlacerBoutonsSon();
   PlacerReponses();
-  if (!m_bReco) SetInteractifTextes(m_nPause != kEnMarche);
+  if (IsClics()) SetInteractifTextes(m_nPause != kEnMarche);
   if (IsTraductionVisible()) AfficherTraduction();
   Degeler();
   Repeindre();
@@ -457,7 +461,8 @@ void CDialogue::JouerQuestion() {
     return;
   }
   if (m_nPause == kPauseEleve) return;
-  if (CRecoAl* r = Reco()) r->GetPave().SetEtat(CPaveReco::kPret);
+  // Without a microphone the panel keeps what it said about clicks.
+  if (CRecoAl* r = Reco(); r && !(m_bSansMicro && m_bSansMicroDit)) r->GetPave().SetEtat(CPaveReco::kPret);
   if (!m_pSonQuestion || ThePreferences().IsModeTestReco()) {
     PostMessage(WM_ECOUTE);
     return;
@@ -488,22 +493,47 @@ void CDialogue::Ecouter() {
     ArmerTimer(kAttente, kDelaiSuite);
     return;
   }
-  if (!m_bReco) {
+  // A microphone is looked for while no reply has been clicked; one found listens.
+  if (CRecoAl* r = Reco(); r && !m_bRevue && m_nReponse == 0 && !m_bClicEnAttente) {
+    const bool avant = m_bSansMicro;
+    m_bSansMicro = !r->ChercherMicro();
+    if (m_bSansMicro) SansMicro();
+    else if (avant) SetInteractifTextes(true);
+  }
+  if (IsClics()) {
     m_nActivite = kEcoute;
     if (m_bClicEnAttente) {
-      // The reply clicked while the question played.
       m_bClicEnAttente = false;
-      if (m_nReponse != 0) TraiterReponse();
+      TraiterClicEnAttente();
       return;
     }
     if (m_bRevue && m_nIndexRevue < int(m_chemin.size())) {
       m_nReponse = m_chemin[size_t(m_nIndexRevue)].reponse;
       TraiterReponse();
+      return;
     }
+    if (m_bSansMicro && m_nReponse == 0) ArmerTimer(kTimerReprise, kDelaiMicro);
     return;
   }
   if (PreparerReco()) LancerEcoute(true);
   else Quitter();
+}
+
+void CDialogue::TraiterClicEnAttente() {
+  if (m_nReponse != 0) TraiterReponse();
+}
+
+void CDialogue::SansMicro() {
+  m_bSansMicro = true;
+  m_bIgnorer = true;
+  if (m_nPause == kEnMarche) SetInteractifTextes(false);
+  CRecoAl* r = Reco();
+  if (!r || !m_bPaveAttache) return;
+  const std::string texte = ChargerChaine(CRecoAl::kTexteClics);
+  CPaveReco& pave = r->GetPave();
+  if (!m_bSansMicroDit) pave.AfficherMessage(texte, false);
+  else if (pave.GetTexteMessage() != texte) pave.AfficherNote(texte);
+  m_bSansMicroDit = true;
 }
 
 void CDialogue::LancerEcoute(bool tonalite) {
@@ -533,9 +563,14 @@ void CDialogue::OnReco(int code) {
     if (maintenant - s_dernierCode1 > kDelaiCode1) PostMessage(WM_ECOUTE);
     else LancerEcoute(false);
     s_dernierCode1 = maintenant;
+  } else if ((unsigned(code) >> 24) == (asr::kAsrErrNoDevice >> 24)) {
+    // No microphone: the learner goes on by clicks.
+    SansMicro();
+    m_nActivite = kEcoute;
+    ArmerTimer(kTimerReprise, kDelaiMicro);
   } else if ((unsigned(code) >> 24) >= 1 && (unsigned(code) >> 24) <= 4) {
-    // A take that failed (no microphone, no recording): listening again at once would fail again
-    // at once, and every failure is a tracking event. Listen again a moment later.
+    // A take that failed (no recording): listening again at once would fail again at once, and
+    // every failure is a tracking event. Listen again a moment later.
     m_bIgnorer = true;
     ArmerTimer(kTimerReprise, kDelaiReprise);
   } else {
@@ -545,7 +580,7 @@ void CDialogue::OnReco(int code) {
 
 int CDialogue::NoterReponse() {
   CRecoAl* r = Reco();
-  if (!r) return 0;
+  if (!r || IsClics()) return 0;
   int16_t reponse = int16_t(m_nReponse);
   const int score = r->GetResultat(reponse);
   if (m_nReponse == 0) m_nReponse = reponse;
@@ -570,7 +605,7 @@ void CDialogue::TraiterReponse() {
   if (!c) return;
   int score = NoterReponse();
   const int seuil = ThePreferences().GetSeuilAcceptation();
-  if (ThePreferences().IsModeTestReco() && m_bReco) {
+  if (ThePreferences().IsModeTestReco() && !IsClics()) {
     // The developer's test: the question number and the score of the take are drawn beside the
     // last window of the reply heard (DessinerZone).
     m_nScoreTest = score;
@@ -587,7 +622,7 @@ void CDialogue::TraiterReponse() {
     PostMessage(WM_ECOUTE);
     return;
   }
-  bool refus = m_nReponse == 0 || (m_bReco && score < seuil);
+  bool refus = m_nReponse == 0 || (!IsClics() && score < seuil);
   if (!refus && m_nPas == 1 && m_nReponse > c->GetNbReponses(m_nQuestion)) {
     score = 0;
     m_nReponse = 0;
@@ -602,7 +637,7 @@ void CDialogue::TraiterReponse() {
     PlacerReponses();
     Repeindre();
     if (m_nPas <= c->GetNbLocutionsReponse(m_nQuestion, m_nReponse)) {
-      if (m_bReco) {
+      if (!IsClics()) {
         if (!PreparerReco()) {
           Quitter();
           return;
@@ -613,11 +648,11 @@ void CDialogue::TraiterReponse() {
       }
     } else {
       if (!m_bRevue) m_chemin.push_back({uint16_t(m_nQuestion), uint16_t(m_nReponse)});
-      if (m_bReco) AfficherMessage();
+      if (!IsClics()) AfficherMessage();
       else JouerLocution(c->GetIndexLocution(m_nQuestion, m_nReponse, m_nPas - 1));
     }
   }
-  if (!m_bReco) return;
+  if (IsClics()) return;
   if (score >= seuil && !refus) return;
   if (score >= seuil && m_nReponse == 0) return;  // heard, but no reply named: the buttons go on
   if (m_nPas == 1) m_nReponse = 0;
@@ -625,7 +660,7 @@ void CDialogue::TraiterReponse() {
 }
 
 void CDialogue::SauverEnregistrement() {
-  if (!m_bReco || ThePreferences().IsModeTestReco()) return;
+  if (IsClics() || ThePreferences().IsModeTestReco()) return;
   if (CRecoAl* r = Reco()) r->Arreter();
   const std::string dossier = DossierDialogue();
   if (dossier.empty() || m_strTemporaire.empty()) return;
@@ -765,10 +800,11 @@ void CDialogue::OnTimer(ui::UINT id) {
         PostMessage(ui::WM_COMMAND, 1056);
         return;
       }
-      if (m_bReco) return;
+      if (!IsClics()) return;
       m_nActivite = kEcoute;
       if (c && m_nReponse != 0 && m_nPas > c->GetNbLocutionsReponse(m_nQuestion, m_nReponse)) AfficherMessage();
       else if (m_bRevue) TraiterReponse();
+      else if (m_bSansMicro && m_nReponse == 0) ArmerTimer(kTimerReprise, kDelaiMicro);
       return;
     }
     case kSonMessage:
@@ -788,7 +824,16 @@ void CDialogue::OnTimer(ui::UINT id) {
     }
     case kTimerReprise:
       KillTimer(kTimerReprise);
-      if (m_nActivite == kEcoute && m_nPause == kEnMarche) PostMessage(WM_ECOUTE);
+      if (m_nActivite != kEcoute || m_nPause != kEnMarche) return;
+      if (m_bSansMicro) {
+        // A microphone found again listens, unless the learner has begun a reply by clicks.
+        if (m_nReponse != 0) return;
+        if (CRecoAl* r = Reco(); !r || !r->ChercherMicro()) {
+          ArmerTimer(kTimerReprise, kDelaiMicro);
+          return;
+        }
+      }
+      PostMessage(WM_ECOUTE);
       return;
     case kTimerMessage:
       if (m_nPause == kInterrompu || (m_pSonMessage && m_pSonMessage->IsJoue())) {
@@ -821,7 +866,8 @@ void CDialogue::ArreterActivite() {
       if (m_pSonQuestion) m_pSonQuestion->Arreter();
       break;
     case kEcoute:
-      if (CRecoAl* r = Reco()) r->Arreter();
+      // Waiting for a click for want of a microphone, nothing listens and the panel keeps its note.
+      if (CRecoAl* r = Reco(); r && !m_bSansMicro) r->Arreter();
       break;
     case kSonLocution:
       if (m_pSonLocution) m_pSonLocution->Arreter();
@@ -875,7 +921,7 @@ void CDialogue::OnPause() {
     case kAInterrompre: m_nPause = kInterrompu; break;
     default: m_nPause = kEnMarche; break;
   }
-  if (!m_bReco) SetInteractifTextes(m_nPause != kEnMarche);
+  if (IsClics()) SetInteractifTextes(m_nPause != kEnMarche);
   CBoutonDeSprite* b = GetBouton(kBoutonPause);
   if (m_nPause != kEnMarche) {
     if (CRecoAl* r = Reco()) r->GetPave().SetEtat(CPaveReco::kInactif);
@@ -929,18 +975,22 @@ void CDialogue::ActionAnnexe(unsigned commande) {
       ArmerTimer(kSonMessage, kPeriode);
     }
   } else if (c) {
-    int question = m_nQuestion, locution = 0;
-    if (commande == kCmdLocutionContexte) {
-      if (m_pContexte && m_pContexte->IsLocution()) {
-        question = m_pContexte->GetQuestion();
-        locution = m_pContexte->GetLocution();
-      }
-    } else {
-      locution = int(commande) - kBoutonLocution + 1;
-    }
-    const int index = locution > 0 ? c->GetIndexLocutionQuestion(question, locution) : 0;
+    int index = 0;
+    if (commande != kCmdLocutionContexte)
+      index = GetLocutionFenetre(size_t(int(commande) - kBoutonLocution));
+    else if (m_pContexte && m_pContexte->IsLocution() && m_pContexte->GetLocution() > 0)
+      index = c->GetIndexLocutionQuestion(m_pContexte->GetQuestion(), m_pContexte->GetLocution());
     if (index > 0) JouerLocution(index);
   }
+}
+
+int CDialogue::GetLocutionFenetre(size_t j) const {
+  CourseIndex* c = Cours();
+  return c && j < m_locutions.size() ? c->GetIndexLocutionQuestion(m_nQuestion, int(j) + 1) : 0;
+}
+
+std::string CDialogue::GetTraductionFenetre(CourseIndex& traduction, size_t j) const {
+  return traduction.GetTexteLocutionQuestion(m_nQuestion, int(j) + 1);
 }
 
 bool CDialogue::OnCmdMsg(ui::UINT id, ui::CmdUI* cmd) {
@@ -1001,7 +1051,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
   // A reply that is shown can be clicked at once: while the question still plays, the click picks
   // the reply (its colours show it at once) and its sentence is spoken when the question ends.
   const bool pendantQuestion = m_nActivite == kSonQuestion || m_nActivite == kVideo;
-  if (!m_bRevue && !m_bReco && m_nPause == kEnMarche && pendantQuestion && m_nReponse == 0) {
+  if (!m_bRevue && IsClics() && m_nPause == kEnMarche && pendantQuestion && m_nReponse == 0) {
     for (size_t j = 0; j < m_locutions.size() && j < m_places.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
       m_nReponse = m_places[j].reponse;
@@ -1011,7 +1061,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
       return;
     }
   }
-  if (!m_bRevue && !m_bReco && m_nActivite == kEcoute) {
+  if (!m_bRevue && IsClics() && m_nActivite == kEcoute) {
     for (size_t j = 0; j < m_locutions.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
       const Locution& place = m_places[j];
@@ -1505,7 +1555,7 @@ void CDialogue::AfficherTraduction() {
     for (size_t j = 0; j < m_locutions.size(); ++j) {
       CFenTexte* f = nullptr;
       if (!fenetre(f, m_locutions[j])) continue;
-      f->SetTexte(t->GetTexteLocutionQuestion(m_nQuestion, int(j) + 1), m_pPoliceTraduction.get(), 0, false, nullptr, true);
+      f->SetTexte(GetTraductionFenetre(*t, j), m_pPoliceTraduction.get(), 0, false, nullptr, true);
       m_traductions.push_back(f);
     }
   }

@@ -60,6 +60,8 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
                             kCmdPageBas = 51, kCmdTouchePause = 52;
   static constexpr unsigned kCmdCours = 3785, kCmdStatistiques = 3794, kCmdPrononciation = 3790;
   static constexpr unsigned kTexteTitre = 5004, kTexteSauvegarde = 4803;
+  // While no microphone is found, one is looked for this often (a listening starts when one is).
+  static constexpr int kDelaiMicro = 1000;
 
   CDialogue();
   ~CDialogue() override;
@@ -113,6 +115,10 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   int GetReponse() const { return m_nReponse; }
   int GetPas() const { return m_nPas; }
   bool IsReco() const { return m_bReco; }
+  // No microphone was found for the current question: it is answered by clicks, as in click mode.
+  bool IsSansMicro() const { return m_bSansMicro; }
+  // Answered by clicks now: in click mode, or for want of a microphone.
+  bool IsClics() const { return !m_bReco || m_bSansMicro; }
   bool IsRevue() const { return m_bRevue; }
   bool IsReponsesIgnorees() const { return m_bIgnorer; }
   const std::vector<uint16_t>& GetHistorique() const { return m_historique; }
@@ -157,6 +163,14 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   void JouerQuestion();
   void Ecouter();
   void LancerEcoute(bool tonalite);
+  // No microphone: the question is answered by clicks; the panel says so once a visit, and a
+  // microphone is looked for again a moment later.
+  void SansMicro();
+  // A reply clicked while the question played, taken once it is over.
+  virtual void TraiterClicEnAttente();
+  // The course-wide locution of reply-locution window j, and its translation.
+  virtual int GetLocutionFenetre(size_t j) const;
+  virtual std::string GetTraductionFenetre(CourseIndex& traduction, size_t j) const;
   void TraiterReponse();
   void JouerLocution(int index);
   void AfficherMessage();
@@ -200,6 +214,8 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   int m_nQuestionDemandee = 0;
   int m_nReponse = 0;
   bool m_bClicEnAttente = false;  // click mode: a reply clicked while the question played
+  bool m_bSansMicro = false;      // no microphone for this question: it is answered by clicks
+  bool m_bSansMicroDit = false;   // the panel has said so
   int m_nPas = 1;
   bool m_bQuestionMO = true;
   bool m_bLocution = true;

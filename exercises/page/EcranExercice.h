@@ -17,4 +17,7 @@ class IEcranExercice {
   virtual void AttacherPave(bool attacher, CTypeBase* page) = 0;
   // Enables or disables the microphone button (kept hidden while no panel is attached).
   virtual void ActiverMicro(bool actif) = 0;
+  // The microphone button shows whether the page listens (on) or not (off): a press on an off
+  // button asks for a take.
+  virtual void SetMicro(bool actif) { (void)actif; }
 };

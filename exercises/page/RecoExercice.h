@@ -45,7 +45,17 @@ class IRecoExercice {
   virtual std::string GetTexteReconnu(int index) = 0;
   // The panel shows that the spoken answer was refused.
   virtual void AfficherRejet() {}
+  // Whether a take could be recorded now (the front looks for a microphone).
+  virtual bool ChercherMicro() { return true; }
+  // The panel says that the page is answered by hand for want of a microphone; it does not go back
+  // to listening.
+  virtual void AfficherSansMicro() {}
+  // The panel's message stays: the page does not listen again by itself.
+  virtual void GarderMessage() {}
 };
+
+// The class (the top byte) of an engine code that found no recording device.
+constexpr unsigned kClasseSansMicro = 2;
 
 // The caller keeps ownership; null removes the front.
 void SetRecoExercice(IRecoExercice* reco);

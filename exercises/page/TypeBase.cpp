@@ -93,6 +93,14 @@ int CTypeBase::TimingUnites() {
 // ---- layout and progress
 
 gfx::Rect CTypeBase::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
+  // Without a microphone the page is laid out for answers by hand from the start (later, each take
+  // looks for one).
+  if (m_bReco && !m_bSansMicro && m_nEtatReco == 0 && !IsFinished())
+    if (IRecoExercice* r = GetRecoExercice(); r && !r->ChercherMicro()) {
+      m_bSansMicro = true;
+      m_nNiveauVoix = m_nNiveau;
+      m_nNiveau = 0;
+    }
   CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   Charger(FichierEcran(kNomEcran));
   if (CFenTexte* f = GetFenTexte(kTexteMessage)) {
@@ -143,7 +151,33 @@ void CTypeBase::PreCharger(CStorage& stockage) {
 
 void CTypeBase::PostCharger(CStorage& stockage) {
   CVueSprite::PostCharger(stockage);
-  if (IEcranExercice* e = GetEcran()) e->AttacherPave(m_bReco, this);
+  IEcranExercice* e = GetEcran();
+  if (!e) return;
+  e->AttacherPave(m_bReco, this);
+  if (m_bSansMicro && !IsFinished()) e->SetMicro(false);
+}
+
+void CTypeBase::DireSansMicro() {
+  if (IRecoExercice* r = GetRecoExercice()) r->AfficherSansMicro();
+}
+
+void CTypeBase::SetSansMicro(bool sans) {
+  if (sans == m_bSansMicro || !m_bReco) return;
+  m_bSansMicro = sans;
+  // An answer by hand scores as one by hand.
+  if (sans) {
+    m_nNiveauVoix = m_nNiveau;
+    m_nNiveau = 0;
+  } else {
+    m_nNiveau = m_nNiveauVoix;
+  }
+  // The page is laid out again for its new way of answering (the panel and the microphone button
+  // with it).
+  if (IsCreated() && m_pDC) {
+    Placer(m_pDC, m_rectPlace.left, m_rectPlace.top, m_rectPlace.right, m_rectPlace.bottom, m_origine.x, m_origine.y);
+    InvaliderTout();
+  }
+  if (sans) DireSansMicro();
 }
 
 // ---- receiving the exercise and the clock
@@ -311,7 +345,10 @@ bool CTypeBase::Demarrer() {
     else if (m_nEtat == esMontre || IsFinished())
       e->EnableAutre(true);
   }
-  if (m_nEtatReco == 0 && m_bReco)
+  // Answered by hand, the panel says so each time the page is shown (it is made anew with the
+  // page's layout).
+  if (m_bSansMicro && !IsFinished()) DireSansMicro();
+  else if (m_nEtatReco == 0 && m_bReco)
     if (IRecoExercice* r = GetRecoExercice()) r->SetEtatPave(0);
   return true;
 }
@@ -394,10 +431,16 @@ bool CTypeBase::ListenForAnswer(const std::vector<uint16_t>* liste, int item) {
     return true;
   }
   if (m_nEtatReco == 2) return true;
-  if (m_nEtatReco == 0) LoadRecognition();
   m_bListeEcoutee = liste != nullptr;
   if (liste && liste != &m_listeEcoutee) m_listeEcoutee = *liste;
   m_nItemEcoute = item;
+  // Answered by hand: a take starts only when the learner asks for one (VoiceTake).
+  if (m_bSansMicro) return false;
+  if (IRecoExercice* r = GetRecoExercice(); r && !r->ChercherMicro()) {
+    SetSansMicro(true);
+    return false;
+  }
+  if (m_nEtatReco == 0) LoadRecognition();
   IRecoExercice* reco = GetRecoExercice();
   bool ok = false;
   if (reco) ok = liste ? reco->EcouterExerciceListe(*liste, item) : reco->EcouterExercice(item);
@@ -412,12 +455,27 @@ void CTypeBase::ListenAgain() {
 }
 
 void CTypeBase::RefuseTake(int code) {
-  if (code != 0 && code != 1) return;
+  if (code != 0 && code != 1) {
+    PriseEchouee(code);
+    return;
+  }
   if (IRecoExercice* reco = GetRecoExercice()) reco->AfficherRejet();
   // The take is over (the engine is not stopped: that would clear the panel's message).
   if (m_nEtatReco == 2) m_nEtatReco = 1;
   if (IsFinished()) return;
   if (!IsCreated() || SetTimer(kTimerNewTake, kNewTakeDelayMs) == 0) ListenAgain();
+}
+
+void CTypeBase::PriseEchouee(int code) {
+  if (IsCreated()) KillTimer(kTimerNewTake);
+  if (m_nEtatReco == 2) m_nEtatReco = 1;  // the take is over
+  if (IsFinished() || !m_bReco) return;
+  if ((unsigned(code) >> 24) == kClasseSansMicro) {
+    SetSansMicro(true);
+    return;
+  }
+  if (IEcranExercice* e = GetEcran()) e->SetMicro(false);
+  if (IRecoExercice* r = GetRecoExercice()) r->GarderMessage();
 }
 
 void CTypeBase::OnTimer(ui::UINT id) {
@@ -431,7 +489,18 @@ void CTypeBase::OnTimer(ui::UINT id) {
 
 bool CTypeBase::VoiceTake(bool demarrer) {
   if (IsCreated()) KillTimer(kTimerNewTake);
-  if (demarrer) return ListenForAnswer(nullptr, 0);
+  if (demarrer && m_bSansMicro && !IsFinished()) {
+    // The learner asks for a take: with a microphone the page is answered aloud again.
+    IRecoExercice* r = GetRecoExercice();
+    if (!r || !r->ChercherMicro()) {
+      if (IEcranExercice* e = GetEcran()) e->SetMicro(false);
+      DireSansMicro();
+      return false;
+    }
+    SetSansMicro(false);
+  }
+  // A take listens for what the page's last one did (a list of candidates, or the exercise).
+  if (demarrer) return ListenForAnswer(m_bListeEcoutee ? &m_listeEcoutee : nullptr, m_nItemEcoute);
   if (!m_bReco) {
     m_nEtatReco = 0;
     return false;

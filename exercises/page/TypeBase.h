@@ -126,7 +126,9 @@ class CTypeBase : public CVueSprite {
   void ListenAgain();
   // A take that gave no answer (code 0 without one, or 1: nothing was heard): the panel shows the
   // refusal and a new take starts once the learner had time to read it. After an engine error the
-  // front's own message stays and no take starts: a missing microphone would only fail again.
+  // take is over: without a microphone the page is answered by hand; after another error the
+  // front's message stays and the microphone button shows that nothing listens (one press listens
+  // again).
   void RefuseTake(int code);
   static constexpr ui::UINT kTimerNewTake = 7450;
   static constexpr int kNewTakeDelayMs = 2000;
@@ -140,6 +142,12 @@ class CTypeBase : public CVueSprite {
 
   const std::string& GetFichierExercice() const { return m_strFichier; }
   bool GetReco() const { return m_bReco; }
+  // No microphone was found: the page is answered by hand (mouse and keyboard) as an exercise
+  // without recognition, until a press on the microphone button finds one. Its spoken answers are
+  // kept for its next exercise.
+  bool IsSansMicro() const { return m_bSansMicro; }
+  // The page takes spoken answers now.
+  bool IsVocal() const { return m_bReco && !m_bSansMicro; }
   int GetEtatReco() const { return m_nEtatReco; }
   int GetReload() const { return m_nReload; }
   int GetNbVerifications() const { return m_nVerifications; }
@@ -154,6 +162,8 @@ class CTypeBase : public CVueSprite {
   IEcranExercice* GetEcran() const;
 
  protected:
+  // The page goes over to answers by hand (true) or back to spoken ones, and is laid out again.
+  void SetSansMicro(bool sans);
   // The level factor's, the timing factors' and the clock's settings.
   static bool TimingActif();
   static int TimingUnites();
@@ -165,6 +175,8 @@ class CTypeBase : public CVueSprite {
   int32_t m_nNiveau = 0;
   int32_t m_nVerifications = 0;
   bool m_bReco = false;
+  bool m_bSansMicro = false;
+  int32_t m_nNiveauVoix = 0;     // the level of the spoken answers, while answered by hand
   int32_t m_nEtatReco = 0;
   // The candidates the last take listened for (none: the whole exercise).
   bool m_bListeEcoutee = false;
@@ -183,6 +195,8 @@ class CTypeBase : public CVueSprite {
 
  private:
   bool LoadRecognition();
+  void DireSansMicro();
+  void PriseEchouee(int code);
   void EcrireResultat(ResultatExercice& r) const;
 };
 

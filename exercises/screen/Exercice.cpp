@@ -380,3 +380,8 @@ void CExercice::AttacherPave(bool attacher, CTypeBase* page) {
 void CExercice::ActiverMicro(bool actif) {
   if (CBoutonDeSprite* b = GetBouton(kCmdMicro)) b->SetActif(actif);
 }
+
+void CExercice::SetMicro(bool actif) {
+  m_bMicro = actif;
+  if (CBoutonDeSprite* b = GetBouton(kCmdMicro)) b->SetEtat(b->GetEtat(), actif ? 1 : 2);
+}

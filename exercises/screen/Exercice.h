@@ -50,6 +50,7 @@ class CExercice : public CVueAOnglet, public IEcranExercice {
   void EnableAutre(bool actif) override;
   void AttacherPave(bool attacher, CTypeBase* page) override;
   void ActiverMicro(bool actif) override;
+  void SetMicro(bool actif) override;
 
   void AutreExercice();
   void OnMicro();

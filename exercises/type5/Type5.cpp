@@ -26,6 +26,8 @@ VLS_IMPLEMENT_SERIAL(CType5, CTypeBase, 1)
 
 namespace {
 constexpr unsigned kTexteTitre = 5018, kTexteEntendu = 4634, kTexteEcouter = 5039, kTexteReecouter = 5052;
+// Before the first listening the field takes nothing: the page says that the sentences come first.
+constexpr unsigned kTexteEcouterDabord = 4635;
 constexpr unsigned kTexteCleManquante = 4752;
 constexpr int kTimerSequence = 1, kTimerPhrase = 2, kTimerClignote = 4;
 constexpr int kEcartLignes = 5;
@@ -198,6 +200,7 @@ gfx::Rect CType5::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
       f->SetTexte(ChargerChaine(unsigned(f->GetContexte())), &police, f->GetContexte(), false, nullptr, true);
     }
   if (m_nEtatDictee == edEntendu) SetTextFromResource(kTexteMessage, kTexteEntendu);
+  else if (m_nEtatDictee == edCree) SetTextFromResource(kTexteMessage, kTexteEcouterDabord);
   for (int i = 0; i < m_nCourante && i < int(m_dictees.size()); ++i) ShowDictationSolution(i);
   if (m_pChamp) m_pChamp->MoveWindow(m_rectChamp);
   UpdateButtons();
@@ -264,6 +267,7 @@ bool CType5::Demarrer() {
   if (m_nEtatDictee == edCree) {
     m_nSequence = 0;
     if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetIdTexte(int(kTexteEcouter));
+    SetTextFromResource(kTexteMessage, kTexteEcouterDabord);
     StartTimer(kTimerClignote);
   } else if (m_nEtatDictee == edEntendu) {
     if (CBoutonDeSprite* b = GetBouton(kEcouter)) b->SetIdTexte(int(kTexteReecouter));

@@ -107,8 +107,8 @@ void CType7::PostCharger(CStorage& stockage) {
 
 gfx::Rect CType7::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   const gfx::Rect place = CTypeBase::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  const choix::Tete tete = choix::PreparerLignes(this, m_bReco);
-  if (!IsFinished()) SetTextFromResource(kTexteMessage, m_bReco ? kTexteReco : kTexteClic);
+  const choix::Tete tete = choix::PreparerLignes(this, IsVocal());
+  if (!IsFinished()) SetTextFromResource(kTexteMessage, IsVocal() ? kTexteReco : kTexteClic);
 
   const int nb = int(m_candidats.size());
   std::vector<std::string> textes;
@@ -168,7 +168,7 @@ void CType7::Colorier() {
     if (i == m_nChoix) c = fini ? (GetState() == esReussi ? kVert : kRouge) : (m_bVerifieFaux ? kRouge : kMagenta);
     f->SetCouleurs(c, kSansFond);
     f->SetSelectionMots(true);
-    f->SetInteractif(!m_bReco);
+    f->SetInteractif(!IsVocal());
     f->SetTexte(m_candidats[size_t(i)].texte, &m_policeCandidats,
                 choix::Place(7, m_nNumero, 1, m_candidats[size_t(i)].numero), false, nullptr, true);
     choix::MarquerBouton(this, i, i == m_nChoix);
@@ -203,7 +203,7 @@ void CType7::Colorier() {
 }
 
 ui::LRESULT CType7::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
-  if (msg == WM_FENTEXTE_CLIC && !m_bReco) {
+  if (msg == WM_FENTEXTE_CLIC && !IsVocal()) {
     // Only a candidate's own window chooses; the instruction or progress texts do not.
     auto* clic = reinterpret_cast<CFenTexte*>(static_cast<uintptr_t>(w));
     for (int i = 0; i < int(m_candidats.size()); ++i)
@@ -283,7 +283,7 @@ void CType7::OnReco(int code) {
 
 bool CType7::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
   const int i = int(id) - kBoutonCandidat;
-  if (i >= 0 && i < int(m_candidats.size()) && !m_bReco) {
+  if (i >= 0 && i < int(m_candidats.size()) && !IsVocal()) {
     if (cmdUi) {
       cmdUi->Enable(!IsFinished());
       return true;

@@ -141,8 +141,8 @@ void CType9::PostCharger(CStorage& stockage) {
 
 gfx::Rect CType9::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   const gfx::Rect place = CTypeBase::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  const choix::Tete tete = choix::PreparerLignes(this, m_nMode != kClic);
-  if (m_nReponse != kFini) SetTextFromResource(kTexteMessage, kTexteConsigne + unsigned(m_nMode));
+  const choix::Tete tete = choix::PreparerLignes(this, ModeReponse() != kClic);
+  if (m_nReponse != kFini) SetTextFromResource(kTexteMessage, kTexteConsigne + unsigned(ModeReponse()));
 
   const int nb = int(m_mots.size());
   std::vector<std::string> textes;
@@ -153,7 +153,7 @@ gfx::Rect CType9::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   m_nLargeurTexte = std::max(m_rectMots.Width() - tete.taille.cx - 2, 1);
   m_policeMots = choix::PoliceAjustee(this, base, m_nLargeurTexte, m_nHauteurLigne, textes);
   // Spoken answers need no check button: the engine's answer decides.
-  if (m_bReco) SupprimerBouton(kCmdVerifier);
+  if (IsVocal()) SupprimerBouton(kCmdVerifier);
 
   const int pas = m_nHauteurLigne + choix::kEcartLignes;
   const int y0 = m_rectMots.top + (m_rectMots.Height() - pas * nb + choix::kEcartLignes) / 2;
@@ -166,7 +166,7 @@ gfx::Rect CType9::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
                              ui::UINT(kFenMot + i), this, false, 0, 1, 0, 0);
   }
   m_fenetres.SupprimerId(ui::UINT(kFenEntendu));
-  if (m_nMode == kRecoSansListe) {
+  if (ModeReponse() == kRecoSansListe) {
     if (GetStockage().IsOpen()) {
       try {
         ChargerSprite(GetStockage(), kInvite);
@@ -240,19 +240,19 @@ void CType9::ShowChoices() {
     if (!f) continue;
     const Mot& m = m_mots[size_t(i)];
     f->SetCouleurs(GetCouleurMot(i), kSansFond);
-    f->SetSelectionMots(m_nMode != kRecoSansListe);
-    f->SetInteractif(m_nMode == kClic || fini);
-    const bool avecCommentaire = (m_nMode == kClic || fini) && !m.commentaire.empty();
+    f->SetSelectionMots(ModeReponse() != kRecoSansListe);
+    f->SetInteractif(ModeReponse() == kClic || fini);
+    const bool avecCommentaire = (ModeReponse() == kClic || fini) && !m.commentaire.empty();
     f->SetTexte(avecCommentaire ? Texte(m) : m.mot, &m_policeMots,
                 choix::Place(9, m_nNumero, avecCommentaire ? 1 : 0, m.numero), false, nullptr, true);
     choix::MarquerBouton(this, i, i == m_nChoix);
     if (CBoutonDeSprite* b = GetBouton(choix::kBouton0 + i)) b->SetActif(!fini);
   }
-  if (m_nMode == kRecoSansListe) ShowSpokenWord(m_nChoix >= 0 || fini);
+  if (ModeReponse() == kRecoSansListe) ShowSpokenWord(m_nChoix >= 0 || fini);
 }
 
 void CType9::ShowSpokenWord(bool choisi) {
-  if (m_nMode != kRecoSansListe) return;
+  if (ModeReponse() != kRecoSansListe) return;
   const bool fini = m_nReponse == kFini;
   CFenTexte* entendu = GetFenTexte(ui::UINT(kFenEntendu));
   if (entendu) {
@@ -289,11 +289,11 @@ void CType9::Choose(int i) {
   m_nReponse = kChoisi;
   ShowChoices();
   // A click decides; a wrong spoken word leaves the learner another take.
-  if (m_nMode == kClic || IsChoixJuste()) OnSolution();
+  if (ModeReponse() == kClic || IsChoixJuste()) OnSolution();
 }
 
 ui::LRESULT CType9::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
-  if (msg == WM_FENTEXTE_CLIC && m_nMode == kClic) {
+  if (msg == WM_FENTEXTE_CLIC && ModeReponse() == kClic) {
     auto* clic = reinterpret_cast<CFenTexte*>(static_cast<uintptr_t>(w));
     for (int i = 0; i < int(m_mots.size()); ++i)
       if (clic && GetFenTexte(ui::UINT(kFenMot + i)) == clic) {
@@ -306,7 +306,7 @@ ui::LRESULT CType9::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
 
 bool CType9::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
   const int i = int(id) - kBoutonMot;
-  if (i >= 0 && i < int(m_mots.size()) && m_nMode == kClic) {
+  if (i >= 0 && i < int(m_mots.size()) && ModeReponse() == kClic) {
     if (cmdUi) {
       cmdUi->Enable(m_nReponse != kFini);
       return true;

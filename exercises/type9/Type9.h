@@ -55,6 +55,8 @@ class CType9 : public CTypeBase {
   void Choose(int i);
 
   int GetMode() const { return m_nMode; }
+  // The mode the page is answered in now: clicks while no microphone is found.
+  int ModeReponse() const { return IsSansMicro() ? int(kClic) : m_nMode; }
   int GetNbConfigure() const { return m_nConfigure; }
   const std::vector<Mot>& GetMots() const { return m_mots; }
   const std::string& GetImage() const { return m_strImage; }

@@ -100,9 +100,9 @@ gfx::Rect CType2::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
   m_etiquettes.Layout(zone, reponse, std::max(1, m_police.GetTaille() / 10), MesurePolice(m_police));
   if (m_etiquettes.IsSolutionShown()) m_etiquettes.PlaceAnswer();
   Repeindre();
-  if (m_bReco) SupprimerBouton(kCmdVerifier);
+  if (IsVocal()) SupprimerBouton(kCmdVerifier);
   UpdateControls();
-  if (!IsFinished()) SetTextFromResource(kTexteMessage, m_bReco ? kTexteVoix : kTexteMain);
+  if (!IsFinished()) SetTextFromResource(kTexteMessage, IsVocal() ? kTexteVoix : kTexteMain);
   InvaliderTout();
   Degeler();
   return r;

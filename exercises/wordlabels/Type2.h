@@ -41,7 +41,7 @@ class CType2 : public CPageEtiquettes {
   bool GetRecoReglage() const { return m_bRecoReglage; }
 
  protected:
-  bool Deplacable() const override { return !m_bReco && CPageEtiquettes::Deplacable(); }
+  bool Deplacable() const override { return !IsVocal() && CPageEtiquettes::Deplacable(); }
   void DessinerCadres(CDibDC& dc, const gfx::Rect& zone) override;
 
  private:

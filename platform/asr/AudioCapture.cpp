@@ -168,6 +168,8 @@ class ScriptedCapture : public IAudioCapture {
   bool Read(std::vector<int16_t>* samples, int waitMs) override { return current_ && current_->Read(samples, waitMs); }
   bool IsFinite() const override { return true; }
   void Close() override { current_.reset(); }
+  // A named take that cannot be read failed as a recording: the script did name one.
+  bool TakeUnreadable() const override { return current_ && current_->TakeUnreadable(); }
   bool PeekNext(int rate, std::vector<int16_t>* samples) override {
     std::optional<std::string> f = PeekScriptedTake();
     std::string error;

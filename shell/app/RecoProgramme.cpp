@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coursedata/lang/ResourceStrings.h"
 #include "exercises/page/TypeBase.h"
 #include "screens/draw/MessageTest.h"
 #include "screens/vue/BufferView.h"
@@ -55,6 +56,14 @@ void CRecoPourExercices::Attendre(ui::Window* fenetre) { m_reco.Attendre(fenetre
 std::string CRecoPourExercices::GetTexteReconnu(int index) { return m_reco.GetTexteReconnu(index); }
 
 void CRecoPourExercices::AfficherRejet() { m_reco.GetPave().AfficherRejet(); }
+
+bool CRecoPourExercices::ChercherMicro() { return m_reco.ChercherMicro(); }
+
+void CRecoPourExercices::AfficherSansMicro() {
+  m_reco.GetPave().AfficherMessage(ChargerChaine(CRecoAl::kTexteClics), false);
+}
+
+void CRecoPourExercices::GarderMessage() { m_reco.GetPave().AnnulerRetour(); }
 
 bool MesureFront::DemarrerMesure() { return m_reco.DemarrerMesure(); }
 void MesureFront::ArreterMesure() { m_reco.ArreterMesure(); }

@@ -23,6 +23,9 @@ class CRecoPourExercices final : public IRecoExercice {
   void Attendre(ui::Window* fenetre) override;
   std::string GetTexteReconnu(int index) override;
   void AfficherRejet() override;
+  bool ChercherMicro() override;
+  void AfficherSansMicro() override;
+  void GarderMessage() override;
 
  private:
   CRecoAl& m_reco;

@@ -28,6 +28,7 @@
 #include "shell/app/KestumelApp.h"
 #include "shell/app/MainFrame.h"
 #include "speech/reco/RecoAl.h"
+#include "speech/sound/CSoundPlayer.h"
 
 namespace {
 
@@ -363,6 +364,15 @@ int64_t CScriptDriver::Etape() {
     const bool enCours = asr::PeekScriptedTake().has_value() || (reco && reco->IsMoteurOccupe());
     if (const std::optional<int64_t> r = Attendre(!enCours, ligne, "the takes were not all heard within a minute")) return *r;
   }
+  if (mots[0] == "quiet" || mots[0] == "sound") {
+    // "quiet" ends once no sound plays (the one playing has been heard to its end), "sound" once
+    // one plays.
+    const bool joue = CSoundPlayer::Global().GetSonCourant() != nullptr;
+    const bool atteint = mots[0] == "sound" ? joue : !joue;
+    if (const std::optional<int64_t> r =
+            Attendre(atteint, ligne, joue ? "a sound still played after a minute" : "no sound played within a minute"))
+      return *r;
+  }
   if (mots[0] == "wait") {
     int ms = 0;
     if (mots.size() != 2 || !Entier(mots[1], ms) || ms < 0) {
@@ -389,7 +399,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
   gfx::Point p, q;
   if (c == "until") {
     Sortie("%s\n", ligne.c_str());
-  } else if (c == "idle" || c == "wait" || c == "closed" || c == "taken") {
+  } else if (c == "idle" || c == "wait" || c == "closed" || c == "taken" || c == "quiet" || c == "sound") {
     Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;

@@ -198,7 +198,7 @@ void CPaveReco::SetEtat(int etat) {
       if (Minuteur()) {
         SetTimer(kTimerRestauration, kDelaiRestauration);
         // Back to listening once the learner had time to read it.
-        if (m_bRetour) SetTimer(kTimerRetour, kDelaiRetour);
+        if (m_bRetour && m_bRetourMessage) SetTimer(kTimerRetour, kDelaiRetour);
       }
       break;
     default:
@@ -207,10 +207,26 @@ void CPaveReco::SetEtat(int etat) {
   Invalider(m_rect, true);
 }
 
-void CPaveReco::AfficherMessage(const std::string& texte) {
+void CPaveReco::EcrireMessage(const std::string& texte) {
   m_strMessage = texte;
   if (CFenTexte* f = GetFenetre(kFenMessage)) f->SetTexte(texte, &TheTablePolices()[kPolice], 0, true, nullptr, true);
+}
+
+void CPaveReco::AfficherMessage(const std::string& texte, bool retour) {
+  EcrireMessage(texte);
+  m_bRetourMessage = retour;
   SetEtat(kMessage);
+  m_bRetourMessage = true;
+}
+
+void CPaveReco::AfficherNote(const std::string& texte) {
+  if (!VueVivante()) return;
+  EcrireMessage(texte);
+  SetEtat(kInactif);
+}
+
+void CPaveReco::AnnulerRetour() {
+  if (IsCreated()) KillTimer(kTimerRetour);
 }
 
 void CPaveReco::AfficherRejet() { AfficherMessage(ChargerChaine(kTexteRejet)); }

@@ -51,8 +51,15 @@ class CPaveReco : public ui::Window {
   void Detacher();
   // Nothing happens without a live view window.
   void SetEtat(int etat);
-  void AfficherMessage(const std::string& texte);
+  // The message line shows `texte`, red and then black; in mode 1 the panel goes back to listening
+  // unless `retour` is false (the screen does not listen again).
+  void AfficherMessage(const std::string& texte, bool retour = true);
   void AfficherRejet();
+  // The message line shows `texte`, dark, in the idle panel: a note that holds while nothing else
+  // goes on.
+  void AfficherNote(const std::string& texte);
+  // A message's pending return to listening is dropped: the screen does not listen again.
+  void AnnulerRetour();
   // Paints the panel (its part inside `clip`, view coordinates) into the back buffer.
   void Afficher(const gfx::Rect* clip = nullptr);
 
@@ -81,6 +88,7 @@ class CPaveReco : public ui::Window {
   void Invalider(const gfx::Rect& r, bool maintenant);
   bool Minuteur();
   void ArreterMinuteurs();
+  void EcrireMessage(const std::string& texte);
   void ChargerImages(const std::string& fichier);
   void CreerFenetres();
   void Colorer(int index, gfx::Color c);
@@ -101,4 +109,5 @@ class CPaveReco : public ui::Window {
   gfx::Color m_couleurs[3] = {kNoir, kNoir, kNoir};
   std::string m_strMessage;
   bool m_bMarque = false;
+  bool m_bRetourMessage = true;  // the next message goes back to listening (mode 1)
 };

@@ -24,6 +24,7 @@
 #include "tracking/events/Enregistreur.h"
 
 bool CRecoAl::s_bBoite = false;
+bool CRecoAl::s_bMicroGere = false;
 
 namespace {
 CRecoAl* g_reco = nullptr;
@@ -101,7 +102,22 @@ bool CRecoAl::Creer() {
 bool CRecoAl::OuvrirMicro(std::string* erreur) {
   const char* fichiers = std::getenv("VLS_ASR_INPUT");
   if (asr::UsesScriptedTakes() || (fichiers && *fichiers)) return true;
+  s_bMicroGere = true;
   return asr::OpenMicrophone(erreur);
+}
+
+bool CRecoAl::ChercherMicro() {
+  if (m_sonde) return m_sonde();
+  // A script run has the microphone a machine without one has, until it names a take.
+  if (asr::UsesScriptedTakes()) return asr::PeekScriptedTake().has_value();
+  const char* fichiers = std::getenv("VLS_ASR_INPUT");
+  if (fichiers && *fichiers) return !m_bSansEntree;
+  if (!s_bMicroGere || asr::IsMicrophoneOpen()) return true;
+  const int64_t maintenant = base::clock().NowMs();
+  if (m_nEssaiMicro >= 0 && maintenant - m_nEssaiMicro < kDelaiEssaiMicroMs) return false;
+  m_nEssaiMicro = maintenant;
+  std::string erreur;
+  return asr::OpenMicrophone(&erreur);
 }
 
 // ---- the engine
@@ -330,7 +346,12 @@ bool CRecoAl::ArreterExercice() {
 
 bool CRecoAl::DechargerExercice() { return m_pMoteur && m_pMoteur->UnloadExercise() == asr::kAsrOk; }
 
-bool CRecoAl::DemarrerMesure() { return m_pMoteur && m_pMoteur->StartLevelMeter() == asr::kAsrOk; }
+bool CRecoAl::DemarrerMesure() {
+  if (!m_pMoteur) return false;
+  // The options' meter is where a learner checks a microphone just plugged in: it is looked for.
+  ChercherMicro();
+  return m_pMoteur->StartLevelMeter() == asr::kAsrOk;
+}
 
 int CRecoAl::ArreterMesure() { return m_pMoteur ? m_pMoteur->StopLevelMeter() : 0; }
 
@@ -396,6 +417,7 @@ void CRecoAl::ExecuterTaches() {
 void CRecoAl::Notifier(uint32_t code) {
   if (!m_pMoteur) return;  // a notification of an engine that is gone
   m_bResultat = code == asr::kAsrResultReady;
+  if (code >> 24 == asr::kAsrErrNoDevice >> 24) m_bSansEntree = true;
   if (code == asr::kAsrResultReady) {
     m_pave.SetEtat(CPaveReco::kTraitement);
   } else {
@@ -461,7 +483,10 @@ void CRecoAl::RecordingError(uint32_t code) {
   if (AppBase* app = GetAppBase(); app && app->m_pMainWnd) app->m_pMainWnd->PostMessage(ui::WM_COMMAND, kCmdAccueil, 0);
 }
 
-void CRecoAl::RecordingStarted() { m_pave.SetEtat(CPaveReco::kEnregistrement); }
+void CRecoAl::RecordingStarted() {
+  m_bSansEntree = false;
+  m_pave.SetEtat(CPaveReco::kEnregistrement);
+}
 
 void CRecoAl::TrimRequest(int n) {
   if (m_pMoteur) asr::TrimTake(*m_pMoteur, n);

@@ -37,9 +37,15 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   static constexpr unsigned kTexteMoteur = 5103, kTexteMicro = 5104, kTexteEnregistrement = 5105,
                             kTexteOccupe = 5106, kTexteModele = 4778, kTexteInstallation = 4780,
                             kTexteProfil = 4804;
+  // What the panel says when a screen that listens is answered by clicks for want of a microphone.
+  static constexpr unsigned kTexteClics = 5107;
+  // The machine's recording device, when it was missing, is looked for again at most this often.
+  static constexpr int kDelaiEssaiMicroMs = 5000;
 
   // Makes the engine of a recognition kind for a course language; null when there is none.
   using FabriqueMoteur = std::function<std::unique_ptr<asr::AsrControl>(int type, const std::string& langue)>;
+  // Answers whether a take could be recorded now (tests stand in for the machine's device).
+  using SondeMicro = std::function<bool()>;
 
   // `preferences` null: the program's settings.
   explicit CRecoAl(CPreferences* preferences = nullptr);
@@ -50,6 +56,13 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   // files (VLS_ASR_INPUT) or a script; false with the reason when there is none (each take then
   // reports that no microphone was found).
   static bool OuvrirMicro(std::string* erreur);
+  // Whether a take could be recorded now: in a script run, whether the script has named the next
+  // take; with input files, unless a take found none left; else whether the machine's recording
+  // device is open, opening it when it was missing (tried again at most every few seconds), so a
+  // microphone plugged in later is found. A program that never opened the device leaves the
+  // question to the engine (true). The screens that listen ask before each listening and are
+  // answered by clicks while there is none.
+  bool ChercherMicro();
   bool Initialiser(CourseIndex& cours);
   void DetruireMoteur();
 
@@ -105,6 +118,7 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   asr::AsrControl* GetMoteur() const { return m_pMoteur.get(); }
   bool HasVueNotifiee() const { return m_pNotifiee != nullptr; }
   void SetFabriqueMoteur(FabriqueMoteur f) { m_fabrique = std::move(f); }
+  void SetSondeMicro(SondeMicro s) { m_sonde = std::move(s); }
   void SetMixer(SoundMixer* mixer) { m_pMixer = mixer; }
 
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
@@ -133,6 +147,7 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   std::unique_ptr<asr::AsrControl> m_pMoteur;
   std::unique_ptr<CCoursReco> m_pCours;
   FabriqueMoteur m_fabrique;
+  SondeMicro m_sonde;
   CPreferences* m_pPrefs;
   SoundMixer* m_pMixer = nullptr;
 
@@ -145,7 +160,10 @@ class CRecoAl : public ui::Window, private asr::AsrEngineEvents {
   int m_nBornes = 0;         // the replies a result may name (1..m_nBornes)
   bool m_bResultat = false;  // the last take ended with a result
   int64_t m_nEcheance = 0;   // busy deadline, 0 = none
+  bool m_bSansEntree = false;  // the last take found no input
+  int64_t m_nEssaiMicro = -1;  // when the missing device was last tried
   static bool s_bBoite;      // an error box of the front is open
+  static bool s_bMicroGere;  // the program opens the recording device itself (OuvrirMicro)
 };
 
 // The program's one front (made at start-up, removed at exit); null in a program without one.

@@ -356,6 +356,19 @@ class DialogueTest : public ::testing::Test {
                              [](const std::string& s) { return s.rfind("Listen ", 0) == 0; }));
   }
   fs::path Wav() const { return fs::path(dossier) / "wav"; }
+  // The middle of reply-locution window j.
+  gfx::Point Milieu(size_t j) const {
+    const gfx::Rect r = ecran->GetFenetresLocution()[j]->GetRectInParent();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The course in the learner's language, made from kTraduction, as the screen's translation.
+  void Traduire(CourseIndex& traduction) {
+    const fs::path ft = t.p / "FRA10009";
+    Ecrire(ft / "cours.zq", mkcourse::Encode(mkcourse::LireDescription(kTraduction, "trad")));
+    traduction.SetChemin((ft / "cours.zq").string());
+    traduction.Charger();
+    SetSourcesDialogue({[this] { return &index; }, [&traduction] { return &traduction; }, [this] { return dossier; }, {}});
+  }
 
   testsupport::TempDir t;
   BureauTest bureau;
@@ -490,13 +503,81 @@ TEST_F(DialogueTest, AFailedTakeListensAgainAMomentLater) {
   Bureau();
   Ouvrir();
   ASSERT_TRUE(JusquEcoute());
-  Prise(0, 0, 0x02000001);  // the recording failed
+  Prise(0, 0, 0x03000001);  // the recording failed
   EXPECT_FALSE(moteur->IsEnAttente());
   Attendre(500);
   EXPECT_FALSE(moteur->IsEnAttente());
   Attendre(700);
   EXPECT_TRUE(moteur->IsEnAttente());
   EXPECT_TRUE(suivi.DeType(kReponse).empty());
+}
+
+// No microphone is found when the question has been heard: the learner answers by clicks as in
+// click mode (a click picks the reply, its sentence is spoken, the dialogue goes on), the panel
+// says so once, and the settings stay as they were. Once a microphone is there again the dialogue
+// listens.
+TEST_F(DialogueTest, WithoutAMicrophoneClicksAnswerUntilOneIsFound) {
+  bool micro = false;
+  Bureau();
+  front->SetSondeMicro([&] { return micro; });
+  Ouvrir();
+  ASSERT_TRUE(ecran->IsReco());
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  EXPECT_TRUE(ecran->IsSansMicro());
+  EXPECT_TRUE(ecran->IsClics());
+  EXPECT_FALSE(moteur->IsEnAttente()) << "nothing listens";
+  const std::string clics = ChargerChaine(CRecoAl::kTexteClics);
+  EXPECT_EQ(front->GetPave().GetTexteMessage(), clics);
+  EXPECT_EQ(front->GetPave().GetEtat(), CPaveReco::kMessage);
+  // Reply 1 ("Tea, please.") clicked: spoken, its message played, then question 2.
+  bureau.head->Click(Milieu(0));
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetReponse(), 1);
+  ASSERT_NE(ecran->GetSonLocution(), nullptr);
+  EXPECT_NE(ecran->GetSonLocution()->GetNomFichier().find("00111"), std::string::npos);
+  for (int i = 0; i < 200 && !(ecran->GetQuestion() == 2 && ecran->GetActivite() == CDialogue::kEcoute); ++i)
+    Attendre(50);
+  ASSERT_EQ(ecran->GetQuestion(), 2);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  EXPECT_TRUE(ecran->IsSansMicro());
+  EXPECT_EQ(ecran->GetChemin().size(), 1u);
+  // Said once: the panel keeps the text; the question did not make it ready.
+  EXPECT_EQ(front->GetPave().GetTexteMessage(), clics);
+  EXPECT_NE(front->GetPave().GetEtat(), CPaveReco::kPret);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  EXPECT_FALSE(ThePreferences().GetBool("EXERCISES", "DialogMode", false)) << "the settings are not changed";
+  // A microphone again: the dialogue listens, and a take answers.
+  micro = true;
+  ASSERT_TRUE(JusquEcoute(CDialogue::kDelaiMicro + 1000));
+  EXPECT_FALSE(ecran->IsSansMicro());
+  EXPECT_TRUE(moteur->IsEnAttente());
+  Prise(1, 7);
+  EXPECT_EQ(suivi.DeType(kReponse).size(), 1u);
+  EXPECT_EQ(ecran->GetChemin().size(), 2u);
+}
+
+// A take that finds no recording device turns the question to clicks at once.
+TEST_F(DialogueTest, ATakeThatFindsNoMicrophoneTurnsTheQuestionToClicks) {
+  bool micro = true;
+  Bureau();
+  front->SetSondeMicro([&] { return micro; });
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  micro = false;
+  Prise(0, 0, 0x02000001);
+  EXPECT_TRUE(ecran->IsSansMicro());
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
+  Attendre(CDialogue::kDelaiMicro + 300);
+  EXPECT_FALSE(moteur->IsEnAttente()) << "no take while no microphone is found";
+  const gfx::Rect r = ecran->GetFenetresLocution()[1]->GetRectInParent();
+  bureau.head->Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  EXPECT_TRUE(suivi.DeType(kReponse).empty());
+  EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav")) << "nothing recorded";
 }
 
 TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
@@ -548,22 +629,18 @@ TEST_F(DialogueTest, ClickModeByTheMouseWalksTheReplyToTheNextQuestion) {
   Ouvrir();
   for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
   ASSERT_EQ(ecran->GetActivite(), CDialogue::kEcoute);
-  auto milieu = [&](size_t j) {
-    const gfx::Rect r = ecran->GetFenetresLocution()[j]->GetRectInParent();
-    return gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  };
   // The mouse on reply 2's first sentence (window 1): the reply is chosen and that sentence spoken.
-  bureau.head->Click(milieu(1));
+  bureau.head->Click(Milieu(1));
   bureau.desk->ProcessPending();
   EXPECT_EQ(ecran->GetReponse(), 2);
   EXPECT_EQ(ecran->GetPas(), 2);
   EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
   for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kEcoute; ++i) Attendre(50);
   // Reply 1's sentence counts for nothing now; reply 2's second one ends the reply.
-  bureau.head->Click(milieu(0));
+  bureau.head->Click(Milieu(0));
   bureau.desk->ProcessPending();
   EXPECT_EQ(ecran->GetPas(), 2);
-  bureau.head->Click(milieu(2));
+  bureau.head->Click(Milieu(2));
   bureau.desk->ProcessPending();
   EXPECT_EQ(ecran->GetPas(), 3);
   ASSERT_NE(ecran->GetSonLocution(), nullptr);
@@ -983,11 +1060,8 @@ TEST_F(DialogueTest, AWordOffersItsSentenceOnlyWhenTheGlossaryHasItsSound) {
 
 TEST_F(DialogueTest, TheTranslationColumnTakesThePicturesPlace) {
   CourseIndex traduction;
-  const fs::path ft = t.p / "FRA10009";
-  Ecrire(ft / "cours.zq", mkcourse::Encode(mkcourse::LireDescription(kTraduction, "trad")));
-  traduction.SetChemin((ft / "cours.zq").string());
-  ASSERT_GT(traduction.Charger(), 0u);
-  SetSourcesDialogue({[this] { return &index; }, [&] { return &traduction; }, [this] { return dossier; }, {}});
+  Traduire(traduction);
+  ASSERT_GT(traduction.GetNbQuestions(), 0);
   Bureau();
   Ouvrir();
   ASSERT_TRUE(ecran->IsTraduisible());
@@ -1252,6 +1326,81 @@ TEST_F(CompreTest, InClickModeAClickedFalseAnswerCountsAsAFailedAttempt) {
   EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{faux, 1, 0}));
   EXPECT_EQ(reponses[1].valeurs, (std::vector<int>{juste, 1, compre::PourcentageClic(2)}));
 }
+
+// The loudspeaker beside each proposal's sentence plays that sentence, and its translation is its
+// own, whichever question the proposal comes from.
+TEST_F(CompreTest, EachProposalsLoudspeakerAndTranslationAreItsOwn) {
+  setenv("VLS_SEED", "5", 1);
+  CourseIndex traduction;
+  Traduire(traduction);
+  ASSERT_GT(traduction.GetNbQuestions(), 0);
+  Bureau();
+  OuvrirCompre();
+  ASSERT_TRUE(JusquEcoute());
+  // The sentences of the proposals in display order: (question, reply, locution).
+  struct Phrase {
+    int q, r, k;
+  };
+  std::vector<Phrase> phrases;
+  for (uint16_t p : Compre()->GetPropositions()) {
+    int q = 0, r = 0;
+    ASSERT_TRUE(index.GetPositionLocution(p, &q, &r));
+    for (int k = 1; k <= index.GetNbLocutionsReponse(q, r); ++k) phrases.push_back({q, r, k});
+  }
+  ASSERT_EQ(ecran->GetFenetresLocution().size(), phrases.size());
+  ASSERT_NE(PositionDe(1, false), 0) << "a proposal of another question is shown";
+  for (size_t j = 0; j < phrases.size(); ++j) {
+    SCOPED_TRACE(j);
+    std::string attendu = index.GetFichierLocution(phrases[j].q, phrases[j].r, phrases[j].k);
+    ASSERT_TRUE(ChercherFichierSon(attendu));
+    ecran->SendMessage(ui::WM_COMMAND, ui::WPARAM(CDialogue::kBoutonLocution + int(j)));
+    ASSERT_NE(ecran->GetSonLocution(), nullptr);
+    EXPECT_EQ(fs::path(ecran->GetSonLocution()->GetNomFichier()).filename(), fs::path(attendu).filename());
+  }
+  ecran->SetTraductionVisible(true);
+  ASSERT_EQ(ecran->GetFenetresTraduction().size(), phrases.size());
+  for (size_t j = 0; j < phrases.size(); ++j)
+    EXPECT_EQ(ecran->GetFenetresTraduction()[j]->GetTexteComplet().find(
+                  traduction.GetTexteLocutionReponse(phrases[j].q, phrases[j].r, phrases[j].k)),
+              0u)
+        << j;
+}
+
+// In click mode, and without a microphone, a proposal clicked while the question still plays is
+// taken once the question is over.
+class CompreClicTest : public CompreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CompreClicTest, AProposalClickedWhileTheQuestionPlaysIsTaken) {
+  setenv("VLS_SEED", "5", 1);
+  ThePreferences().SetBool("EXERCISES", "DialogMode", GetParam());
+  Bureau();
+  front->SetSondeMicro([] { return false; });
+  OuvrirCompre();
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion);
+  int q = 0, r = 0;
+  const int juste = Compre()->PositionJuste();
+  ASSERT_TRUE(index.GetPositionLocution(Compre()->GetPropositions()[size_t(juste - 1)], &q, &r));
+  CFenTexte* f = nullptr;
+  for (CFenTexte* w : ecran->GetFenetresLocution())
+    if (w->GetTexteComplet().rfind(index.GetTexteLocutionReponse(q, r, 1), 0) == 0) f = w;
+  ASSERT_NE(f, nullptr);
+  const gfx::Rect rect = f->GetRectInParent();
+  bureau.head->Click({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetReponse(), r);
+  EXPECT_EQ(ecran->GetActivite(), CDialogue::kSonQuestion) << "the question plays on";
+  for (int i = 0; i < 100 && ecran->GetActivite() != CDialogue::kSonLocution; ++i) Attendre(50);
+  ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonLocution);
+  std::string attendu = index.GetFichierLocution(q, r, 1);
+  ASSERT_TRUE(ChercherFichierSon(attendu));
+  EXPECT_EQ(fs::path(ecran->GetSonLocution()->GetNomFichier()).filename(), fs::path(attendu).filename());
+  const auto reponses = suivi.DeType(kReponse);
+  ASSERT_EQ(reponses.size(), 1u);
+  EXPECT_EQ(reponses[0].valeurs, (std::vector<int>{juste, 1, compre::PourcentageClic(2)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CompreClicTest, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "ClickMode" : "NoMicrophone"); });
 
 TEST_F(CompreTest, WithoutItsAnswerListTheScreenLeaves) {
   fs::remove(cours / CDialogueCompre::kFichier);

@@ -17,6 +17,7 @@
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/enf/ENFReader.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "exercises/exos/Exos.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
@@ -199,7 +200,11 @@ struct RecoFaux : IRecoExercice {
   void Attendre(ui::Window*) override { appels.push_back("attendre"); }
   std::string GetTexteReconnu(int) override { return texte; }
   void AfficherRejet() override { appels.push_back("rejet"); }
+  bool ChercherMicro() override { return micro; }
+  void AfficherSansMicro() override { appels.push_back("sans micro"); }
+  void GarderMessage() override { appels.push_back("garder"); }
   std::string texte;  // the recognised text the next answer reads
+  bool micro = true;  // whether a microphone is found
 };
 
 class EcranFixture : public ::testing::Test {

@@ -133,6 +133,12 @@ TEST_F(DicteeTest, TheListenButtonPlaysEverySentenceThenTheFirstToType) {
   CType5* p = Dictee({"un", "deux", "trois"});
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetEtatDictee(), CType5::edCree);
+  // Before the first listening the field takes nothing: the page says that the sentences come
+  // first, until the learner has heard them.
+  const std::string dabord = ChargerChaine(4635);
+  ASSERT_FALSE(dabord.empty());
+  EXPECT_FALSE(p->GetChamp()->IsWindowEnabled());
+  EXPECT_EQ(p->GetFenTexte(CTypeBase::kTexteMessage)->GetTexteComplet(), dabord);
   Commande(CType5::kEcouter);
   EXPECT_EQ(p->GetSequence(), 0);
   EXPECT_NE(Joue().find("S1.wav"), std::string::npos);
@@ -144,6 +150,7 @@ TEST_F(DicteeTest, TheListenButtonPlaysEverySentenceThenTheFirstToType) {
     if (!Joue().empty() && Joue() != joues.back()) joues.push_back(Joue());
   }
   EXPECT_EQ(p->GetEtatDictee(), CType5::edEntendu);
+  EXPECT_EQ(p->GetFenTexte(CTypeBase::kTexteMessage)->GetTexteComplet(), ChargerChaine(4634));
   ASSERT_EQ(joues.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NE(joues[i].find("S" + std::to_string(i + 1) + ".wav"), std::string::npos) << i;
   EXPECT_EQ(p->GetSequence(), -1);
@@ -216,7 +223,11 @@ TEST_F(DicteeTest, LeavingDuringTheListeningAndComingBack) {
   // The instruction, the column headings and the loudspeaker's tooltip of the first phase.
   CFenTexte* consigne = p->GetFenTexte(ui::UINT(CTypeBase::kTexteMessage));
   ASSERT_NE(consigne, nullptr);
-  const std::string instruction = consigne->GetTexteComplet();
+  // Before the listening the page says that the sentences come first; its own instruction (the
+  // skin's text) comes with the typing.
+  const std::string dabord = consigne->GetTexteComplet();
+  const std::string instruction = ChargerChaine(unsigned(consigne->GetContexte()));
+  EXPECT_NE(dabord, instruction);
   for (int id : {CType5::kTitreSolution, CType5::kTitreEleve}) {
     CFenTexte* f = p->GetFenTexte(ui::UINT(id));
     ASSERT_NE(f, nullptr) << id;

@@ -188,7 +188,9 @@ TEST_F(Type7Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
     EXPECT_EQ(vus("rejet"), refuse ? 1 : 0) << c.entendu << " " << c.code;
     bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
     EXPECT_EQ(vus("ecouter 0"), refuse ? 1 : 0) << c.entendu << " " << c.code;
-    EXPECT_EQ(p->GetEtatReco() == 2, refuse || c.code != 0) << c.entendu << " " << c.code;
+    // After an engine error the take is over and the microphone button shows it.
+    EXPECT_EQ(p->GetEtatReco() == 2, refuse) << c.entendu << " " << c.code;
+    EXPECT_EQ(ecran->GetMicro(), c.code == 0) << c.entendu << " " << c.code;
     if (c.choisi) {
       EXPECT_EQ(p->GetCandidats()[size_t(p->GetChoix())].numero, std::atoi(c.entendu));
     }
@@ -199,6 +201,27 @@ TEST_F(Type7Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
     }
     Quitter();
   }
+}
+
+// Without a microphone a spoken exercise is answered by its buttons and words, as without
+// recognition, and nothing listens.
+TEST_F(Type7Test, WithoutAMicrophoneTheWordsAreClicked) {
+  RecoEntendu reco;
+  reco.micro = false;
+  SetRecoExercice(&reco);
+  ThePreferences().SetBool("MAIN", "RecoEnable", true);
+  CType7* p = Ouvrir7({kBloc});
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->GetReco());
+  EXPECT_TRUE(p->IsSansMicro());
+  EXPECT_EQ(std::count(reco.appels.begin(), reco.appels.end(), "ecouter 0"), 0);
+  EXPECT_NE(p->GetBouton(CType7::kBoutonCandidat), nullptr) << "a button per word, as without recognition";
+  EXPECT_EQ(p->GetFenTexte(CTypeBase::kTexteMessage)->GetTexteComplet(), ChargerChaine(3091));
+  const int i = Indice(*p, "eat");
+  Commande(CType7::kBoutonCandidat + i);
+  EXPECT_EQ(p->GetChoix(), i);
+  EXPECT_EQ(p->GetState(), esReussi);
+  ThePreferences().SetBool("MAIN", "RecoEnable", false);
 }
 
 TEST_F(Type7Test, RowsAndSentenceAreLaidOut) {

@@ -224,6 +224,26 @@ TEST_F(Type9Test, TheSpokenAnswerIsCheckedAgainstTheWordsShown) {
   }
 }
 
+// Without a microphone the words of the hidden list are shown with their buttons and a click
+// decides, as without recognition.
+TEST_F(Type9Test, WithoutAMicrophoneTheWordsAreShownAndClicked) {
+  Reco(false);
+  reco.micro = false;
+  CType9* p = Ouvrir9({kBloc});
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetMode(), CType9::kRecoSansListe);
+  EXPECT_TRUE(p->IsSansMicro());
+  EXPECT_EQ(p->ModeReponse(), CType9::kClic);
+  EXPECT_EQ(std::count(reco.appels.begin(), reco.appels.end(), "liste"), 0) << "nothing listens";
+  for (size_t i = 0; i < p->GetMots().size(); ++i)
+    EXPECT_TRUE(p->GetFenTexte(ui::UINT(CType9::kFenMot + i))->IsVisible()) << i;
+  ASSERT_NE(p->GetBouton(CType9::kBoutonMot), nullptr);
+  const int i = Indice(*p, 1);
+  Commande(CType9::kBoutonMot + i);
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_EQ(p->GetNiveau(), 0);
+}
+
 TEST_F(Type9Test, WithoutTheListTheWordsAppearOnlyAtTheEnd) {
   Reco(false);
   CType9* p = Ouvrir9({kBloc});

@@ -333,6 +333,80 @@ TEST_F(EtiquettesTest, ASpokenAnswerNamesThePartsByTheirNumbers) {
   ThePreferences().SetBool("MAIN", "RecoEnable", false);
 }
 
+// Without a microphone the spoken sentence is put in order by hand: the labels are dragged, the
+// page says so, the microphone button is off and nothing listens; the settings stay.
+TEST_F(EtiquettesTest, WithoutAMicrophoneTheSpokenOrderIsDraggedInPlace) {
+  RecoDit reco;
+  reco.micro = false;
+  SetRecoExercice(&reco);
+  ThePreferences().SetBool("MAIN", "RecoEnable", true);
+  CType2* p = Phrase({"one", "two", "three"}, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->GetReco());
+  EXPECT_TRUE(p->IsSansMicro());
+  EXPECT_EQ(std::count(reco.appels.begin(), reco.appels.end(), "ecouter 0"), 0) << "nothing listens";
+  EXPECT_GE(std::count(reco.appels.begin(), reco.appels.end(), "sans micro"), 1) << "said in the panel";
+  EXPECT_FALSE(ecran->GetMicro());
+  EXPECT_EQ(p->GetNiveau(), 0) << "answered by hand, scored by hand";
+  EXPECT_EQ(p->GetFenTexte(CTypeBase::kTexteMessage)->GetTexteComplet(), ChargerChaine(4585));
+  for (size_t k = 0; k < 3; ++k) Poser(p, p->GetOrdre()[k]);
+  EXPECT_EQ(p->GetState(), esReussi);
+  EXPECT_FLOAT_EQ(p->ComputeScore(), 1.0f);
+  EXPECT_TRUE(ThePreferences().GetBool("MAIN", "RecoEnable", false));
+  ThePreferences().SetBool("MAIN", "RecoEnable", false);
+}
+
+// A failed take, or one that finds no microphone, never leaves the page deaf: one press on the
+// microphone button listens again (with a microphone found), the page back to spoken answers.
+TEST_F(EtiquettesTest, OnePressOnTheMicrophoneListensAgainAfterAFailedTake) {
+  RecoDit reco;
+  SetRecoExercice(&reco);
+  ThePreferences().SetBool("MAIN", "RecoEnable", true);
+  CType2* p = Phrase({"one", "two", "three"}, 1);
+  ASSERT_NE(p, nullptr);
+  ASSERT_FALSE(p->IsSansMicro());
+  auto ecoutes = [&] { return std::count(reco.appels.begin(), reco.appels.end(), "ecouter 0"); };
+  ASSERT_EQ(p->GetEtatReco(), 2);
+  const auto avant = ecoutes();
+  // The recording failed: the take is over, the front's message stays, the button shows off.
+  p->OnReco(0x03000001);
+  EXPECT_EQ(p->GetEtatReco(), 1);
+  EXPECT_FALSE(ecran->GetMicro());
+  EXPECT_EQ(std::count(reco.appels.begin(), reco.appels.end(), "garder"), 1);
+  bureau.Attendre(CTypeBase::kNewTakeDelayMs + 50);
+  EXPECT_EQ(ecoutes(), avant) << "no take by itself";
+  Commande(CExercice::kCmdMicro);
+  EXPECT_EQ(ecoutes(), avant + 1);
+  EXPECT_EQ(p->GetEtatReco(), 2);
+  EXPECT_TRUE(ecran->GetMicro());
+  // A take that finds no microphone: the page goes over to drags.
+  reco.micro = false;
+  p->OnReco(0x02000001);
+  EXPECT_TRUE(p->IsSansMicro());
+  EXPECT_FALSE(ecran->GetMicro());
+  EXPECT_EQ(p->GetBouton(CTypeBase::kCmdVerifier) != nullptr, true) << "laid out for answers by hand";
+  // A press while there is still none says so again and stays off.
+  auto dits = [&] { return std::count(reco.appels.begin(), reco.appels.end(), "sans micro"); };
+  const auto dit = dits();
+  EXPECT_GE(dit, 1);
+  Commande(CExercice::kCmdMicro);
+  EXPECT_EQ(ecoutes(), avant + 1);
+  EXPECT_FALSE(ecran->GetMicro());
+  EXPECT_EQ(dits(), dit + 1);
+  // With one found, one press listens, and the page takes spoken answers again.
+  reco.micro = true;
+  Commande(CExercice::kCmdMicro);
+  EXPECT_FALSE(p->IsSansMicro());
+  EXPECT_EQ(ecoutes(), avant + 2);
+  EXPECT_TRUE(ecran->GetMicro());
+  EXPECT_EQ(p->GetNiveau(), 1);
+  EXPECT_EQ(p->GetBouton(CTypeBase::kCmdVerifier), nullptr);
+  reco.dit = "123";
+  p->OnReco(0);
+  EXPECT_EQ(p->GetState(), esReussi);
+  ThePreferences().SetBool("MAIN", "RecoEnable", false);
+}
+
 TEST_F(EtiquettesTest, HebrewLabelsWaitAndAnswerFromTheRightEdge) {
   // Hebrew course fonts (character set 177).
   TheTablePolices().InitialiserCours(20);

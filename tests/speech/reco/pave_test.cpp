@@ -268,6 +268,32 @@ TEST_P(PaveTest, AMessageInReturnModeGoesBackToListeningInHalfASecond) {
   Garder(img, "pave-retour");
 }
 
+// A screen that does not listen again (no microphone, a failed take) keeps its message in return
+// mode too; a note says its text in the idle panel.
+TEST_P(PaveTest, AMessageWithoutReturnAndANoteStayWhereTheyAre) {
+  pave.Charger(ecran.get(), &dib, rect, 1);
+  pave.AfficherMessage("No microphone.", false);
+  Attendre(CPaveReco::kDelaiRetour + 100);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kMessage);
+  EXPECT_EQ(pave.GetCouleur(CPaveReco::kFenMessage), CPaveReco::kRouge);
+  // A refusal after it goes back to listening as before.
+  pave.AfficherRejet();
+  Attendre(CPaveReco::kDelaiRetour + 100);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
+  // A pending return can be dropped.
+  pave.AfficherRejet();
+  pave.AnnulerRetour();
+  Attendre(CPaveReco::kDelaiRetour + 100);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kMessage);
+  pave.AfficherNote("Click your answer.");
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kInactif);
+  EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetTexteComplet(), "Click your answer.");
+  const gfx::Img img = Image();
+  EXPECT_EQ(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
+  EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Noir), 0);
+  EXPECT_NE(Lumiere(img, CPaveReco::kPlaceMessage), Teinte::Refus) << "no message light for a note";
+}
+
 TEST_P(PaveTest, WithTheProgramsFacesTheRefusalFitsItsLine) {
   SetPoliceFactory(nullptr);
   TheTablePolices().InitialiserInterface(14, 17);
