@@ -1,6 +1,8 @@
 #include "platform/asr/TakeShaping.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <cstdlib>
 
 namespace asr {
@@ -30,16 +32,6 @@ void Normalise(int16_t* s, int N, int niveau, int tolerance) {
     else s[i] = int16_t(double(s[i]) * gain);
   }
 }
-
-// A speech frame stands this many times above the take's quiet frames and the room's level, and
-// above kLeast; a take needs kSpeechFrames of them.
-constexpr int kAbove = 3;
-constexpr int kLeast = 150;
-constexpr int kSpeechFrames = 5;
-// The room's level counts up to this many times the take's own quiet frames (plus kLeast): a take
-// is the room as it is now, and a level measured while someone spoke, or in a louder room, would
-// make speech in a quiet room silence.
-constexpr int kTrustQuiet = 2;
 
 }  // namespace
 
@@ -125,17 +117,136 @@ int QuietestLevel(const int16_t* s, size_t count, int rate) {
   return levels.empty() ? 0 : *std::min_element(levels.begin(), levels.end());
 }
 
+namespace {
+
+// In-place radix-2 transform of x (its size a power of two).
+void Transform(std::vector<std::complex<double>>& x, const std::vector<std::complex<double>>& turns) {
+  const size_t n = x.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const size_t step = n / len;
+    for (size_t i = 0; i < n; i += len)
+      for (size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * turns[k * step];
+        x[i + k] = a + b;
+        x[i + k + len / 2] = a - b;
+      }
+  }
+}
+
+constexpr size_t kLeastBins = 4;
+constexpr size_t kLag = 4;
+
+double Mel(double hz) { return 2595 * std::log10(1 + hz / 700); }
+double Hz(double mel) { return 700 * (std::pow(10, mel / 2595) - 1); }
+
+}  // namespace
+
+TakeBands ReadBands(const std::vector<int16_t>& samples, int rate) {
+  TakeBands t;
+  if (rate <= 0) return t;
+  t.peaks = FrameLevels(samples.data(), samples.size(), rate);
+  const size_t F = size_t(std::max(1, rate / 50)), frames = t.peaks.size();
+  if (frames == 0) return t;
+  // Each frame's spectrum over a Hann window of half as much again as the frame, in bands evenly
+  // spaced in pitch from above mains hum's fundamental to the top of speech.
+  size_t N = 1;
+  while (N < F + F / 2) N <<= 1;
+  std::vector<double> window(N);
+  std::vector<std::complex<double>> turns(N / 2), x(N);
+  const double pi = std::acos(-1.0);
+  for (size_t i = 0; i < N; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * pi * double(i) / double(N));
+  for (size_t k = 0; k < N / 2; ++k) turns[k] = std::polar(1.0, -2 * pi * double(k) / double(N));
+  const double low = Mel(150), high = Mel(std::min(7000.0, 0.45 * rate));
+  size_t edges[kSpeechBands + 1];
+  for (int b = 0; b <= kSpeechBands; ++b) {
+    const double hz = Hz(low + (high - low) * b / kSpeechBands);
+    // A band of a few bins wavers in noise as much as speech stands out of it.
+    edges[b] = std::max<size_t>(b == 0 ? 1 : edges[b - 1] + kLeastBins, size_t(std::lround(hz * double(N) / rate)));
+  }
+  int64_t sum = 0;
+  for (int16_t v : samples) sum += v;
+  const double mean = double(sum) / double(samples.size());
+  std::vector<double> power(frames * kSpeechBands);
+  t.level.resize(frames * kSpeechBands);
+  t.total.resize(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    for (size_t i = 0; i < N; ++i) {
+      const size_t at = f * F + i;
+      x[i] = at < samples.size() ? (double(samples[at]) - mean) * window[i] : 0.0;
+    }
+    Transform(x, turns);
+    for (int b = 0; b < kSpeechBands; ++b) {
+      double& p = power[f * kSpeechBands + size_t(b)];
+      for (size_t k = edges[b]; k < edges[b + 1] && k < N / 2; ++k) p += std::norm(x[k]);
+    }
+  }
+  // Each band's level over three frames: steadier in noise, and a syllable lasts longer. The
+  // frame's level is the mean of its bands' (in dB), so that no band's noise outweighs the others.
+  for (size_t f = 0; f < frames; ++f) {
+    double all = 0;
+    for (size_t b = 0; b < size_t(kSpeechBands); ++b) {
+      const size_t from = f > 0 ? f - 1 : 0, to = std::min(frames - 1, f + 1);
+      double p = 0;
+      for (size_t g = from; g <= to; ++g) p += power[g * kSpeechBands + b];
+      all += t.level[f * kSpeechBands + b] = 10 * std::log10(p / double(to - from + 1) + 1e-3);
+    }
+    t.total[f] = all / kSpeechBands;
+  }
+  std::vector<int> sorted(t.peaks);
+  std::nth_element(sorted.begin(), sorted.begin() + long(frames / 10), sorted.end());
+  t.quiet = sorted[frames / 10];
+  return t;
+}
+
+SpeechFinding JudgeSpeech(const TakeBands& t, int noiseLevel, const SpeechRule& rule) {
+  SpeechFinding found;
+  const size_t frames = t.peaks.size();
+  found.frames = int(frames);
+  if (frames == 0 || int(frames) < rule.frames) return found;
+  // The take's quiet, as the room's level is read (FrameLevels): a room measured louder than that
+  // raises the floor, by trustRoom at most.
+  if (noiseLevel > t.quiet)
+    found.raise = std::min(rule.trustRoom, 20 * std::log10(double(noiseLevel) / std::max(1, t.quiet)));
+  double floors[kSpeechBands];
+  std::vector<double> band(frames);
+  const size_t at = std::min(frames - 1, size_t(std::max(0.0, rule.floorShare) * double(frames - 1)));
+  for (int b = 0; b < kSpeechBands; ++b) {
+    for (size_t f = 0; f < frames; ++f) band[f] = t.level[f * kSpeechBands + size_t(b)];
+    std::nth_element(band.begin(), band.begin() + long(at), band.end());
+    floors[b] = band[at] + found.raise;
+  }
+  // How far the level moves over a syllable's part (kLag frames) at each speech-like frame: the
+  // median, so that the one step of a noise switched on does not count.
+  std::vector<double> moves;
+  for (size_t f = 0; f < frames; ++f) {
+    if (t.peaks[f] <= rule.least) continue;
+    int reached = 0;
+    for (int b = 0; b < kSpeechBands; ++b) reached += t.level[f * kSpeechBands + size_t(b)] >= floors[b] + rule.above;
+    if (reached < rule.bands) continue;
+    ++found.speechFrames;
+    const size_t other = f >= kLag ? f - kLag : std::min(frames - 1, f + kLag);
+    moves.push_back(std::fabs(t.total[f] - t.total[other]));
+  }
+  if (!moves.empty()) {
+    std::nth_element(moves.begin(), moves.begin() + long(moves.size() / 2), moves.end());
+    found.movement = moves[moves.size() / 2];
+  }
+  found.silent = found.speechFrames < rule.frames || found.movement < rule.movement;
+  return found;
+}
+
+SpeechFinding FindSpeech(const std::vector<int16_t>& samples, int rate, int noiseLevel, const SpeechRule& rule) {
+  return JudgeSpeech(ReadBands(samples, rate), noiseLevel, rule);
+}
+
 bool IsSilentTake(const std::vector<int16_t>& samples, int rate, int noiseLevel) {
-  std::vector<int> levels = FrameLevels(samples.data(), samples.size(), rate);
-  if (levels.empty()) return true;
-  std::vector<int> sorted(levels);
-  std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 10), sorted.end());
-  const int quiet = sorted[sorted.size() / 10];
-  const int room = std::min(noiseLevel, kTrustQuiet * quiet + kLeast);
-  const int threshold = std::max(kLeast, kAbove * std::max(quiet, room));
-  int loud = 0;
-  for (int l : levels) loud += l > threshold;
-  return loud < kSpeechFrames;
+  return FindSpeech(samples, rate, noiseLevel).silent;
 }
 
 }  // namespace asr

@@ -24,9 +24,50 @@ void NormaliseTake(IAsrEngine& engine, int levelPercent, int tolerancePerMille, 
 std::vector<int> FrameLevels(const int16_t* samples, size_t count, int rate);
 // The quietest frame's level; 0 when there is no whole frame.
 int QuietestLevel(const int16_t* samples, size_t count, int rate);
-// True when a take holds no speech: fewer than a few frames stand clearly above its own quiet
-// frames and above `noiseLevel` (the room's level measured before, 0 when unknown), which counts
-// only up to a little above the take's own quiet. Judged on the take as recorded, before any gain.
+// What tells speech from a steady noise floor, whatever that floor's level. The take is cut into
+// 20 ms frames, each frame's spectrum into bands (their levels over three frames); each band's
+// floor is the level that a share of its frames lies at or under (raised towards the room's level,
+// see IsSilentTake). A frame is speech-like when it stands `above` dB over the floor in at least
+// `bands` bands and its broadband peak (FrameLevels) is above `least`; a take is speech when it has
+// `frames` such frames and its level, over them, moves by `movement` dB or more (the median over
+// them of the change across 80 ms), as syllables do and a fan, a hum or traffic switched on does
+// not. Fitted on tools/asrcalib's classroom material.
+struct SpeechRule {
+  double floorShare = 0.2;  // the share of a band's frames at or under its floor
+  double above = 9;         // dB over the floor that counts a band as reached
+  int bands = 2;            // bands reached for a speech-like frame (of kSpeechBands)
+  int least = 150;          // a speech-like frame's least FrameLevels value
+  int frames = 4;           // speech-like frames for a take of speech
+  double movement = 1.0;    // least median level change (dB) over them
+  double trustRoom = 6;     // dB at most that the room's level raises the take's own floor
+};
+constexpr int kSpeechBands = 12;
+
+// What the silence check found in a take (for the calibration's figures).
+struct SpeechFinding {
+  int frames = 0;         // whole 20 ms frames
+  int speechFrames = 0;   // speech-like frames
+  double movement = 0;    // mean level change over them, dB
+  double raise = 0;       // dB the room's level raised the floor
+  bool silent = true;
+};
+// A take's frames as the check reads them: each frame's band levels and broadband level (dB) and
+// its FrameLevels value, and the take's quiet (its FrameLevels at a tenth of the way up).
+struct TakeBands {
+  std::vector<int> peaks;
+  std::vector<double> level;  // frame f's band b at f * kSpeechBands + b
+  std::vector<double> total;
+  int quiet = 0;
+};
+TakeBands ReadBands(const std::vector<int16_t>& samples, int rate);
+SpeechFinding JudgeSpeech(const TakeBands& take, int noiseLevel, const SpeechRule& rule = {});
+SpeechFinding FindSpeech(const std::vector<int16_t>& samples, int rate, int noiseLevel, const SpeechRule& rule = {});
+
+// True when a take holds no speech: only a steady floor, whatever its level (FindSpeech).
+// `noiseLevel` is the room's level measured before (as GetNoiseLevel reads it, 0 when unknown): it
+// raises the take's own floor when the take's quiet frames lie under it, by SpeechRule::trustRoom
+// at most, since a take is the room as it is now and a level read while someone spoke, or in a
+// louder room, must not make speech silence. Judged on the take as recorded, before any gain.
 bool IsSilentTake(const std::vector<int16_t>& samples, int rate, int noiseLevel);
 
 }  // namespace asr

@@ -285,14 +285,14 @@ void CScriptDriver::Echec(const std::string& ligne, const std::string& erreur) {
 
 // A line that waits for a state: nothing once it holds, else what the idle hook returns (the time
 // of the next look, or 0 once a minute has gone by and the script has failed).
-std::optional<int64_t> CScriptDriver::Attendre(bool atteint, const std::string& ligne, const char* erreur) {
+std::optional<int64_t> CScriptDriver::Attendre(bool atteint, const std::string& ligne, const char* erreur, int pas) {
   const int64_t maintenant = base::clock().NowMs();
   if (m_finAttente < 0) m_finAttente = maintenant + kAttenteTexteMs;
   if (atteint) {
     m_finAttente = -1;
     return std::nullopt;
   }
-  if (maintenant < m_finAttente) return maintenant + 50;
+  if (maintenant < m_finAttente) return maintenant + pas;
   m_finAttente = -1;
   Echec(ligne, erreur);
   return 0;
@@ -362,7 +362,12 @@ int64_t CScriptDriver::Etape() {
     // with it (heard or refused).
     const CRecoAl* reco = TheRecoAl();
     const bool enCours = asr::PeekScriptedTake().has_value() || (reco && reco->IsMoteurOccupe());
-    if (const std::optional<int64_t> r = Attendre(!enCours, ligne, "the takes were not all heard within a minute")) return *r;
+    // Looked at often: the line times the answer to a take.
+    if (const std::optional<int64_t> r = Attendre(!enCours, ligne, "the takes were not all heard within a minute", 5))
+      return *r;
+    // Timed from the end of the last take, not from the line's start: the screen waits for its
+    // next listening to take a file named before, so the line's start says nothing of the answer.
+    if (const auto fin = asr::LastScriptedTakeEnd()) m_debut = *fin;
   }
   if (mots[0] == "quiet" || mots[0] == "sound") {
     // "quiet" ends once no sound plays (the one playing has been heard to its end), "sound" once

@@ -45,7 +45,8 @@ class CScriptDriver {
   void Echec(const std::string& ligne, const std::string& erreur);
   // What the `text` command prints: the current screen's visible text windows, or the dialog's.
   std::string TextesAffiches(int id) const;
-  std::optional<int64_t> Attendre(bool atteint, const std::string& ligne, const char* erreur);
+  // `pas`: the milliseconds between two looks while the state does not hold.
+  std::optional<int64_t> Attendre(bool atteint, const std::string& ligne, const char* erreur, int pas = 50);
   static constexpr int64_t kAttenteTexteMs = 60000;
   // A command's line of output: printed now, or with its time at the next idle.
   void Sortie(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -12,6 +12,15 @@
                                      voices and sentences) and prints the figures
   calibrate.py judge DIR [SET...]    the figures of decoded sets (DIR/SET.out.tsv) with the limits
                                      the engine keeps (PsTuning's defaults)
+  calibrate.py room DIR [SEED [HELD]] the classroom material (DIR/rfit, DIR/rheld): the demo course's
+                                     replies and words by every voice, in a quiet room and in pink
+                                     noise, brown noise and a hum at 20, 15 and 10 dB; noise alone,
+                                     quiet rooms, impostors
+  calibrate.py silence DIR SET... [--rule="V V V V V V V"]
+                                     the silence check alone on sets (asr::SpeechRule's values)
+  calibrate.py silencefit DIR SET... the silence check's values that hear the most speech in the sets
+                                     while every take of noise alone and of silence stays silent
+  calibrate.py roomjudge DIR SET...  the figures of decoded classroom sets, by noise and ratio
   calibrate.py trainer DIR [SEED]    the pronunciation trainer's takes (DIR/tfit, DIR/theld: each
                                      against its one known sentence), decoded as the trainer grades
                                      them; fits the alignment's limits on tfit, judges them on theld
@@ -36,12 +45,18 @@ MIN_COVERAGE_WORD = 0.65  # the same for a reply of one word
 REFUSAL_MARGIN = 2.0  # between the refusal limit and the worst right reply (or the best impostor)
 
 
-def cmd_make(folder, seed=20261215):
-    for name, held in (("fit", False), ("held", True)):
-        lines = material.make(os.path.join(folder, name), seed + (1 if held else 0), held)
+def write_sets(folder, sets):
+    """Makes each set (name, its maker called with the set's folder) and writes its manifest."""
+    for name, make in sets:
+        lines = make(os.path.join(folder, name))
         with open(os.path.join(folder, name + ".tsv"), "w") as f:
             f.write("\n".join(lines) + "\n")
         print("%s: %d takes" % (name, len(lines)))
+
+
+def cmd_make(folder, seed=20261215):
+    write_sets(folder, [(name, lambda d, h=held: material.make(d, seed + (1 if h else 0), h))
+                        for name, held in (("fit", False), ("held", True))])
 
 
 def cmd_run(folder, name, overrides, flags=()):
@@ -336,6 +351,155 @@ def cmd_trainer(folder, seed=20261216):
     print("\n".join(out))
 
 
+def cmd_room(folder, seed=20261220, held_seed=None):
+    # rhard, for the silence check's margin: the fit part at 5 and 0 dB, and noise that swells and
+    # ebbs or is switched on during the take.
+    held_seed = seed + 1 if held_seed is None else held_seed
+    write_sets(folder, [("rfit", lambda d: material.make_room(d, seed, False)),
+                        ("rheld", lambda d: material.make_room(d, held_seed, True)),
+                        ("rhard", lambda d: material.make_room(d, seed + 2, False, hard=True))])
+
+
+def silence_rows(folder, names, rule=None, rules=()):
+    """The silence check on sets, in one process a set (at most CORES at once); with `rules`, each
+    row's "rules" holds the take's verdict by each of them (1 silent)."""
+    env = dict(os.environ)
+    if rule:
+        env["VLS_ASRCALIB_SPEECHRULE"] = rule
+    if rules:
+        env["VLS_ASRCALIB_SPEECHRULES"] = ";".join(rules)
+    rows = []
+    for start in range(0, len(names), CORES):
+        batch = names[start:start + CORES]
+        procs = [subprocess.Popen([TOOL, "--silence", os.path.join(folder, n + ".tsv")], stdout=subprocess.PIPE,
+                                  text=True, env=env) for n in batch]
+        for name, p in zip(batch, procs):
+            out = p.communicate()[0].splitlines()
+            keys = out[0].split("\t")
+            kinds = {}
+            for line in open(os.path.join(folder, name + ".tsv")).read().splitlines():
+                f = line.split("\t")
+                kinds[f[0]] = f[6] if len(f) > 6 else ""
+            for line in out[1:]:
+                r = dict(zip(keys, line.split("\t")))
+                r["set"] = name
+                r["kind"] = kinds.get(r["file"], "")
+                for k in ("speech_frames", "silent", "frames", "room"):
+                    r[k] = int(r[k])
+                for k in ("movement", "raise", "us"):
+                    r[k] = float(r[k])
+                rows.append(r)
+    return rows
+
+
+QUIET = ("noise", "silence")
+
+
+def silence_table(rows, out):
+    out.append("| set | class | noise | takes | judged silent |")
+    out.append("|---|---|---|---|---|")
+    keys = sorted({(r["set"], r["class"], r["kind"]) for r in rows})
+    for key in keys:
+        rs = [r for r in rows if (r["set"], r["class"], r["kind"]) == key]
+        n = sum(r["silent"] for r in rs)
+        out.append("| %s | %s | %s | %d | %d (%.0f %%) |" % (key[0], key[1], key[2] or "none", len(rs), n,
+                                                            100.0 * n / len(rs)))
+    us = sorted(r["us"] for r in rows)
+    out.append("")
+    out.append("Check per take: median %.0f us, longest %.0f us." % (us[len(us) // 2], us[-1]))
+
+
+def cmd_silence(folder, names, rule=None):
+    out = []
+    silence_table(silence_rows(folder, names, rule), out)
+    print("\n".join(out))
+
+
+def cmd_silencefit(folder, names):
+    """Tries the rule's values on the sets: every take of noise alone and of silence must stay
+    silent with the values next to the chosen ones too (a margin); of those, the values that hear
+    the most takes of speech, the earlier in the grid's order on a tie."""
+    import itertools
+    grid = {"floorShare": (0.1, 0.05, 0.2), "above": (9, 6, 7.5, 10.5, 12, 13.5), "bands": (3, 2, 4, 5),
+            "least": (150, 100, 50), "frames": (5, 4, 8, 12), "movement": (1.5, 0.5, 1.0, 2.0, 3.0),
+            "trustRoom": (6,)}
+    order = ["floorShare", "above", "bands", "least", "frames", "movement", "trustRoom"]
+    combos = list(itertools.product(*(grid[n] for n in order)))
+    rules = [" ".join(str(v) for v in c) for c in combos]
+    rows = silence_rows(folder, names, rules=rules)
+    quiet = [r for r in rows if r["class"] in QUIET]
+    speech = [r for r in rows if r["class"] not in QUIET]
+    tally = {}
+    for i, c in enumerate(combos):
+        tally[c] = (sum(r["rules"][i] == "0" for r in quiet), sum(r["rules"][i] == "0" for r in speech))
+
+    def near(values):
+        for i, n in enumerate(order):
+            opts = sorted(grid[n])
+            j = opts.index(values[i])
+            for k in (j - 1, j + 1):
+                if 0 <= k < len(opts):
+                    v = list(values)
+                    v[i] = opts[k]
+                    yield n, opts[k], tuple(v)
+
+    best = None
+    for c in combos:
+        q, sp = tally[c]
+        if q or any(tally[v][0] for _, _, v in near(c)):
+            continue
+        if best is None or sp > tally[best][1]:
+            best = c
+    if best is None:
+        print("no values keep every noise silent with a margin")
+        return
+    print("chosen: %s: speech heard in %d of %d takes, noise or silence in 0 of %d" % (
+        " ".join("%s=%s" % x for x in zip(order, best)), tally[best][1], len(speech), len(quiet)))
+    for n, v, c in near(best):
+        print("  %s=%s: noise or silence heard %d, speech heard %d" % (n, v, tally[c][0], tally[c][1]))
+    unmarg = max(combos, key=lambda c: (tally[c][0] == 0, tally[c][1]))
+    print("best without the margin: %s: speech %d" % (" ".join("%s=%s" % x for x in zip(order, unmarg)),
+                                                      tally[unmarg][1]))
+
+
+def single_words(alts):
+    return all(len(a.split()) == 1 for a in alts.split("|"))
+
+
+def cmd_roomjudge(folder, names):
+    rl, wl, mark_below = engine_limits()
+    out = []
+    for name in names:
+        rows = load(folder, name)
+        kinds = {}
+        for line in open(os.path.join(folder, name + ".tsv")).read().splitlines():
+            f = line.split("\t")
+            kinds[f[0]] = (f[6] if len(f) > 6 else "", single_words(f[3]))
+        out += ["## %s" % name, "", "| class | grammar | noise | takes | heard | listen again | judged silent | median |",
+                "|---|---|---|---|---|---|---|---|"]
+        for r in rows:
+            r["kind"], r["words1"] = kinds[r["file"]]
+        classes = ["right", "right20", "right15", "right10", "other", "noise", "silence"]
+        for cls in classes:
+            for single in (False, True):
+                for kind in ("", "pinknoise", "brownnoise", "hum", "*"):
+                    rs = [r for r in rows if r["class"] == cls and r["words1"] == single and
+                          (kind == "*" or r["kind"] == kind)]
+                    if not rs or (kind == "*" and len({r["kind"] for r in rs}) < 2):
+                        continue
+                    g = [grade(r, rl, wl, mark_below) for r in rs]
+                    heard = sum(1 for (rep, sc, _), r in zip(g, rs) if rep != 0 and sc >= 1 and
+                                (not cls.startswith("right") or rep == r["expected"]))
+                    again = sum(1 for r in rs if r.get("silent") or r["speechless"])
+                    silent = sum(1 for r in rs if r.get("silent"))
+                    med = statistics.median([sc for _, sc, _ in g])
+                    out.append("| %s | %s | %s | %d | %d (%.0f %%) | %d | %d | %.1f |" % (
+                        cls, "single words" if single else "sentences", "all" if kind == "*" else kind or "none",
+                        len(rs), heard, 100.0 * heard / len(rs), again, silent, med))
+        out.append("")
+    print("\n".join(out))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -346,6 +510,15 @@ def main():
     elif cmd == "run":
         cmd_run(folder, sys.argv[3], [a for a in sys.argv[4:] if not a.startswith("--")],
                 [a for a in sys.argv[4:] if a.startswith("--")])
+    elif cmd == "room":
+        cmd_room(folder, *(int(a) for a in sys.argv[3:5]))
+    elif cmd == "silence":
+        cmd_silence(folder, [a for a in sys.argv[3:] if not a.startswith("--rule=")],
+                    next((a[7:] for a in sys.argv[3:] if a.startswith("--rule=")), None))
+    elif cmd == "silencefit":
+        cmd_silencefit(folder, sys.argv[3:])
+    elif cmd == "roomjudge":
+        cmd_roomjudge(folder, sys.argv[3:])
     elif cmd == "trainer":
         cmd_trainer(folder, *(int(a) for a in sys.argv[3:4]))
     elif cmd == "fit":

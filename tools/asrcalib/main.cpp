@@ -1,13 +1,16 @@
-// asrcalib [--raw|--align|--trainer|--forced] [MANIFEST]: decodes every take of a manifest (stdin without one)
+// asrcalib [--raw|--align|--trainer|--forced|--silence] [MANIFEST]: decodes every take of a manifest (stdin without one)
 // with the engine's recogniser and prints what its grading rests on, one tab-separated line per take.
 // Each take is first judged for silence and then trimmed and normalised as the program's recognition
 // front does before the engine decodes it; --raw decodes the files as they are; --align grades each
 // take aligned to its expected text; --trainer grades it against that one text as the pronunciation
 // trainer does (the reply search, then the alignment when that refuses); --forced aligns each
 // alternative alone and prints the best fit's gap, worst word, coverage and words, and the next best
-// alternative's gap. A manifest line is
-// "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...", EXPECTED the 1-based number of the
-// alternative said (0 for none). So that calibrate.py can try values, VLS_ASRCALIB_ENTRY,
+// alternative's gap; --silence only judges each take for silence and prints what the check found.
+// A manifest line is "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...[<TAB>SWAPPED
+// <TAB>ROOM]", EXPECTED the 1-based number of the alternative said (0 for none), ROOM the room's
+// level measured before the take, as the program reads it (0 or none: unknown;
+// VLS_ASRCALIB_ROOM=0 leaves it out). VLS_ASRCALIB_SPEECHRULE gives the silence check other
+// values: "floorShare above bands least frames movement trustRoom" (asr::SpeechRule). So that calibrate.py can try values, VLS_ASRCALIB_ENTRY,
 // _WORDENTRY (one-word grammars), _PHONE, _SILENCE and _SWAP override the garbage loop's
 // probabilities, _WORDCOVERAGE a one-word reply's least coverage, _PAD and _PADSHARE the quiet
 // put around a take (its longest, in ms, and its share of the take), _ALIGNWORDS the fewest words
@@ -47,13 +50,59 @@ void Override(const char* name, double* value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool raw = false, align = false, trainer = false, forced = false;
+  bool raw = false, align = false, trainer = false, forced = false, silence = false;
   while (argc > 1 && (std::string(argv[1]) == "--raw" || std::string(argv[1]) == "--align" ||
-                      std::string(argv[1]) == "--trainer" || std::string(argv[1]) == "--forced")) {
+                      std::string(argv[1]) == "--trainer" || std::string(argv[1]) == "--forced" ||
+                      std::string(argv[1]) == "--silence")) {
     const std::string a = argv[1];
-    (a == "--raw" ? raw : a == "--align" ? align : a == "--trainer" ? trainer : forced) = true;
+    (a == "--raw" ? raw : a == "--align" ? align : a == "--trainer" ? trainer : a == "--forced" ? forced : silence) = true;
     --argc;
     ++argv;
+  }
+  auto readRule = [](const std::string& text) {
+    asr::SpeechRule r;
+    std::istringstream values(text);
+    values >> r.floorShare >> r.above >> r.bands >> r.least >> r.frames >> r.movement >> r.trustRoom;
+    return r;
+  };
+  asr::SpeechRule rule;
+  if (const char* v = std::getenv("VLS_ASRCALIB_SPEECHRULE")) rule = readRule(v);
+  // --silence with VLS_ASRCALIB_SPEECHRULES ("rule;rule;..."): each take judged by each of them too.
+  std::vector<asr::SpeechRule> rules;
+  if (const char* v = std::getenv("VLS_ASRCALIB_SPEECHRULES"))
+    for (const std::string& r : Split(v, ';'))
+      if (!r.empty()) rules.push_back(readRule(r));
+  double useRoom = 1;
+  Override("VLS_ASRCALIB_ROOM", &useRoom);
+  std::ifstream file;
+  if (argc > 1) {
+    file.open(argv[1]);
+    if (!file) {
+      std::fprintf(stderr, "asrcalib: cannot read %s\n", argv[1]);
+      return 1;
+    }
+  }
+  std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
+  if (silence) {
+    // No decoder: the check alone, fast enough to try many values.
+    std::printf("file\tclass\texpected\troom\tframes\tspeech_frames\tmovement\traise\tsilent\tus\trules\n");
+    std::string error;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f = Split(line, '\t');
+      std::vector<int16_t> samples;
+      if (f.size() < 4 || !asr::ReadWaveMono(f[0], asr::PsRecogniser::kRate, &samples, &error)) continue;
+      const int room = f.size() > 5 && useRoom != 0 ? std::atoi(f[5].c_str()) : 0;
+      auto start = std::chrono::steady_clock::now();
+      const asr::TakeBands bands = asr::ReadBands(samples, asr::PsRecogniser::kRate);
+      const asr::SpeechFinding found = asr::JudgeSpeech(bands, room, rule);
+      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      std::string others;
+      for (const asr::SpeechRule& r : rules) others += asr::JudgeSpeech(bands, room, r).silent ? '1' : '0';
+      std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%.2f\t%.1f\t%d\t%.0f\t%s\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+                  room, found.frames, found.speechFrames, found.movement, found.raise, found.silent ? 1 : 0, us,
+                  others.c_str());
+    }
+    return 0;
   }
   std::string error;
   // VLS_ASRCALIB_DECODER: the decoders' settings to try, "-name value ...".
@@ -90,15 +139,6 @@ int main(int argc, char** argv) {
     std::istringstream beams(v);
     for (double& b : ps->Tuning().replyBeams) beams >> b;
   }
-  std::ifstream file;
-  if (argc > 1) {
-    file.open(argv[1]);
-    if (!file) {
-      std::fprintf(stderr, "asrcalib: cannot read %s\n", argv[1]);
-      return 1;
-    }
-  }
-  std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
   std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\taligned\n");
   std::string line;
   while (std::getline(in, line)) {
@@ -110,7 +150,8 @@ int main(int argc, char** argv) {
       continue;
     }
     // The engine's own order: silence on the take as recorded, then the front's trim and gain.
-    const bool silent = !raw && asr::IsSilentTake(samples, asr::PsRecogniser::kRate, 0);
+    const int room = f.size() > 5 && useRoom != 0 ? std::atoi(f[5].c_str()) : 0;
+    const bool silent = !raw && asr::FindSpeech(samples, asr::PsRecogniser::kRate, room, rule).silent;
     if (silent) {
       std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\t0\n", f[0].c_str(),
                   f[1].c_str(), f[2].c_str());

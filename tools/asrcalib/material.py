@@ -316,3 +316,260 @@ def make_trainer(folder, seed, held):
         for level in (0.003, 0.03):
             line(m.room(kind, level), "noise", 0, rng.choice(sentences))
     return lines
+
+
+# ---- The classroom: the demo course's replies said by every voice the machine has, in steady room
+# noise at several signal-to-noise ratios, the noise running before, during and after the speech;
+# the same noises alone; quiet rooms.
+
+DEMO = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets",
+                    "democourse")
+
+
+def demo_grammars():
+    """The demo course's dialogue as the engine listens to it: for each question, the first
+    locution of every reply (step 1), then each later locution of a reply alone (steps 2 on).
+    Returns (question number, [alternatives]) in order."""
+    out = []
+    questions = []
+    for line in open(os.path.join(DEMO, "course.txt"), encoding="utf-8"):
+        w = line.strip()
+        if w.startswith("question "):
+            questions.append([])
+        elif w.startswith("answer "):
+            questions[-1].append([])
+        elif w.startswith("locution "):
+            questions[-1][-1].append(w[len("locution "):])
+    for q, replies in enumerate(questions, 1):
+        out.append((q, [r[0] for r in replies]))
+        for r in replies:
+            for later in r[1:]:
+                out.append((q, [later]))
+    return out
+
+
+def demo_words():
+    """The demo course's single words as the engine listens to them: the trainer's words (each
+    alone) and the exercise pages' words (each alternative of a recognised exercise, and each word
+    of the other exercises alone). Returns lists of alternatives."""
+    import glob
+    import re
+    alone, groups = [], []
+    for path in sorted(glob.glob(os.path.join(DEMO, "pron", "*.enf")) + glob.glob(os.path.join(DEMO, "exercises",
+                                                                                                  "*.enf"))):
+        blocks = re.split(r"^\{\d+\}\s*$", open(path, encoding="utf-8").read(), flags=re.M)
+        for b in blocks:
+            reco = re.search(r"^RECO=1", b, re.M) is not None
+            words = [m.group(2).replace("_", "").strip() for m in re.finditer(r"^(WORD|PART|DEST|SRC)\d+=(.*)$", b, re.M)]
+            words = [x for x in words if re.fullmatch(r"[A-Za-z]+", x)]
+            if reco and len(words) > 1:
+                groups.append(words)
+            else:
+                alone += [[x] for x in words]
+    seen, single = set(), []
+    for a in alone:
+        if a[0].lower() not in seen:
+            seen.add(a[0].lower())
+            single.append(a)
+    return groups, single
+
+
+# espeak-ng's English voices; its variants that speak as a person does (the rest: whispers, robots,
+# a croak and a test voice); other languages' voices reading English; flite's voices (not awb_time,
+# which says only the time of day).
+ROOM_VOICES = (["en-us", "en-gb", "en-gb-scotland", "en-029"],
+               ["en-gb-x-rp", "en-us-nyc", "en-gb-x-gbclan", "en-gb-x-gbcwmd"])
+NOT_A_PERSON = {"whisper", "whisperf", "robosoft", "robosoft2", "robosoft3", "robosoft4", "robosoft5", "robosoft6",
+                "robosoft7", "robosoft8", "UniRobot", "anikaRobot", "Demonic", "croak", "fast", "announcer",
+                "Mr serious"}
+ROOM_ACCENTS = (["de", "nl", "pl", "sv"], ["fr", "es", "it", "pt"])
+ROOM_FLITE = (["flite:kal", "flite:awb"], ["flite:slt", "flite:rms", "flite:kal16"])
+ROOM_SNRS = (20, 15, 10)
+# The speech's level: its active frames' RMS, dB under full scale.
+ROOM_SPEECH_DB = (-18, -24, -30)
+
+
+def espeak_variants():
+    folder = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
+    path = folder[folder.find("Data at: ") + 9:].strip() if "Data at: " in folder else ""
+    names = sorted(os.listdir(os.path.join(path, "voices", "!v"))) if path else []
+    names = [n for n in names if n not in NOT_A_PERSON]
+    return names[0::2], names[1::2]
+
+
+def frames_rms(a, size=320):
+    return [math.sqrt(sum(float(v) * v for v in a[i:i + size]) / size) for i in range(0, len(a) - size + 1, size)]
+
+
+def active_rms(a):
+    """The speech's level: the RMS of its frames within 25 dB of the loudest."""
+    f = frames_rms(a)
+    if not f:
+        return rms(a)
+    top = max(f)
+    loud = [x for x in f if x > top / 17.8]
+    return math.sqrt(sum(x * x for x in loud) / len(loud))
+
+
+def room_level(a, frames=5):
+    """The room's level as the program reads it before a take (GetNoiseLevel: the quietest of
+    `frames` 20 ms frames, each its loudest value after a first difference)."""
+    best = None
+    for f in range(min(frames, len(a) // 320)):
+        peak = max(abs(a[k] - int(a[k - 1] * 15 / 16)) for k in range(max(1, f * 320), (f + 1) * 320))
+        best = peak if best is None else min(best, peak)
+    return max(1, min(32767, best or 0))
+
+
+class Room:
+    """Noise of one kind, cut from a long stretch at a drawn offset (sox -R gives every stretch of one
+    length the same noise), at an RMS level."""
+
+    def __init__(self, folder, rng, hum_hz):
+        self.folder, self.rng, self.hum_hz = folder, rng, hum_hz
+
+    def noise(self, kind, seconds, level):
+        path = os.path.join(self.folder, "noise.tmp.wav")
+        offset = self.rng.uniform(0, 20)
+        dur = "%.3f" % (offset + seconds)
+        if kind == "hum":
+            # Mains hum: its fundamental and five harmonics, at a drawn phase (the offset).
+            amps = [1.0, 0.5, 0.7, 0.25, 0.3, 0.12]
+            synth = ["synth", dur] + sum((["sine", str(self.hum_hz * (i + 1))] for i in range(len(amps))), [])
+            mix = ",".join("%dv%.2f" % (i + 1, a) for i, a in enumerate(amps))
+            subprocess.run(["sox", "-R", "-n", "-r", "16000", "-c", str(len(amps)), "-b", "16", path + ".6.wav"] + synth,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            cmd = ["sox", "-R", path + ".6.wav", "-c", "1", path, "remix", mix]
+        else:
+            cmd = ["sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", path, "synth", dur, kind]
+        subprocess.run(cmd + ["trim", "%.3f" % offset, "%.3f" % seconds], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        a = read_wave(path)
+        os.remove(path)
+        if os.path.exists(path + ".6.wav"):
+            os.remove(path + ".6.wav")
+        k = level * 32767 / max(1.0, rms(a))
+        return array.array("h", (max(-32768, min(32767, int(v * k))) for v in a))
+
+
+def make_room(folder, seed, held, hard=False):
+    """The classroom material of one part (fit or held-out): each reply and word of its half of the
+    demo course said in a quiet room and in each noise at each ratio, noise alone at the levels of
+    those takes and beyond, and quiet rooms. Manifest lines as make's, with the noise kind and the
+    room's level (as the program measures it before the take) after them. With `hard`, for fitting
+    the silence check with a margin: the same replies at 5 and 0 dB, and noise alone whose level
+    swells and ebbs by 3 dB every few seconds, as traffic or a fan does."""
+    m = Maker(folder, seed)
+    rng = m.rng
+    part = 1 if held else 0
+    room = Room(folder, rng, 60 if held else 50)
+    voices = ROOM_VOICES[part]
+    variants = [""] + ["+" + v for v in espeak_variants()[part]]
+    accents, flites = ROOM_ACCENTS[part], ROOM_FLITE[part]
+    # Every voice in turn, so that each is heard.
+    speakers = [v + x for v in voices for x in variants] + accents + flites
+    rng.shuffle(speakers)
+    turn = [0]
+
+    def speaker():
+        v = speakers[turn[0] % len(speakers)]
+        turn[0] += 1
+        if v.startswith("flite:"):
+            return v, rng.randint(140, 200), 50
+        return v, rng.randint(130, 190), rng.randint(30, 70)
+
+    # Odd questions held out, even ones fitted on.
+    grammars = [alts for q, alts in demo_grammars() if q % 2 == (1 if held else 0)]
+    groups, single = demo_words()
+    groups = groups[part::2]
+    single = single[part::2]
+    lines = []
+
+    def line(path, cls, expected, alts, kind="", level=0):
+        lines.append("%s\t%s\t%d\t%s\t-1\t%d\t%s" % (path, cls, expected, "|".join(alts), level, kind))
+
+    def take(text, cls, expected, alts, kind=None, snr=None):
+        voice, speed, pitch = speaker()
+        path = m.say(text, voice, speed, pitch, gain=1.0, noise=0, effect=[])
+        speech = read_wave(path)
+        # The speech at a drawn level, with the room's noise before (0.3 to 1 s), under and after it
+        # (0.5 to 1 s, as a microphone take ends after a second of quiet).
+        target = 32767 * 10 ** (rng.choice(ROOM_SPEECH_DB) / 20.0)
+        g = target / max(1.0, active_rms(speech))
+        before, after = int(16000 * rng.uniform(0.3, 1.0)), int(16000 * rng.uniform(0.5, 1.0))
+        body = array.array("h", [0] * before) + array.array("h", (max(-32768, min(32767, int(v * g))) for v in speech)) \
+            + array.array("h", [0] * after)
+        level = 0
+        if kind:
+            n = room.noise(kind, len(body) / 16000.0 + 0.2, target / 32767 / 10 ** (snr / 20.0))
+            level = room_level(n)
+            n = n[3200:3200 + len(body)]
+            body = array.array("h", (max(-32768, min(32767, a + b)) for a, b in zip(body, n)))
+        write_wave(path, body)
+        line(path, cls, expected, alts, kind or "", level)
+
+    def conditions(text, expected, alts):
+        if hard:
+            for snr in (5, 0):
+                for kind in ROOM_NOISES:
+                    take(text, "right%d" % snr, expected, alts, kind, snr)
+            return
+        take(text, "right", expected, alts)
+        for snr in ROOM_SNRS:
+            for kind in ROOM_NOISES:
+                take(text, "right%d" % snr, expected, alts, kind, snr)
+
+    for alts in grammars:
+        for i, text in enumerate(alts):
+            conditions(text, i + 1, alts)
+    for alts in groups:
+        for i, word in enumerate(alts):
+            conditions(word, i + 1, alts)
+    for alts in single:
+        conditions(alts[0], 1, alts)
+    if hard:
+        for kind in ROOM_NOISES:
+            for level in sorted({10 ** ((s - r) / 20.0) for s in ROOM_SPEECH_DB for r in (5, 0)} | {0.003, 0.03, 0.1}):
+                m.count += 1
+                out = os.path.join(folder, "t%05d.wav" % m.count)
+                n = room.noise(kind, rng.uniform(2.0, 5.0) + 0.2, level)
+                rate, phase = rng.uniform(0.2, 0.5), rng.uniform(0, 2 * math.pi)
+                n = array.array("h", (max(-32768, min(32767, int(v * (1 + 0.41 * math.sin(
+                    2 * math.pi * rate * i / 16000.0 + phase))))) for i, v in enumerate(n)))
+                write_wave(out, n[3200:])
+                line(out, "noise", 0, rng.choice(grammars + groups + single), kind + "-swell", room_level(n))
+            # A fan switched on during the take: the noise 10 to 20 dB louder from a drawn moment.
+            for level in (0.001, 0.003, 0.01):
+                m.count += 1
+                out = os.path.join(folder, "t%05d.wav" % m.count)
+                n = room.noise(kind, rng.uniform(2.0, 5.0) + 0.2, level)
+                at, k = rng.randrange(len(n) // 4, 3 * len(n) // 4), 10 ** (rng.uniform(10, 20) / 20.0)
+                n = array.array("h", (max(-32768, min(32767, int(v * (k if i >= at else 1)))) for i, v in enumerate(n)))
+                write_wave(out, n[3200:])
+                line(out, "noise", 0, rng.choice(grammars + groups + single), kind + "-onset", room_level(n))
+        return lines
+    # Impostors, in a quiet room or a noise: another reply of the course (of the other part), or
+    # another word.
+    other_texts = [t for q, alts in demo_grammars() if q % 2 != (1 if held else 0) for t in alts]
+    other_words = [a[0] for a in demo_words()[1][1 - part::2]] + OTHER_WORDS
+    for alts in grammars + groups + single:
+        pool = other_words if len(" ".join(alts).split()) <= len(alts) else other_texts
+        text = rng.choice([t for t in pool if t not in alts])
+        snr = rng.choice((None,) + ROOM_SNRS)
+        take(text, "other", 0, alts, rng.choice(ROOM_NOISES) if snr else None, snr)
+    # Noise alone, nobody speaking: at the levels of the takes above, and from a quiet room to a
+    # loud one.
+    everything = grammars + groups + single
+    levels = sorted({10 ** ((s - r) / 20.0) for s in ROOM_SPEECH_DB for r in ROOM_SNRS} | {0.003, 0.01, 0.03, 0.08})
+    for kind in ROOM_NOISES:
+        for level in levels:
+            m.count += 1
+            out = os.path.join(folder, "t%05d.wav" % m.count)
+            n = room.noise(kind, rng.uniform(1.5, 4.0) + 0.2, level)
+            write_wave(out, n[3200:])
+            line(out, "noise", 0, rng.choice(everything), kind, room_level(n))
+    # Quiet rooms: digital silence and faint hiss.
+    for _ in range(4):
+        line(m.quiet(0), "silence", 0, rng.choice(everything))
+        line(m.quiet(rng.choice([0.001, 0.002, 0.004])), "silence", 0, rng.choice(everything))
+    return lines
