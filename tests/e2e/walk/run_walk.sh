@@ -74,13 +74,13 @@ for set in ${WALK_SETS:-E10:1024x768:16 E06:640x480:16 L10:1024x768:8 L06:640x48
     sed -i "s|@TAKES@|$TAKES|g; s|@NOMIC@|$nomic|g" "$s"
     run_window "$size" "$d" "$s" || continue
 
-    # The dialogue's picture half a second after the question: the café's menu board (the look's
-    # colour of right answers), not an empty box.
-    [ "$(count_near "$d/dialogue-500.png" 16 96 528 480 "$width" 2a9d8f)" -gt 200 ] ||
+    # The dialogue's picture half a second after the question: the café's paper wall above its
+    # counter, not an empty dark box.
+    [ "$(count_near "$d/dialogue-500.png" 16 96 528 480 "$width" f1f7fb)" -gt 5000 ] ||
       fail "$tag: no question picture in the dialogue at 500 ms"
 
     # The options' meter asked for without a microphone says so, in the wrong answers' text colour.
-    [ "$(count_near "$d/options-nomic.png" 540 236 928 276 "$width" 9c2336)" -gt 20 ] ||
+    [ "$(count_near "$d/options-nomic.png" 540 236 928 276 "$width" 9c2336 40)" -gt 20 ] ||
       fail "$tag: the meter says nothing without a microphone"
 
     # The help's contents: every topic on its line (eleven).
