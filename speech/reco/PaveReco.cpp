@@ -164,7 +164,8 @@ void CPaveReco::Detacher() {
 
 void CPaveReco::SetEtat(int etat) {
   if (!VueVivante()) return;
-  if (etat == kTraitement) m_bMessage = m_bMessageRouge = false;
+  // A new take (recording, then processing) ends the message that stood for the last one.
+  if (etat == kEnregistrement || etat == kTraitement) m_bMessage = m_bMessageRouge = false;
   Colorer(0, m_bRetour ? kGris : kNoir);
   Colorer(1, kNoir);
   Colorer(2, m_bMessage && m_bMessageRouge ? kRouge : kNoir);

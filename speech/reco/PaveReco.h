@@ -69,8 +69,8 @@ class CPaveReco : public ui::Window {
   // The text of the third line (the processing text or the message).
   const std::string& GetTexteMessage() const { return m_strMessage; }
   bool IsMessageColore() const { return m_couleurs[2] == kRouge; }
-  // A message stands on the third line, with its light, whatever step the panel shows meanwhile
-  // (until processing or a note takes the line).
+  // A message stands on the third line, with its light, whatever step the panel shows meanwhile,
+  // until a new take is recorded or a note takes the line.
   bool IsMessageMontre() const { return m_bMessage; }
   // Whether the step light is lit (it goes dark and lit in turn while recording).
   bool IsMarqueVisible() const { return m_bMarque; }

@@ -272,9 +272,11 @@ TEST_P(PaveTest, AMessageInReturnModeGoesBackToListeningInHalfASecond) {
   EXPECT_EQ(Lumiere(img, CPaveReco::kPlaceMessage), Teinte::Refus);
   EXPECT_EQ(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
   EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Noir), 0);
-  // Processing takes the line back.
-  pave.SetEtat(CPaveReco::kTraitement);
+  // A new take ends it; processing takes the line back.
+  pave.SetEtat(CPaveReco::kEnregistrement);
   EXPECT_FALSE(pave.IsMessageMontre());
+  EXPECT_EQ(Lumiere(Image(), CPaveReco::kPlaceMessage), Teinte::Blanc);
+  pave.SetEtat(CPaveReco::kTraitement);
   EXPECT_EQ(Lumiere(Image(), CPaveReco::kPlaceMessage), Teinte::Soleil);
 }
 
