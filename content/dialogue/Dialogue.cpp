@@ -374,7 +374,10 @@ void CDialogue::AfficherQuestion() {
   EnregistrerQuestion();
   m_pSonQuestion.reset();
   std::string son = c->GetFichierQuestion(m_nQuestion);
-  if (!son.empty() && ChercherFichierSon(son)) {
+  const bool sonTrouve = !son.empty() && ChercherFichierSon(son);
+  // A missing sound is no error (the question goes straight to listening); a tester is told.
+  if (!sonTrouve && !son.empty()) MessageTest(son + ": missing");
+  if (sonTrouve) {
     m_pSonQuestion = std::make_unique<CSound>(son);
     if (!m_pSonQuestion->IsValide()) {
       m_pSonQuestion.reset();
@@ -393,7 +396,9 @@ void CDialogue::AfficherQuestion() {
     if (!m_pVideo) {
       if (m_pSonQuestion) {
         if (!ChargerImage()) {
-          // A question without a picture keeps the frame but not the last question's picture.
+          // A question without a picture keeps the frame but not the last question's picture:
+          // the screen's background shows in its place, with no frame.
+          if (!m_strImageCherchee.empty()) MessageTest(m_strImageCherchee + ": missing");
           SupprimerSprite(kSpriteImage);
           m_bImage = false;
           InvaliderTout();
@@ -1388,8 +1393,10 @@ bool CDialogue::ChargerImage() {
   if (!c || m_nQuestion < 1) return false;
   char nom[32];
   std::snprintf(nom, sizeof nom, "image\\%03d_%s", m_nQuestion, IsGrandEcran() ? "512" : "320");
-  const std::string fichier = gfx::AnyDecoder::LookForFile(base::JoinPath(c->GetDossierCours(), nom));
+  m_strImageCherchee = base::JoinPath(c->GetDossierCours(), nom);
+  const std::string fichier = gfx::AnyDecoder::LookForFile(m_strImageCherchee);
   if (fichier.empty() || !base::FileExists(fichier)) return false;
+  m_strImageCherchee.clear();
   auto sprite = std::make_unique<CSprite>(kSpriteImage);
   try {
     sprite->ChargerFichier(fichier, true);

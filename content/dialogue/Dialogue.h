@@ -252,6 +252,7 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   Marges m_marges, m_colonneBoutons;
   std::string m_strFichierSkin;
   std::string m_strFichierImage;
+  std::string m_strImageCherchee;  // the picture last looked for and not found
   bool m_bImage = false;
   bool m_bPaveAttache = false;
   bool m_bMenuExercices = false;

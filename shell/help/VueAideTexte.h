@@ -58,6 +58,12 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   // The list line at a client point, -1 for none.
   int LigneAuPoint(gfx::Point p) const;
   gfx::Rect RectLigne(int ligne) const;
+  int GetPremiereLigne() const { return m_nPremier; }
+  int LignesVisibles() const;
+  // The scroll bar beside a list longer than its place (empty otherwise), and its handle.
+  bool IsDefilable() const;
+  gfx::Rect RectBarre() const;
+  gfx::Rect RectCurseurBarre() const;
   // Types one character (code page byte string) into the search, or removes the last (Back).
   void Taper(const std::string& caractere);
   void Effacer();
@@ -79,7 +85,7 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   void ChoisirLigne(int ligne);
   gfx::Rect ZoneListe() const;
   int HauteurLigne() const;
-  int LignesVisibles() const;
+  int LargeurBarre() const;
   void AjusterBoutons();
   const CFichierAide* Fichier() const;
 

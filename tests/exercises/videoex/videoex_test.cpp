@@ -337,6 +337,36 @@ TEST_F(VideoExTest, TheMouseOnASummaryRowOpensItsQuestion) {
   }
 }
 
+// The longest question sets the summary's font: its text filled the cell and touched the status
+// icon beside it.
+TEST_F(VideoExTest, EachSummaryRowKeepsItsTextClearOfItsStatusIcon) {
+  Fichier("{001}\n[Type8]\nTEXT=Which drink does the woman order\nGOOD1=A coffee\nBAD1=A tea\n"
+          "{002}\n[Type8]\nTEXT=Where are they?\nGOOD1=In a cafe\nBAD1=On a train\n");
+  CVueVideoEx* v = Ouvrir();
+  Commande(CVueVideoEx::kCmdSynthese);
+  ASSERT_TRUE(v->IsSynthese());
+  for (int a = 1; a <= 2; ++a) {
+    SCOPED_TRACE(a);
+    CFenTexte* f = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleTexteSynthese + a - 1));
+    ASSERT_NE(f, nullptr);
+    const gfx::Rect place = f->GetRectInParent();
+    int fin = 0;
+    for (const auto& ligne : f->GetTexte().GetLignes())
+      for (const auto& mot : ligne.mots) fin = std::max(fin, mot.x + mot.largeur);
+    ASSERT_GT(fin, 0);
+    const CSprite* icone = nullptr;
+    for (const CSprite* s : v->GetListeSprite().GetSprites())
+      if (s->GetRect(false).top == place.top && s->GetRect(false).left >= place.left) icone = s;
+    ASSERT_NE(icone, nullptr);
+    EXPECT_GE(icone->GetRect(false).left - (place.left + fin), 4);
+    // Its number stands in its box (at 19 points it was higher than the row and not drawn).
+    CFenTexte* numero = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleNumero + a - 1));
+    ASSERT_NE(numero, nullptr);
+    EXPECT_FALSE(numero->GetTexte().GetLignes().empty());
+    EXPECT_LE(numero->GetPolice().GetHauteur(), numero->GetRectInParent().Height());
+  }
+}
+
 TEST_F(VideoExTest, TimeRunningOutShowsEverySolutionAndTheSummary) {
   Fichier(kQuestions);
   CVueVideoEx* v = Ouvrir();
