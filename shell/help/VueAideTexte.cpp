@@ -59,6 +59,7 @@ std::string CVueAideTexte::GetTitre() { return ChargerChaine(kTitre); }
 
 bool CVueAideTexte::Activer() {
   CVueSprite::Activer();
+  m_bQuitte = false;
   if (!m_rtf.IsCreated()) {
     m_rtf.Creer({0, 0, 0, 0}, this, kIdRtf);
     m_rtf.SetFond(kBlanc);
@@ -306,7 +307,6 @@ void CVueAideTexte::OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) {
     case ui::VK_UP: if (liste) ChoisirLigne(m_nChoix - 1); return;
     case ui::VK_DOWN: if (liste) ChoisirLigne(m_nChoix + 1); return;
     case ui::VK_RETURN: if (liste) OuvrirLigne(std::max(0, m_nChoix)); return;
-    case ui::VK_BACK: Effacer(); return;
     case ui::VK_HOME:
     case ui::VK_END:
       if (m_rtf.IsWindowVisible()) m_rtf.SendMessage(ui::WM_KEYDOWN, vk, 0);
@@ -314,6 +314,21 @@ void CVueAideTexte::OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) {
       return;
     default: CVueSprite::OnKeyDown(vk, repeat, flags);
   }
+}
+
+bool CVueAideTexte::PreTranslateMessage(ui::MSG* msg) {
+  const bool echap = msg->wParam == ui::WPARAM(ui::VK_ESCAPE), retour = msg->wParam == ui::WPARAM(ui::VK_BACK);
+  if (msg->message == ui::WM_KEYDOWN && (echap || retour)) {
+    if (retour && m_demande.mode == DemandeAide::kMotsCles && !m_strRecherche.empty()) {
+      Effacer();
+    } else if (!m_bQuitte) {
+      // Once: a held key repeats, and a second back would leave the screen before this one too.
+      m_bQuitte = true;
+      PosterCommande(kQuitter);
+    }
+    return true;
+  }
+  return CVueSprite::PreTranslateMessage(msg);
 }
 
 void CVueAideTexte::OnChar(ui::UINT ch, ui::UINT, ui::UINT) {

@@ -311,6 +311,43 @@ TEST_P(EcransAide, TheContentsShowEveryTopicAndALongerListScrolls) {
   EXPECT_GT(Encre(Ecran(), v.RectLigne(mots - 1)), 20);
 }
 
+TEST_P(EcransAide, EscapeAndBackLeaveTheViewer) {
+  struct Cas {
+    const char* quoi;
+    int touche;
+    bool recherche;  // a keyword search typed first
+    bool corps;      // the focus in the topic's body
+  };
+  const Cas cas[] = {{"Escape", ui::VK_ESCAPE, false, false},
+                     {"Escape while searching", ui::VK_ESCAPE, true, false},
+                     {"Back", ui::VK_BACK, false, false},
+                     {"Back in the body", ui::VK_BACK, false, true},
+                     {"Back while searching", ui::VK_BACK, true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    ASSERT_TRUE(service->Aide(2000, HELP_CONTEXT));
+    CVueAideTexte& v = Ouvrir<CVueAideTexte>();
+    if (c.recherche) {
+      v.Montrer({DemandeAide::kMotsCles, 0});
+      desk->ProcessPending();
+      Taper("MI");
+    }
+    if (c.corps) const_cast<CFenRtf&>(v.GetCorps()).SetFocus();
+    cadre.commandes.clear();
+    Touche(c.touche);
+    Touche(c.touche);  // a second press, or a key held down, leaves once
+    if (c.recherche && c.touche == ui::VK_BACK) {
+      // Back takes the search back first, a character at a time.
+      EXPECT_TRUE(cadre.commandes.empty());
+      EXPECT_EQ(v.GetRecherche(), "");
+      Touche(c.touche);
+    }
+    EXPECT_EQ(cadre.commandes, std::vector<unsigned>{unsigned(CVueAideTexte::kQuitter)});
+    EXPECT_TRUE(v.Desactiver());
+    vue.reset();
+  }
+}
+
 TEST_P(EcransAide, TheViewerKeepsItsPageInTheHistory) {
   ASSERT_TRUE(service->Aide(1605, HELP_CONTEXT));
   CVueAideTexte& v = Ouvrir<CVueAideTexte>();

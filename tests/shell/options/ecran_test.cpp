@@ -265,23 +265,48 @@ TEST_P(EcranOptionsTest, WithoutAMicrophoneTheMeterSaysSo) {
 }
 
 TEST_P(EcranOptionsTest, CancelPutsBackWhatTheScreenFound) {
+  // By the cancel button's command and by Escape, held down or not.
+  for (int touches : {0, 1, 3}) {
+    SCOPED_TRACE(touches);
+    prefs.SetInt("MAIN", "VoiceSpeed", 7);
+    prefs.SetInt("EXERCISES", "DictationMode", 0);
+    CVueOptions& v = OuvrirEcran();
+    CliquerLigne(32, 152);
+    ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
+    CliquerEcran(400 + 160, 88 + 24);
+    ASSERT_EQ(v.GetOngletCourant(), 1);
+    CliquerLigne(32, 320);
+    ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
+    principale.commandes.clear();
+    if (touches == 0) {
+      ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+    } else {
+      for (int i = 0; i < touches; ++i) head->KeyDown(ui::VK_ESCAPE);
+      head->KeyUp(ui::VK_ESCAPE);
+    }
+    desk->ProcessPending();
+    EXPECT_EQ(principale.commandes, std::vector<int>{int(CVueOptions::kRetour)}) << "back once";
+    v.Arreter();
+    v.Desactiver();
+    EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
+    EXPECT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 0);
+    vue.reset();
+  }
+}
+
+TEST_P(EcranOptionsTest, ReturnValidatesWhatWasChanged) {
   prefs.SetInt("MAIN", "VoiceSpeed", 7);
-  prefs.SetInt("EXERCISES", "DictationMode", 0);
   CVueOptions& v = OuvrirEcran();
   CliquerLigne(32, 152);
   ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
-  CliquerEcran(400 + 160, 88 + 24);
-  ASSERT_EQ(v.GetOngletCourant(), 1);
-  CliquerLigne(32, 320);
-  ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
   principale.commandes.clear();
-  ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+  head->Key(ui::VK_RETURN);
   desk->ProcessPending();
   EXPECT_EQ(principale.commandes, std::vector<int>{int(CVueOptions::kRetour)});
+  EXPECT_TRUE(v.IsEcritureEnSortant());
   v.Arreter();
   v.Desactiver();
-  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
-  EXPECT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 0);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
 }
 
 TEST_P(EcranOptionsTest, TheLockGreysTheRowsOnTheSkin) {
