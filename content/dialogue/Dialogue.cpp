@@ -367,6 +367,7 @@ void CDialogue::AfficherQuestion() {
   m_nReponse = 0;
   m_nPas = 1;
   m_bClicEnAttente = false;
+  m_bReponseParClics = false;
   // Without a microphone the question takes clicks from the start (the panel says so when it
   // would listen).
   if (CRecoAl* r = Reco(); r && !m_bRevue) m_bSansMicro = !r->ChercherMicro();
@@ -498,7 +499,7 @@ void CDialogue::Ecouter() {
     return;
   }
   // A microphone is looked for while no reply has been clicked; one found listens.
-  if (CRecoAl* r = Reco(); r && !m_bRevue && m_nReponse == 0 && !m_bClicEnAttente) {
+  if (CRecoAl* r = Reco(); r && MicroCherche()) {
     const bool avant = m_bSansMicro;
     m_bSansMicro = !r->ChercherMicro();
     if (m_bSansMicro) SansMicro();
@@ -516,7 +517,7 @@ void CDialogue::Ecouter() {
       TraiterReponse();
       return;
     }
-    if (m_bSansMicro && m_nReponse == 0) ArmerTimer(kTimerReprise, kDelaiMicro);
+    if (m_bSansMicro && MicroCherche()) ArmerTimer(kTimerReprise, kDelaiMicro);
     return;
   }
   if (PreparerReco()) LancerEcoute(true);
@@ -831,7 +832,7 @@ void CDialogue::OnTimer(ui::UINT id) {
       if (m_nActivite != kEcoute || m_nPause != kEnMarche) return;
       if (m_bSansMicro) {
         // A microphone found again listens, unless the learner has begun a reply by clicks.
-        if (m_nReponse != 0) return;
+        if (!MicroCherche()) return;
         if (CRecoAl* r = Reco(); !r || !r->ChercherMicro()) {
           ArmerTimer(kTimerReprise, kDelaiMicro);
           return;
@@ -1059,6 +1060,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
     for (size_t j = 0; j < m_locutions.size() && j < m_places.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
       m_nReponse = m_places[j].reponse;
+      m_bReponseParClics = true;
       m_bClicEnAttente = true;
       PlacerReponses();
       Repeindre();
@@ -1071,6 +1073,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
       const Locution& place = m_places[j];
       if (m_nReponse == 0 || (place.reponse == m_nReponse && place.locution == m_nPas)) {
         m_nReponse = place.reponse;
+        m_bReponseParClics = true;
         TraiterReponse();
         return;
       }

@@ -99,7 +99,7 @@ run_window() {  # run_window DIR SIZE SCRIPT: the program in a window, its statu
   timeout 300 "$BIN/VLS" --script "$3" >"$2/out.txt" 2>"$2/err.txt"
   local rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$(basename "$2") exited $rc: $(tail -3 "$2/out.txt" "$2/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$2") exited $rc: $(tail -n 3 "$2/out.txt" "$2/err.txt")"
 }
 
 for set in E10:1024x768:16 L06:640x480:8; do
@@ -251,7 +251,7 @@ for panne in full readonly; do
     timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
   fi
   rc=$?
-  [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -3 "$u/err.txt")"
+  [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -n 3 "$u/err.txt")"
   if [ $panne = full ]; then
     grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
   else
