@@ -181,10 +181,17 @@ std::string CSetupApp::ChargerDllLangue() {
   std::string code = ThePreferences().GetStudentLang();
   if (code.empty()) code = "ANG";
   std::string voulu = dossier + code + "45.LAN";
-  std::string chemin = FichierExiste(voulu) ? voulu : std::string();
-  if (chemin.empty()) {
-    auto trouves = base::ListMatching(dossier, "???45.LAN");
-    if (!trouves.empty()) chemin = dossier + trouves.front();
+  // The start folder's library (the medium's), else the one beside this program: started from
+  // a menu or another folder, Setup still speaks whole texts.
+  std::string chemin;
+  for (const std::string& d : {dossier, base::ProgramDir()}) {
+    if (FichierExiste(d + code + "45.LAN")) {
+      chemin = d + code + "45.LAN";
+    } else {
+      auto trouves = base::ListMatching(d, "???45.LAN");
+      if (!trouves.empty()) chemin = d + trouves.front();
+    }
+    if (!chemin.empty()) break;
   }
   if (chemin.empty() || !FichierExiste(chemin)) {
     AfficherMessage("Cannot find " + voulu);

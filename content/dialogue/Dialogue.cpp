@@ -381,6 +381,7 @@ void CDialogue::AfficherQuestion() {
     m_pSonQuestion = std::make_unique<CSound>(son);
     if (!m_pSonQuestion->IsValide()) {
       m_pSonQuestion.reset();
+      MessageTest("Question " + std::to_string(m_nQuestion) + ": its sound cannot be read (" + son + "), the dialogue ends.");
       Degeler();
       Quitter();
       return;
@@ -404,6 +405,9 @@ void CDialogue::AfficherQuestion() {
           InvaliderTout();
         }
       } else {
+        // Testers learn why the dialogue left at once.
+        MessageTest("Question " + std::to_string(m_nQuestion) + ": no sound and no video (" +
+                    (son.empty() ? c->GetFichierQuestion(m_nQuestion) : son) + "), the dialogue ends.");
         Degeler();
         Quitter();
         return;

@@ -5,6 +5,7 @@
 
 #include "content/video/EntreeVideo.h"
 #include "coursedata/config/Configuration.h"
+#include "coursedata/files/SystemUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Desktop.h"
@@ -124,6 +125,8 @@ void CXMFilm::GetErreur(std::string& texte) {
 }
 
 int CXMFilm::Jouer(int mode, bool repeter) {
+  // With "wait_out", the film's sound waits a moment for the sound device (a sound ending).
+  AttendreWaveOut(500, 22050, 2);
   if (!m_film.IsOpen()) return Enregistrer(kErreurVideoFermee);
   m_bRepeter = repeter;
   SetModeAffichage(mode);

@@ -1,7 +1,10 @@
 // Loading, resetting and identity of a course file.
 #include "coursedata/course/CourseIndex.h"
 
+#include <sys/file.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -206,14 +209,19 @@ bool CourseIndex::LireEntete(const std::string& chemin) {
 
 size_t CourseIndex::Charger() {
   Reinitialiser(false);
+  m_bEchecPartage = false;
   base::Bytes data;
   try {
     base::File f(base::ResolvePath(m_chemin), base::File::modeRead);
+    // A writer holds the file: read it once it has done.
+    if (::flock(f.Descriptor(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+      base::FileException::Throw(base::FileException::sharingViolation, m_chemin, EWOULDBLOCK);
     uint64_t longueur = f.GetLength();
     if (longueur < kHeaderSize + kTrailerSize || longueur > kTailleMaxFichier) return 0;
     data.resize(size_t(longueur));
     f.ReadExact(data.data(), data.size());
-  } catch (const base::FileException&) {
+  } catch (const base::FileException& e) {
+    m_bEchecPartage = e.m_cause == base::FileException::sharingViolation || e.m_cause == base::FileException::lockViolation;
     Reinitialiser(false);
     return 0;
   }

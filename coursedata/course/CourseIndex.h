@@ -55,7 +55,11 @@ class CourseIndex {
   void SetChemin(const std::string& chemin);
   const std::string& GetChemin() const { return m_chemin; }
   // Loads the whole file; the number of bytes read, 0 on any failure (the course is then empty).
+  // A file that another program holds (it writes it under an exclusive lock) fails as a sharing
+  // failure, which `IsEchecPartage` tells apart from a damaged or missing file.
   size_t Charger();
+  // Whether the last Charger failed because the file was held (worth trying again soon).
+  bool IsEchecPartage() const { return m_bEchecPartage; }
   // Loads a course file image already in memory (the path stays as set); as Charger.
   size_t ChargerDonnees(const uint8_t* donnees, size_t taille);
   // Reads only the header of `chemin`; no tables are loaded and the question count reads 0.
@@ -210,6 +214,7 @@ class CourseIndex {
 
   uint8_t m_entete[256] = {};
   std::string m_chemin;
+  bool m_bEchecPartage = false;
   char m_lecteur = 0;
   std::string m_dossier;
   std::string m_titreCourt;

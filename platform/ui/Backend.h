@@ -16,7 +16,9 @@ namespace ui {
 class Cursor;
 
 struct InputEvent {
-  enum Kind { mouseMove, mouseDown, mouseUp, wheel, keyDown, keyUp, text, composition, quit };
+  // activate: the program's window gained (`active`) or lost the desktop's focus, or was minimised;
+  // displayChange: the screen's mode or the set of screens changed.
+  enum Kind { mouseMove, mouseDown, mouseUp, wheel, keyDown, keyUp, text, composition, quit, activate, displayChange };
   Kind kind = mouseMove;
   gfx::Point pos;    // logical display coordinates (mouse kinds)
   int button = 1;    // 1 left, 2 right, 3 middle
@@ -26,6 +28,7 @@ struct InputEvent {
   std::string utf8;  // text and composition kinds
   int compCursor = -1;  // composition kind: the input method's caret and highlighted length
   int compLength = 0;   // (characters of utf8)
+  bool active = true;   // activate kind
 };
 
 class Backend {
@@ -52,6 +55,8 @@ class Backend {
   virtual void SetTextInputRect(const gfx::Rect& r) { (void)r; }
   // Shows or hides the program's window on the real desktop (while another program has it).
   virtual void ShowDisplay(bool show) { (void)show; }
+  // Brings the program's window in front of the desktop's others and gives it the focus.
+  virtual void RaiseDisplay() {}
   // Moves the pointer to a point of the logical display (the program's own moves).
   virtual void WarpMouse(gfx::Point p) { (void)p; }
   virtual const char* Name() const = 0;

@@ -634,6 +634,13 @@ void Desktop::DeliverMouse(UINT msg, Point screen, WPARAM flags, int wheel) {
   DispatchMsg(m);
 }
 
+void Desktop::SendToTopLevel(UINT msg, WPARAM w, LPARAM l) {
+  std::vector<Hwnd> cadres;
+  for (Window* c : root_->children_) cadres.push_back(c->hwnd_);
+  for (Hwnd h : cadres)
+    if (Window* c = Window::FromHandle(h)) c->SendMessage(msg, w, l);
+}
+
 void Desktop::HandleInput(const InputEvent& e) {
   if (e.kind == InputEvent::keyDown || e.kind == InputEvent::keyUp) {
     const unsigned bit = e.vk == VK_SHIFT ? unsigned(MK_SHIFT) : e.vk == VK_CONTROL ? unsigned(MK_CONTROL) : 0u;
@@ -645,6 +652,15 @@ void Desktop::HandleInput(const InputEvent& e) {
   auto buttonBit = [](int b) -> unsigned { return b == 1 ? MK_LBUTTON : b == 2 ? MK_RBUTTON : MK_MBUTTON; };
   switch (e.kind) {
     case InputEvent::quit: PostQuit(0); break;
+    case InputEvent::activate:
+      // Focus and minimise events come in pairs and repeats: each change is told once.
+      if (e.active == appActive_) break;
+      appActive_ = e.active;
+      SendToTopLevel(WM_ACTIVATEAPP, e.active ? 1 : 0, 0);
+      break;
+    case InputEvent::displayChange:
+      SendToTopLevel(WM_DISPLAYCHANGE, WPARAM(depth_), MAKELPARAM(size_.cx, size_.cy));
+      break;
     case InputEvent::mouseMove:
       mouse_ = e.pos;
       DeliverMouse(WM_MOUSEMOVE, e.pos, buttons_ | mods);

@@ -147,6 +147,10 @@ class Desktop {
   // The program's window on the real desktop: hidden while another program runs in its place,
   // shown again in front.
   void ShowDisplay(bool show) { backend_->ShowDisplay(show); }
+  // The program's window comes in front of the desktop's other windows, with the focus.
+  void RaiseDisplay() { backend_->RaiseDisplay(); }
+  // Whether the program's window has the desktop's focus (as WM_ACTIVATEAPP last said).
+  bool IsAppActive() const { return appActive_; }
   const Cursor* SetCursor(const Cursor* c);
   const Cursor* GetCursor() const { return cursor_; }
   int SetMouseHook(MouseHook hook);  // returns an id for RemoveMouseHook
@@ -169,6 +173,8 @@ class Desktop {
   void Unregister(Window* w);
   void DispatchMsg(MSG& m);
   void HandleInput(const InputEvent& e);
+  // Sends `msg` to every top-level window (a window may go while the others hear it).
+  void SendToTopLevel(UINT msg, WPARAM w, LPARAM l);
   void DeliverMouse(UINT msg, Point screen, WPARAM flags, int wheel = 0);
   bool PaintPass();
   void PaintTree(Window* w);
@@ -197,6 +203,7 @@ class Desktop {
   std::deque<std::shared_ptr<Sent>> sent_;
   bool quit_ = false;
   int quitCode_ = 0;
+  bool appActive_ = true;
 
   std::map<std::pair<Hwnd, UINT>, Timer> timers_;
   Hwnd capture_ = 0, focus_ = 0;

@@ -22,6 +22,8 @@
 #include "screens/vue/BufferView.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/cmdline/Trace.h"
+#include "speech/sound/CSound.h"
+#include "speech/sound/CSoundPlayer.h"
 
 namespace {
 
@@ -124,6 +126,11 @@ SystemHooks CrochetsSysteme(ui::Desktop* bureau, const KestumelCommandLineInfo& 
   h.pointsParPouceVertical = ui::ScreenDotsPerInch(!bureau);
   h.attendreWaveIn = ligne.m_bWaitIn != 0;
   h.attendreWaveOut = ligne.m_bWaitOut != 0;
+  // The output is free once the program's own sound has ended; the recogniser opens the input
+  // itself, so that one is always given.
+  h.formatWaveDisponible = [](bool entree, int rate, int bytesPerSample) {
+    return entree || CSoundPlayer::Global().IsSortieDisponible(rate, bytesPerSample);
+  };
   // The text layer shapes right-to-left scripts (FriBidi) and converts the double-byte code pages.
   h.supportDroiteAGauche = true;
   h.dbcsActif = true;
@@ -162,6 +169,39 @@ int SupprimerHistoriquesOrphelins(const std::string& dossierEtat) {
     if (std::filesystem::remove_all(it->path(), e2) != static_cast<std::uintmax_t>(-1) && !e2) ++supprimes;
   }
   return supprimes;
+}
+
+std::string FichierBip(unsigned icone) {
+  switch (icone) {
+    case 0x10: return "BIPSTOP.WAV";
+    case 0x20: return "BIPQUEST.WAV";
+    case 0x30: return "BIPEXCL.WAV";
+    case 0x40: return "BIPINFO.WAV";
+    default: return {};
+  }
+}
+
+void InstallerBips(const std::string& dossierProgramme) {
+  static std::unique_ptr<CSound> bip;
+  if (dossierProgramme.empty()) {
+    SetBeepHandler(nullptr);
+    if (bip && CSoundPlayer::Global().GetSonCourant() == bip.get()) CSoundPlayer::Global().Arreter();
+    bip.reset();
+    return;
+  }
+  const std::string dossier = AvecSeparateur(dossierProgramme);
+  SetBeepHandler([dossier](unsigned icone) {
+    const std::string nom = FichierBip(icone);
+    CSoundPlayer& lecteur = CSoundPlayer::Global();
+    if (nom.empty() || (lecteur.GetSonCourant() && lecteur.GetSonCourant() != bip.get())) return;
+    const std::string chemin = base::ResolvePath(dossier + nom);
+    if (!base::FileExists(chemin)) return;
+    if (bip && lecteur.GetSonCourant() == bip.get()) lecteur.Arreter();
+    auto son = std::make_unique<CSound>(chemin);
+    if (!son->IsValide()) return;
+    bip = std::move(son);
+    bip->Jouer(false);
+  });
 }
 
 void ExecuterSurInterface(const std::function<void()>& f) {

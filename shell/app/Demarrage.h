@@ -45,6 +45,13 @@ void InstallerCrochetsSysteme(ui::Desktop* bureau, const KestumelCommandLineInfo
 // Answers how many were removed.
 int SupprimerHistoriquesOrphelins(const std::string& dossierEtat);
 
+// The file of the program folder a message box with the icon `icone` (MB_ICONHAND,
+// MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK) sounds; empty for other values.
+std::string FichierBip(unsigned icone);
+// The message boxes' sounds from `dossierProgramme` from now on (played unless a sound of the
+// course plays: a box never cuts a question short); an empty folder silences them.
+void InstallerBips(const std::string& dossierProgramme);
+
 // Runs `f` on the interface thread: at once when called there (or with no display), else sent
 // to it and waited for (the interface thread's loop, a dialog's too, serves it).
 void ExecuterSurInterface(const std::function<void()>& f);

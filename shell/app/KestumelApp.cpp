@@ -448,7 +448,8 @@ bool CKestumelApp::IsCopieLocaleAFaire(const CResumeCours& resume) const {
 void CKestumelApp::DossiersDuCours(const CResumeCours& resume, std::string& racine, std::string& dossier) {
   racine = AvecSeparateur(resume.GetRacine());
   dossier = AvecSeparateur(racine + resume.GetNom());
-  if (!IsCopieLocaleAFaire(resume)) return;
+  // A course folder without its course file is refused as it is, before anything is copied.
+  if (!IsCopieLocaleAFaire(resume) || !base::FileExists(dossier + "cours.zq")) return;
   CPreferences& prefs = ThePreferences();
   std::string trouve = resume.GetNom();
   if (prefs.ChercherDossier(trouve)) {
@@ -485,6 +486,8 @@ std::unique_ptr<CourseIndex> CKestumelApp::ChargerFichierCours(const CResumeCour
   auto cours = std::make_unique<CourseIndex>(10);
   cours->SetChemin(dossier + "cours.zq");
   bool charge = false;
+  // Tried again only while another station holds the file: one that opens and cannot be read is
+  // damaged, and says so at once.
   for (int essai = 0; essai <= 100 && !charge; ++essai) {
     if (essai) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     try {
@@ -492,6 +495,7 @@ std::unique_ptr<CourseIndex> CKestumelApp::ChargerFichierCours(const CResumeCour
     } catch (const std::exception&) {
       charge = false;
     }
+    if (!charge && !cours->IsEchecPartage()) break;
   }
   if (!charge || cours->GetNbQuestions() == 0) return nullptr;
   return cours;
@@ -499,6 +503,25 @@ std::unique_ptr<CourseIndex> CKestumelApp::ChargerFichierCours(const CResumeCour
 
 void CKestumelApp::AfficherTitreCours() {
   if (m_pFrame) m_pFrame->AfficherTitre();
+}
+
+bool CKestumelApp::OuvrirCoursChoisi(CResumeCours& resume, std::unique_ptr<CourseIndex> cours) {
+  // A file that cannot be read changes nothing: the open course is not closed for it.
+  if (!cours) {
+    MessageInfoComplement(4719, NomCoursConnu(resume), msgbox::MB_OK, 269);
+    return false;
+  }
+  CResumeCours* avant = m_pResumeCourant;
+  m_pResumeCourant = &resume;
+  OuvrirCoursCharge(std::move(cours));
+  if (m_pResumeCourant) return true;
+  // Refused once the former course was closed: it is opened again, with its tracking.
+  m_pResumeCourant = avant;
+  if (avant) {
+    OuvrirCoursCourant();
+    OuvrirSuiviCours();
+  }
+  return false;
 }
 
 void CKestumelApp::OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) {
@@ -552,7 +575,8 @@ void CKestumelApp::OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) {
   const std::string codeUk = GetCodeLangue(GetLangueInterface());
   if (!GetGlossaire().Charger(racine, code, codeUk, m_nCharsetCours))
     GetGlossaire().Charger(m_pCoursCourant->GetDossierCours(), code, codeUk, m_nCharsetCours);
-  GetListeGrammaire().Charger(dossier, GetCodeLangue(m_nLangueCoursCourant));
+  // The grammar pages are the course root's, shared by the courses of its language.
+  GetListeGrammaire().Charger(racine, GetCodeLangue(m_nLangueCoursCourant));
   OuvrirTraduction(dossier, code, ThePreferences().GetString("MAIN", "Default", ""));
   TheTablePolices().InitialiserCours(m_nLangueCoursCourant);
   // The video command is offered for a course that has its film.
@@ -599,9 +623,6 @@ bool CKestumelApp::LocaliserCours(std::string& dossierDonnees) {
   CPreferences& prefs = ThePreferences();
   for (;;) {
     if (prefs.IsCoursDisponibles() && ContientCours(dossierDonnees)) return true;
-    // A root that is set up (its configuration read) but holds no course: the course list tells
-    // the learner so (4701), and the other roots may still hold some.
-    if (prefs.IsCoursDisponibles() && base::FileExists(AvecSeparateur(dossierDonnees) + "configur.cfg")) return true;
     if (IsSupportAmovible(dossierDonnees)) {
       // The course medium is not in its drive: asked for until it is, or the learner gives up.
       const unsigned texte = !ContientCours(dossierDonnees) && IsDisqueInstallation(dossierDonnees) ? 12302 : 12304;
@@ -610,6 +631,9 @@ bool CKestumelApp::LocaliserCours(std::string& dossierDonnees) {
       TheConfiguration().Charger(dossierDonnees);
       continue;
     }
+    // A root that is set up (its configuration read) but holds no course: the course list tells
+    // the learner so (4701), and the other roots may still hold some.
+    if (prefs.IsCoursDisponibles() && base::FileExists(AvecSeparateur(dossierDonnees) + "configur.cfg")) return true;
     MessageInfoTexte(CConfiguration::FormaterMessage(10524, TheConfiguration().GetNomApplication()), 0, 1, 1);
     return false;
   }
@@ -625,6 +649,8 @@ bool CKestumelApp::Demarrer() {
   CompterDemarrages();
   CurseurGlobal().Charger(base::ProgramDir());
   m_bSonInitialise = InitialiserSon();
+  // A message box with an icon gives its sound.
+  if (m_bSonInitialise) InstallerBips(base::ProgramDir());
   SetConfigEcran(&TheConfiguration());
   m_pHoteCours = std::make_unique<HoteCours>();
   SetCourseHost(m_pHoteCours.get());
@@ -645,7 +671,10 @@ bool CKestumelApp::Demarrer() {
   std::string dossierDonnees;
   if (prefs.GetInt("PRO", "LocalCopyEnable", 0) == 1) {
     dossierDonnees = AvecSeparateur(prefs.GetString("PRO", "LocalPath", ""));
-    if (!base::FileExists(dossierDonnees + "Configur.cfg")) dossierDonnees = prefs.GetCheminCours(0);
+    // A local folder that holds no course (a copy that failed, a course removed) is not where the
+    // courses are: the shared folder is, and the course is copied again from it.
+    if (!base::FileExists(dossierDonnees + "Configur.cfg") || !ContientCours(dossierDonnees))
+      dossierDonnees = prefs.GetCheminCours(0);
   } else {
     dossierDonnees = prefs.GetCheminCours(0);
   }
@@ -763,6 +792,8 @@ bool CKestumelApp::Demarrer() {
   if (!accueil || !accueil->IsCharge()) return false;
   m_bSplashAutorise = 0;
   FermerSplash();
+  // The program's real window in front of the desktop's, then the main window in its tree.
+  m_desktop->RaiseDisplay();
   m_pFrame->BringWindowToTop();
   OuvrirSuivi();
   m_pExos->JouerIntroFin();
@@ -874,6 +905,7 @@ int CKestumelApp::ExitInstance() {
   if (m_pExos) m_pExos->ArreterSon();
   SetExos(nullptr);
   m_pExos.reset();
+  InstallerBips({});
   if (m_bSonInitialise) TerminerSon();
   m_pScript.reset();
   SetCourseHost(nullptr);

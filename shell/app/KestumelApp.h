@@ -106,7 +106,8 @@ class CKestumelApp : public AppBase, public AppAccueil, public AppChoixCours, pu
   // ---- what the course choice asks: the course file read apart from the switch
   CCoursLst& GetListeCours() override { return m_coursLst; }
   std::unique_ptr<CourseIndex> ChargerFichierCours(const CResumeCours& cours) override;
-  void OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) override;
+  void OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours);
+  bool OuvrirCoursChoisi(CResumeCours& resume, std::unique_ptr<CourseIndex> cours) override;
   void AfficherTitreCours() override;
   int GetLangueInterface() const { return m_nLangueInterface == 15 ? 14 : m_nLangueInterface; }
   int GetLangueEtudiant() const { return m_nLangueInterface; }

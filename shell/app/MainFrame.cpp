@@ -15,9 +15,11 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
 #include "platform/process/Process.h"
+#include "platform/ui/Activation.h"
 #include "platform/ui/Desktop.h"
 #include "screens/buttons/Bouton256.h"
 #include "screens/draw/DovraneCursor.h"
+#include "screens/draw/MessageTest.h"
 #include "screens/msgbox/Information.h"
 #include "screens/tabs/UserException.h"
 #include "exercises/list/ListeExercice.h"
@@ -34,8 +36,6 @@ constexpr ui::UINT kIdVue = 0xE900;
 constexpr ui::UINT kTimerActivation = 0x7FF1;
 constexpr ui::UINT kIdBarre = 0xE820;
 constexpr ui::UINT kVkPause = 0x13;
-constexpr ui::UINT WM_ACTIVATEAPP = 0x001C;
-constexpr ui::UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr ui::UINT WM_COMMANDHELP = 0x0365;
 
 // The screen class each command opens; a class the program does not have disables the command.
@@ -267,7 +267,11 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
 bool CMainFrame::ActiverVue(const CRuntimeClass* classe) {
   CVueBase* ancienne = GetVueCourante();
   std::unique_ptr<CContexte> place;
-  if (ancienne && App().GetFichierCours()) place.reset(ancienne->GetContexte());
+  if (ancienne && App().GetFichierCours()) {
+    place.reset(ancienne->GetContexte());
+    // Testers see where in the course the screen that is left was.
+    MessageTest(DecrireContexte(place.get()));
+  }
   const CRuntimeClass* derniere = m_historique.empty() ? nullptr : m_historique.back();
   std::unique_ptr<CVueBase> nouvelle;
   try {
@@ -578,13 +582,13 @@ bool CMainFrame::PreTranslateMessage(ui::MSG* msg) {
 
 ui::LRESULT CMainFrame::WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) {
   switch (msg) {
-    case WM_ACTIVATEAPP:
+    case ui::WM_ACTIVATEAPP:
       if (CVueBase* v = GetVueCourante()) {
         if (w) v->Demarrer();
         else v->Arreter();
       }
       return 0;
-    case WM_DISPLAYCHANGE:
+    case ui::WM_DISPLAYCHANGE:
       if (!App().m_bVideoPleinEcran) PostMessage(ui::WM_CLOSE);
       return 0;
     case WM_COMMANDHELP: {

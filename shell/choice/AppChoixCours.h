@@ -18,9 +18,10 @@ class AppChoixCours {
   // Any thread, no window call: the course file of `cours` read (with the retries of a file being
   // written), or null when it is missing or cannot be read.
   virtual std::unique_ptr<CourseIndex> ChargerFichierCours(const CResumeCours& cours) = 0;
-  // User-interface thread: the current course becomes the loaded one (null: the message of an
-  // unreadable course, and no current course).
-  virtual void OuvrirCoursCharge(std::unique_ptr<CourseIndex> cours) = 0;
+  // User-interface thread: `resume`, whose file `cours` is, becomes the current course. False when
+  // it is refused (null: its file cannot be read; or the course's objects refuse it): its message
+  // has been shown and the course that was current before stays current and open.
+  virtual bool OuvrirCoursChoisi(CResumeCours& resume, std::unique_ptr<CourseIndex> cours) = 0;
   virtual void OuvrirSuiviCours() = 0;
   // The main window's title control shows the current course's language.
   virtual void AfficherTitreCours() = 0;

@@ -529,30 +529,38 @@ void CVueXCours::ChoisirCours() {
 
   CResumeCours* avant = app->GetCoursCourant();
   const std::string langueAvant = avant ? avant->GetLangue() : std::string();
-  app->SetCoursCourant(trouve);
+  const std::string langueCouranteAvant = m_strLangueCourante;
   const int ancien = m_nSelection;
   if (!memeLangue) m_strLangueCourante = m_strLangue;
   m_nSelection = m_nSurvole;
   m_nSurvole = -1;
   if (memeLangue && ancien >= 0) Colorer(ancien, kNoir);
   Colorer(m_nSelection, kVert);
+  Rafraichir();
   AppChoixCours* choix = GetAppChoixCours();
-  if (avant && !Egaux(langueAvant, trouve->GetLangue())) {
-    OuvrirCoursChoisi(trouve);
+  if (!OuvrirCoursChoisi(trouve)) {
+    // Refused: the course that was open stays the current one, framed again; the refused picture
+    // can be tried again.
+    Colorer(m_nSelection, kNoir);
+    m_nSelection = ancien;
+    m_strLangueCourante = langueCouranteAvant;
+    if (SelectionVisible()) Colorer(m_nSelection, kVert);
     if (choix) choix->AfficherTitreCours();
+    InvaliderTout();
+    return;
+  }
+  if (choix) choix->AfficherTitreCours();
+  if (avant && !Egaux(langueAvant, trouve->GetLangue())) {
     PosterCommande(int(kChoixCours));
   } else {
-    Rafraichir();
-    OuvrirCoursChoisi(trouve);
-    if (choix) choix->AfficherTitreCours();
     // The title band shows the new course's title.
     InvaliderTout();
   }
 }
 
-void CVueXCours::OuvrirCoursChoisi(CResumeCours* cours) {
+bool CVueXCours::OuvrirCoursChoisi(CResumeCours* cours) {
   AppChoixCours* choix = GetAppChoixCours();
-  if (!choix || !cours) return;
+  if (!choix || !cours) return false;
   std::unique_ptr<CourseIndex> charge;
   // The worker reads the file and nothing else; every window and the tracking stay here.
   const bool lance = RunInWaitDialog(
@@ -562,8 +570,9 @@ void CVueXCours::OuvrirCoursChoisi(CResumeCours* cours) {
       },
       0, THREAD_PRIORITY_NORMAL, this);
   if (!lance) charge = choix->ChargerFichierCours(*cours);
-  choix->OuvrirCoursCharge(std::move(charge));
+  if (!choix->OuvrirCoursChoisi(*cours, std::move(charge))) return false;
   choix->OuvrirSuiviCours();
+  return true;
 }
 
 void CVueXCours::PageSuivante() {

@@ -103,7 +103,8 @@ class CVueXCours : public CVueSprite {
   gfx::Rect RectListe();
   // The loaded course becomes the current one: the file is read under the waiting dialog, the
   // switch and the tracking happen here.
-  void OuvrirCoursChoisi(CResumeCours* cours);
+  // False when the course was refused (its message shown; the former course stays current).
+  bool OuvrirCoursChoisi(CResumeCours* cours);
 
   std::unique_ptr<CPolice> m_pPolice;
   int32_t m_nImages = 0;

@@ -35,6 +35,11 @@ void CSoundPlayer::Stopper() {
   courant_ = nullptr;
 }
 
+bool CSoundPlayer::IsSortieDisponible(int rate, int bytesPerSample) {
+  const audio::PcmFormat format{rate, 1, 8 * bytesPerSample};
+  return format.Valid() && !courant_ && device_->HasOutput();
+}
+
 bool CSoundPlayer::Arreter() {
   Stopper();
   return true;

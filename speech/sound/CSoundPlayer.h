@@ -34,6 +34,9 @@ class CSoundPlayer {
   uint64_t GetPosition();
   void VerifierFin();
   CSound* GetSonCourant() const { return courant_; }
+  // Whether the output could take mono PCM of `rate` samples per second, `bytesPerSample` bytes
+  // each, now: the machine has a sound output and no sound of ours holds it.
+  bool IsSortieDisponible(int rate, int bytesPerSample);
   int GetDernierResultat() const { return resultat_; }
 
   // The output device; null restores the SDL device. The player does not own it. Only while no

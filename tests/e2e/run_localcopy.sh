@@ -4,7 +4,8 @@
 # copies the course into PRO/LocalPath under the waiting dialog and opens it from there. On a full
 # local disk (a small tmpfs in a mount namespace of the run's own) the copy's message shows and
 # nothing half-copied is opened: once with too little room to start, once with the disk filling
-# up in the middle of the course's files.
+# up in the middle of the course's files. A station whose local folder kept its configuration but
+# lost its course copies the course again.
 #   run_localcopy.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -69,6 +70,29 @@ if [ -f "$OUT/copie/opens.txt" ]; then
     fail "copie: the course was not opened from the local folder ($(grep 'cours\.zq' "$OUT/copie/opens.txt" | tail -1))"
 fi
 grep -E '^(4719|4803|11198)	' "$OUT/copie/messages.log" && fail "copie: a message of a failed copy"
+
+# ------------------------------------------------------------------ a local folder without its course
+# The station's local folder holds the configuration of an earlier copy but no course (the course
+# was removed): start-up copies the course again and opens it, instead of ending.
+copie_vide() {
+  local d=$OUT/vide
+  fresh_user vide "" "$SHARE"
+  mkdir -p "$d/local/copie"
+  cp "$SHARE/CONFIGUR.CFG" "$d/local/copie/Configur.cfg"
+  set_reg PRO LocalCopyEnable dword 1
+  set_reg PRO LocalPath string "$d/local/copie"
+  set_reg PRO LocalLesson string ANG10001
+  printf 'closed\nidle\ntype Ada\nkey Return\nidle\nscreen\nquit\n' >"$d/script.txt"
+  start_x 1024x768 yes
+  timeout 240 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
+  echo $? >"$d/rc"
+  stop_x
+}
+copie_vide
+[ "$(cat "$OUT/vide/rc")" = 0 ] || fail "vide: VLS ended with $(cat "$OUT/vide/rc") ($(cut -f1,4 "$OUT/vide/messages.log" 2>/dev/null | tr '\n' '|'))"
+grep -q "^screen Acc" "$OUT/vide/out.txt" || fail "vide: no home screen ($(tail -2 "$OUT/vide/out.txt"))"
+[ -f "$OUT/vide/local/copie/ANG10001/cours.zq" ] || fail "vide: the course was not copied again ($(ls "$OUT/vide/local/copie"))"
+grep -q '^10524	' "$OUT/vide/messages.log" 2>/dev/null && fail "vide: told the program is not set up"
 
 # ------------------------------------------------------------------ full disks
 if [ "$(id -u)" = 0 ]; then NS=(unshare -m); else NS=(unshare -rm); fi

@@ -7,7 +7,8 @@
 #   learner knows it) show in the program's own box; the first ends start-up, the second goes on
 #   to the home screen.
 # - A course root on a CD-ROM drive without its disc: 12304 until the disc is in (OK tries again)
-#   or the learner gives up (Cancel ends start-up); with the installation disc in it, 12302.
+#   or the learner gives up (Cancel ends start-up); with the installation disc in it, 12302; a
+#   disc with a configuration but no course is asked for the same way.
 #   run_startup.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3
@@ -191,6 +192,16 @@ grep -q "^12302	.*$T12302" "$OUT/installation/messages.log" ||
 grep -q "^12304	" "$OUT/installation/messages.log" && fail "installation: asked for the course disc"
 [ "$(cat "$OUT/installation/rc")" != 0 ] || fail "installation: start-up did not end"
 user_box sansdisque "$DISQUE" "key Return\nkey Escape\n"
+# A disc that holds a configuration but no course is not the course disc: asked for, not 4701.
+DISQUE_CFG=$OUT/cdrom-cfg
+mkdir -p "$DISQUE_CFG"
+cp "$DEMO/CONFIGUR.CFG" "$DISQUE_CFG/"
+{ cat "$VLS_MOUNT_TABLE"; echo "903 1 11:2 / $DISQUE_CFG ro - iso9660 /dev/sr7 ro"; } >"$VLS_MOUNT_TABLE.cfg"
+mv "$VLS_MOUNT_TABLE.cfg" "$VLS_MOUNT_TABLE"
+user_box disquecfg "$DISQUE_CFG" "key Escape\n"
+grep -q "^12304	.*$T12304" "$OUT/disquecfg/messages.log" ||
+  fail "disquecfg: the course disc was not asked for ($(cut -f1 "$OUT/disquecfg/messages.log" | tr '\n' ' '))"
+grep -q "^4701	" "$OUT/disquecfg/messages.log" && fail "disquecfg: told no course was found"
 [ "$(grep -c "^12304	.*$T12304" "$OUT/sansdisque/messages.log")" = 2 ] ||
   fail "sansdisque: 12304 not asked twice ($(cat "$OUT/sansdisque/messages.log"))"
 [ "$(cat "$OUT/sansdisque/rc")" != 0 ] || fail "sansdisque: start-up did not end"

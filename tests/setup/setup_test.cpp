@@ -185,11 +185,24 @@ TEST(Setup, FindsALanguageLibraryOrSaysWhichIsMissing) {
     EXPECT_NE(s.Read(s.dir / "messages.txt").find("Insert the installation disc of Velisandro"), std::string::npos)
         << s.Read(s.dir / "messages.txt");
   }
+  // None in the start folder: the one beside the program speaks, as from the medium.
+  {
+    Sandbox s;
+    const std::string depuisSupport = (s.Run({}), s.Read(s.dir / "messages.txt"));
+    ASSERT_NE(depuisSupport.find("Insert the installation disc of Velisandro"), std::string::npos) << depuisSupport;
+    fs::remove(s.dir / "messages.txt");
+    fs::remove(s.medium / "ANG45.LAN");
+    ASSERT_TRUE(s.Run({}).Succeeded());
+    EXPECT_EQ(s.Read(s.dir / "messages.txt"), depuisSupport);
+  }
   // None at all: that is said first, and the texts then read "?".
   {
     Sandbox s;
     fs::remove(s.medium / "ANG45.LAN");
+    fs::create_directories(s.dir / "programme");
+    ::setenv("VLS_PROGRAM_DIR", (s.dir / "programme").c_str(), 1);
     ASSERT_TRUE(s.Run({}).Succeeded());
+    ::unsetenv("VLS_PROGRAM_DIR");
     EXPECT_EQ(s.Read(s.dir / "messages.txt"),
               s.Expand("0\t0\tCannot find @D@/medium/ANG45.LAN\n0\t0\t? upset.exe \n?\n"));
   }

@@ -170,7 +170,8 @@ int LireVersion(const CStorage& racine, bool* illisible) {
     int32_t v = 0;
     ar >> v;
     ar.Abort();
-    if (v >= 0) return v;  // a later form reads as form 1 does
+    // Only programs of form 1 or later write this stream: 0 in it is damage, not the first form.
+    if (v >= 1) return v;  // a later form reads as form 1 does
   } catch (const base::FileException&) {
   }
   if (illisible) *illisible = true;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
@@ -32,6 +33,22 @@ std::string AvecSeparateur(std::string d) {
 }
 
 int64_t Maintenant() { return base::clock().NowMs(); }
+
+// Whether the folder is there or can be made, without a word to the learner.
+bool DossierPossible(const std::string& dossier) {
+  const std::string reel = base::ResolvePath(dossier);
+  std::error_code ec;
+  if (std::filesystem::is_directory(reel, ec)) return true;
+  std::filesystem::create_directories(reel, ec);
+  return !ec && std::filesystem::is_directory(reel, ec);
+}
+
+// A folder as the system names it: its own separators, no trailing one.
+std::string DossierMontre(const std::string& dossier) {
+  std::string d = base::NormalizeSeparators(base::ResolvePath(dossier));
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
 
 // The total streams of a course or day storage, in the order they are read and written.
 const char* const kNomsTotaux[] = {Suivi::kExercices, Suivi::kDialogue, Suivi::kPrononciation};
@@ -132,9 +149,7 @@ CSuiviEleve::Ouverture CSuiviEleve::OuvrirFichier() {
       m_bLectureSeuleSignalee = true;
       try {
         // The folder as the system names it, without the trailing separator.
-        std::string dossier = base::ResolvePath(m_strDossierSuivi);
-        while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
-        MessageInfoComplement(kTexteDossierLectureSeule, dossier, msgbox::MB_ICONEXCLAMATION);
+        MessageInfoComplement(kTexteDossierLectureSeule, DossierMontre(m_strDossierSuivi), msgbox::MB_ICONEXCLAMATION);
       } catch (...) {
       }
     }
@@ -168,6 +183,24 @@ bool CSuiviEleve::Ouvrir(int niveau, const std::string& dossier, bool identifier
   } catch (...) {
   }
   m_nNiveau = niveau;
+  m_strDossierDialogue.clear();
+  m_strDossierSuivi.clear();
+  m_strCodeEleve.clear();
+  // A data folder where no learner folder can be made (read-only, a medium): said once, naming
+  // it, and the program goes on without tracking.
+  for (const std::string& d : {m_strDossierBase, DossierRelatif(dossier)}) {
+    if (DossierPossible(d)) continue;
+    m_nNiveau = 0;
+    m_strNomEleve.clear();
+    if (!m_bLectureSeuleSignalee) {
+      m_bLectureSeuleSignalee = true;
+      try {
+        MessageInfoComplement(kTexteDossierLectureSeule, DossierMontre(d), msgbox::MB_ICONEXCLAMATION);
+      } catch (...) {
+      }
+    }
+    return false;
+  }
   for (;;) {
     m_strDossierDialogue.clear();
     m_strDossierSuivi.clear();
@@ -212,7 +245,14 @@ bool CSuiviEleve::Ouvrir(int niveau, const std::string& dossier, bool identifier
     CreerDossiers(m_strDossierDialogue);
     const Ouverture r = OuvrirFichier();
     if (r == Ouverture::ouvert) return true;
-    if (m_nNiveau == 0) return false;
+    if (m_nNiveau == 0) {
+      // No learner file is open: no folder of this run may be cleaned or written in (another
+      // program holds the learner's, and its takes are in them).
+      m_strDossierSuivi.clear();
+      m_strDossierDialogue.clear();
+      m_strCodeEleve.clear();
+      return false;
+    }
     MessageInfo(kTexteSuiviArrete);
     m_nNiveau = 0;  // once more at level 0: the default file, or the learner asked again
   }

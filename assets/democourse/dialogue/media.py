@@ -2,8 +2,10 @@
 """The demo course's dialogue media, read from the course description.
 
   media.py list DESCRIPTION            the files it makes, one a line (relative to the course folder)
-  media.py sounds DESCRIPTION COURSE   speaks every question, locution and message with espeak-ng:
-                                       QUESTION/<q>.WAV, LOCU/<q><r><k>.WAV, REPONSE/<q><r>.WAV
+  media.py sounds DESCRIPTION COURSE [LANGUAGE]
+                                       speaks every question, locution and message with espeak-ng
+                                       (in the voices of the course's language code, English by
+                                       default): QUESTION/<q>.WAV, LOCU/<q><r><k>.WAV, REPONSE/<q><r>.WAV
   media.py pictures COURSE             draws the pictures of the ten questions
                                        as IMAGE/<q>_512.png and IMAGE/<q>_320.png with rsvg-convert
 
@@ -18,6 +20,13 @@ SUN, RIGHT, WRONG, TEXT = "#ffd166", "#2a9d8f", "#d1495b", "#14213d"
 
 COMPUTER_VOICE = ["-v", "en", "-s", "150"]
 LEARNER_VOICE = ["-v", "en+f3", "-s", "145"]
+VOICES = {"ANG": "en", "FRA": "fr", "ALL": "de", "ESP": "es", "ITA": "it"}
+
+
+def voices(language):
+    """The computer's and the learner's voices for a course language code."""
+    v = VOICES.get(language, "en")
+    return ["-v", v, "-s", "150"], ["-v", v + "+f3", "-s", "145"]
 
 
 def read(description):
@@ -41,8 +50,9 @@ def read(description):
     return questions
 
 
-def sounds(questions):
+def sounds(questions, language="ANG"):
     """(file, voice, text) of every sound."""
+    COMPUTER_VOICE, LEARNER_VOICE = voices(language)
     out = []
     for q, (text, answers) in enumerate(questions, 1):
         out.append((f"QUESTION/{q:03d}.WAV", COMPUTER_VOICE, text))
@@ -168,8 +178,8 @@ def main(argv):
         for name in pictures_list():
             print(name)
         return 0
-    if len(argv) == 4 and argv[1] == "sounds":
-        for name, voice, text in sounds(read(argv[2])):
+    if len(argv) in (4, 5) and argv[1] == "sounds":
+        for name, voice, text in sounds(read(argv[2]), argv[4] if len(argv) == 5 else "ANG"):
             path = os.path.join(argv[3], name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             subprocess.run(["espeak-ng", *voice, "-w", path, text], check=True)

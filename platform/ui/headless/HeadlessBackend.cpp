@@ -73,6 +73,19 @@ void HeadlessBackend::Quit() {
   Push(s);
 }
 
+void HeadlessBackend::Activate(bool active) {
+  Step s;
+  s.event.kind = InputEvent::activate;
+  s.event.active = active;
+  Push(s);
+}
+
+void HeadlessBackend::DisplayChange() {
+  Step s;
+  s.event.kind = InputEvent::displayChange;
+  Push(s);
+}
+
 bool HeadlessBackend::ScriptDone() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return script_.empty();

@@ -44,6 +44,9 @@ class HeadlessBackend : public Backend {
   void Compose(const std::string& utf8, int cursor = -1, int length = 0);
   void Pause(int64_t ms);  // `ms` of time passing in the script
   void Quit();
+  // The program's window gains (true) or loses the desktop's focus; the screen's mode changes.
+  void Activate(bool active);
+  void DisplayChange();
   bool ScriptDone() const;
 
   // What the kit showed.
@@ -52,6 +55,7 @@ class HeadlessBackend : public Backend {
   const std::vector<uint8_t>& LastFrame() const { return frame_; }
   const gfx::Rect& TextInputRect() const { return textInputRect_; }
   bool DisplayShown() const { return displayShown_; }
+  int RaiseCount() const { return raises_; }
 
   bool Open(gfx::Size logical) override;
   std::optional<InputEvent> PollInput() override;
@@ -65,6 +69,7 @@ class HeadlessBackend : public Backend {
   std::string GetClipboardText() override { return clipboard_; }
   void SetTextInputRect(const gfx::Rect& r) override { textInputRect_ = r; }
   void ShowDisplay(bool show) override { displayShown_ = show; }
+  void RaiseDisplay() override { ++raises_; }
   const char* Name() const override { return "headless"; }
 
  private:
@@ -89,6 +94,7 @@ class HeadlessBackend : public Backend {
   std::string clipboard_;
   gfx::Rect textInputRect_;
   std::atomic<bool> displayShown_{true};
+  std::atomic<int> raises_{0};
 };
 
 }  // namespace ui

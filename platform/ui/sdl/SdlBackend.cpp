@@ -102,6 +102,7 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
+    ModeBureauChange();
     return true;
   }
 
@@ -154,8 +155,37 @@ class SdlBackend final : public Backend {
           in.compLength = e.editExt.length;
           return in;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Show();
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED: Show(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              Show();
+              if (ModeBureauChange()) {
+                in.kind = InputEvent::displayChange;
+                return in;
+              }
+              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: {
+              const bool actif = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED;
+              // Restored without the focus (another program keeps it) is not active yet.
+              if (e.window.event == SDL_WINDOWEVENT_RESTORED && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) break;
+              in.kind = InputEvent::activate;
+              in.active = actif;
+              return in;
+            }
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+              ModeBureauChange();
+              in.kind = InputEvent::displayChange;
+              return in;
+            default: break;
+          }
           break;
+        case SDL_DISPLAYEVENT:
+          ModeBureauChange();
+          in.kind = InputEvent::displayChange;
+          return in;
         default: break;
       }
     }
@@ -238,6 +268,13 @@ class SdlBackend final : public Backend {
       SDL_HideWindow(window_);
     }
   }
+  void RaiseDisplay() override {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    // Raised and focused: the window manager makes it the active window.
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+  }
   void WarpMouse(gfx::Point p) override {
     if (!window_ || !renderer_) return;
     int x = 0, y = 0;
@@ -248,6 +285,14 @@ class SdlBackend final : public Backend {
   const char* Name() const override { return "sdl"; }
 
  private:
+  // Whether the desktop's mode differs from the one seen last (which it then becomes).
+  bool ModeBureauChange() {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+    const bool change = modeBureau_.w != 0 && (m.w != modeBureau_.w || m.h != modeBureau_.h || m.format != modeBureau_.format);
+    modeBureau_ = m;
+    return change;
+  }
   void Show() {
     Compose();
     SDL_RenderPresent(renderer_);
@@ -304,6 +349,7 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   std::map<const Cursor*, SDL_Cursor*> cursors_;
   gfx::Point mouse_;
+  SDL_DisplayMode modeBureau_{};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/video/XMFilm.h"
 #include "content/video/XMedia.h"
 #include "coursedata/config/Preferences.h"
+#include "coursedata/files/SystemUtils.h"
 #include "platform/base/Clock.h"
 #include "tests/support/BureauTest.h"
 
@@ -181,6 +182,40 @@ TEST(Players, SeeksToTheMillisecondAndNotifiesTheEndOnce) {
   EXPECT_EQ(b.lecteur.Arreter(500), 0);
   EXPECT_EQ(b.lecteur.GetPosition(), 500u);
   EXPECT_FALSE(b.lecteur.IsFinFlux());
+}
+
+// With "wait_out" both kinds ask for the sound device before they play, and the wait is traced.
+TEST(Players, PlayingWaitsForTheSoundDeviceWithWaitOut) {
+  for (bool mci : {false, true}) {
+    std::string trace;
+    std::vector<std::string> demandes;
+    // Free at once: the waits themselves (refusals, the time-out) are the wait's own tests.
+    int refus = 0;
+    SystemHooks h;
+    h.attendreWaveOut = true;
+    h.trace = [&](const std::string& t) { trace += t; };
+    h.formatWaveDisponible = [&](bool entree, int rate, int octets) {
+      demandes.push_back(std::to_string(entree) + " " + std::to_string(rate) + " " + std::to_string(octets));
+      return refus-- <= 0;
+    };
+    auto jouer = [&](auto& b) {
+      b.lecteur.SetFenetre(&b.proprietaire);
+      ASSERT_EQ(b.lecteur.Ouvrir(Film("colours.mpg").c_str(), {0, 0, 320, 240}), 0);
+      SetSystemHooks(h);
+      b.lecteur.Jouer(kModeFenetre, false);
+      SetSystemHooks({});
+      EXPECT_TRUE(b.lecteur.GetFilm().IsPlaying());
+    };
+    if (mci) {
+      Banc<CXMMci> b;
+      jouer(b);
+    } else {
+      Banc<CXMAmovie> b;
+      jouer(b);
+    }
+    EXPECT_EQ(demandes, (std::vector<std::string>{"0 22050 2"})) << mci;
+    EXPECT_EQ(trace, "AttenteWavOut:  => OK!\n") << mci;
+  }
 }
 
 TEST(Players, PictureWindowFollowsThePlacingAndFullScreenFillsTheDisplay) {

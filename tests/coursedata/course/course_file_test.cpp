@@ -6,6 +6,7 @@
 #include "CourseFixture.h"
 #include "coursedata/course/CourseHost.h"
 #include "platform/base/Clock.h"
+#include "platform/base/File.h"
 
 using namespace coursetest;
 using namespace coursefmt;
@@ -301,6 +302,32 @@ TEST(CourseFile, ResetMakesTheHeaderOfANewCourse) {
   EXPECT_EQ(c.GetTitreCourt(), "");
   EXPECT_EQ(c.GetIdentifiant(), "");
   for (size_t i = 69; i < 256; ++i) ASSERT_EQ(h[i], 0) << i;
+}
+
+// Only a file that another program holds is worth trying again: a missing or damaged one is not.
+TEST(CourseFile, OnlyAHeldFileIsASharingFailure) {
+  TempDir t;
+  WriteBytes(t.p / "a" / "cours.zq", Station());
+  base::Bytes bad = Station();
+  bad.resize(bad.size() / 2);
+  WriteBytes(t.p / "b" / "cours.zq", bad);
+  const std::string tenu = (t.p / "a" / "cours.zq").string();
+  CourseIndex c;
+  {
+    base::FileLock ecrivain;
+    ASSERT_TRUE(ecrivain.TryLock(tenu, base::FileLock::exclusive));
+    c.SetChemin(tenu);
+    EXPECT_EQ(c.Charger(), 0u);
+    EXPECT_TRUE(c.IsEchecPartage());
+    ExpectEmpty(c);
+  }
+  EXPECT_EQ(c.Charger(), Station().size());
+  EXPECT_FALSE(c.IsEchecPartage());
+  for (const auto& chemin : {t.p / "b" / "cours.zq", t.p / "none" / "cours.zq"}) {
+    c.SetChemin(chemin.string());
+    EXPECT_EQ(c.Charger(), 0u) << chemin;
+    EXPECT_FALSE(c.IsEchecPartage()) << chemin;
+  }
 }
 
 TEST(CourseFile, AFailedLoadEmptiesAReusedObject) {

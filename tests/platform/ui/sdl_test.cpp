@@ -1,6 +1,6 @@
 // The SDL backend with SDL's dummy video driver: what SDL reports of typing (text, an input
-// method's composition, keys with their modifiers) becomes the kit's input events, and the
-// clipboard goes through SDL.
+// method's composition, keys with their modifiers) and of the window's activation becomes the
+// kit's input events, and the clipboard goes through SDL.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -69,6 +69,36 @@ TEST_F(SdlTest, TypingAndCompositionsBecomeInputEvents) {
   EXPECT_EQ(a->vk, ui::VK_INSERT);
   EXPECT_EQ(a->modifiers, unsigned(ui::MK_CONTROL));
   SDL_SetModState(KMOD_NONE);
+}
+
+// The window's focus and minimise events tell the program it is active or not; a screen event
+// tells it the display changed.
+TEST_F(SdlTest, FocusMinimiseAndDisplayEventsBecomeActivationEvents) {
+  struct Cas {
+    Uint32 type;
+    Uint8 evenement;
+    ui::InputEvent::Kind kind;
+    bool actif;
+  };
+  const Cas cas[] = {
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, ui::InputEvent::activate, false},
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, ui::InputEvent::activate, false},
+      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, ui::InputEvent::activate, true},
+      {SDL_DISPLAYEVENT, SDL_DISPLAYEVENT_CONNECTED, ui::InputEvent::displayChange, true},
+  };
+  for (const Cas& c : cas) {
+    SDL_Event e{};
+    e.type = c.type;
+    if (c.type == SDL_WINDOWEVENT) e.window.event = c.evenement;
+    else e.display.event = c.evenement;
+    Push(e);
+    // SDL may hand a pushed window event over one pump later.
+    std::optional<ui::InputEvent> a;
+    for (int i = 0; i < 10 && !a; ++i) a = b->PollInput();
+    ASSERT_TRUE(a) << int(c.evenement);
+    EXPECT_EQ(a->kind, c.kind) << int(c.evenement);
+    if (c.kind == ui::InputEvent::activate) EXPECT_EQ(a->active, c.actif) << int(c.evenement);
+  }
 }
 
 TEST_F(SdlTest, ClipboardGoesThroughSdl) {

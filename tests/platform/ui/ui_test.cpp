@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "platform/ui/Activation.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
@@ -167,6 +168,37 @@ TEST_F(UiTest, MouseHookSeesAndMaySwallow) {
   head->Click({3, 3});
   desk->ProcessPending();
   EXPECT_EQ(seen.size(), 3u);
+}
+
+// Every top-level window hears once of each change of the program's activation, and of a change
+// of the display with its depth and size.
+TEST_F(UiTest, ActivationAndDisplayChangesReachEveryTopLevelWindow) {
+  class Ecoute : public ui::Window {
+   public:
+    std::vector<std::string> log;
+    ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+      if (msg == ui::WM_ACTIVATEAPP) log.push_back("activate " + std::to_string(w));
+      if (msg == ui::WM_DISPLAYCHANGE)
+        log.push_back("display " + std::to_string(w) + " " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
+      return Window::WindowProc(msg, w, l);
+    }
+  };
+  Ecoute a, b, enfant;
+  ASSERT_TRUE(a.Create(nullptr, {0, 0, 10, 10}));
+  ASSERT_TRUE(b.Create(nullptr, {20, 0, 30, 10}));
+  ASSERT_TRUE(enfant.Create(&a, {0, 0, 5, 5}));
+  EXPECT_TRUE(desk->IsAppActive());
+  head->Activate(true);  // no change
+  head->Activate(false);
+  head->Activate(false);  // focus lost, then minimised
+  head->Activate(true);
+  head->DisplayChange();
+  desk->ProcessPending();
+  const std::vector<std::string> attendu = {"activate 0", "activate 1", "display 16 64x48"};
+  EXPECT_EQ(a.log, attendu);
+  EXPECT_EQ(b.log, attendu);
+  EXPECT_TRUE(enfant.log.empty());
+  EXPECT_TRUE(desk->IsAppActive());
 }
 
 TEST_F(UiTest, KeysGoToTheFocusWindow) {

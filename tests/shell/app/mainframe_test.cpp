@@ -7,6 +7,8 @@
 #include "coursedata/config/Configuration.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
+#include "platform/ui/MessageBox.h"
+#include "screens/draw/ConfigEcran.h"
 #include "screens/msgbox/Information.h"
 #include "screens/vue/VueBase.h"
 #include "shell/app/KestumelApp.h"
@@ -184,6 +186,38 @@ TEST_F(MainFrameTest, ElevenSwitchesLeaveElevenFilesAndBackRestoresTheLast) {
   EXPECT_FALSE(base::FileExists(frame->GetFichierUndo(10)));
   EXPECT_EQ(Courante()->m_nValeur, 110);
   EXPECT_EQ(Classe(), "CVueA");
+}
+
+// In test mode a screen change with a course open shows where in the course the screen that is
+// left was; outside test mode, or with no course open, nothing is shown.
+TEST_F(MainFrameTest, TestModeDescribesThePlaceOfTheScreenThatIsLeft) {
+  class ConfigTest : public BaseConfig {
+   public:
+    explicit ConfigTest(bool test) : BaseConfig(DisplayMetrics{640, 480, 16}) {
+      m_bModeTest = test;
+      m_strNomApplication = "VLS";
+    }
+  };
+  BaseConfig* avant = ConfigEcran();
+  std::vector<std::string> vus;
+  ui::SetMessageBoxHandler([&](ui::Window*, const std::string& texte, const std::string& titre, ui::UINT) {
+    vus.push_back(titre + "|" + texte);
+    return 1;
+  });
+  ConfigTest enTest(true), horsTest(false);
+  SetConfigEcran(&enTest);
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  EXPECT_TRUE(vus.empty()) << "no course open";
+  CResumeCours resume("/tmp/", "ANG", 1, 1, "Course", "Course");
+  ASSERT_TRUE(app.OuvrirCoursChoisi(resume, std::make_unique<CourseIndex>(10)));
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueB), true);
+  EXPECT_EQ(vus, std::vector<std::string>{"VLS (Test)|No context"});
+  SetConfigEcran(&horsTest);
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  EXPECT_EQ(vus.size(), 1u);
+  SetConfigEcran(avant);
+  ui::SetMessageBoxHandler({});
+  app.SetResumeCourant(nullptr);
 }
 
 TEST_F(MainFrameTest, AChangeAskedWhileAScreenIsLeftIsIgnored) {

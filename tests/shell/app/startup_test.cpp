@@ -22,6 +22,9 @@
 #include "shell/app/KestumelApp.h"
 #include "shell/cmdline/KestumelCommandLineInfo.h"
 #include "shell/courses/CoursLst.h"
+#include "speech/sound/CSound.h"
+#include "speech/sound/CSoundPlayer.h"
+#include "platform/audio/VirtualDevice.h"
 #include "tests/support/BureauTest.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +209,79 @@ TEST_F(Crochets, TheHooksCarryTheCommandLineAndTheTextSupport) {
   EXPECT_EQ(GetSystemHooks().messages, nullptr);
   CResumeCours hebreu("/tmp/", "HEB", 1, 1, "t", "t");
   EXPECT_FALSE(hebreu.IsSupporte());
+}
+
+namespace {
+// A short mono 16-bit wave file of silence.
+void EcrireWav(const fs::path& p, int ms) {
+  const uint32_t rate = 22050, donnees = rate * 2 * uint32_t(ms) / 1000;
+  std::string h = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xFF); };
+  auto u16 = [&](uint16_t v) { h += char(v & 0xFF); h += char(v >> 8); };
+  u32(36 + donnees);
+  h += "WAVEfmt ";
+  u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+  h += "data";
+  u32(donnees);
+  h += std::string(donnees, '\0');
+  std::ofstream(p, std::ios::binary) << h;
+}
+}  // namespace
+
+// The output is free for a film once the program's own sound has ended.
+TEST_F(Crochets, TheSoundOutputIsFreeOnceTheSoundHasEnded) {
+  audio::VirtualDevice peripherique;
+  CSoundPlayer::Global().SetDevice(&peripherique);
+  Dossier d;
+  EcrireWav(d.p / "q.wav", 400);
+  InstallerCrochetsSysteme(ui::Desktop::Current(), ligne);
+  const SystemHooks h = GetSystemHooks();
+  ASSERT_TRUE(h.formatWaveDisponible);
+  EXPECT_TRUE(h.formatWaveDisponible(false, 22050, 2));
+  {
+    CSound son((d.p / "q.wav").string());
+    ASSERT_TRUE(son.Jouer(false));
+    EXPECT_FALSE(h.formatWaveDisponible(false, 22050, 2));
+    EXPECT_TRUE(h.formatWaveDisponible(true, 22050, 2));
+    CSoundPlayer::Global().Arreter();
+  }
+  EXPECT_TRUE(h.formatWaveDisponible(false, 22050, 2));
+  peripherique.SetNoOutput(true);
+  EXPECT_FALSE(h.formatWaveDisponible(false, 22050, 2));
+  CSoundPlayer::Global().SetDevice(nullptr);
+}
+
+// A box with an icon sounds the icon's file of the program folder, unless a sound of the course
+// plays; other boxes are silent.
+TEST_F(Crochets, MessageBoxesWithAnIconGiveTheirSound) {
+  audio::VirtualDevice peripherique;
+  CSoundPlayer::Global().SetDevice(&peripherique);
+  Dossier d;
+  for (unsigned icone : {0x10u, 0x20u, 0x30u, 0x40u}) {
+    ASSERT_FALSE(FichierBip(icone).empty()) << icone;
+    EcrireWav(d.p / FichierBip(icone), 200);
+  }
+  EXPECT_EQ(FichierBip(0x50), "");
+  EcrireWav(d.p / "question.wav", 400);
+  InstallerBips(d.S());
+  for (unsigned icone : {0x10u, 0x20u, 0x30u, 0x40u}) {
+    MessageBeep(icone);
+    ASSERT_NE(CSoundPlayer::Global().GetSonCourant(), nullptr) << icone;
+    CSoundPlayer::Global().Arreter();
+  }
+  MessageBeep(0x50);
+  EXPECT_EQ(CSoundPlayer::Global().GetSonCourant(), nullptr);
+  {
+    CSound question((d.p / "question.wav").string());
+    ASSERT_TRUE(question.Jouer(false));
+    MessageBeep(0x30);
+    EXPECT_EQ(CSoundPlayer::Global().GetSonCourant(), &question);
+    CSoundPlayer::Global().Arreter();
+  }
+  InstallerBips({});
+  MessageBeep(0x30);
+  EXPECT_EQ(CSoundPlayer::Global().GetSonCourant(), nullptr);
+  CSoundPlayer::Global().SetDevice(nullptr);
 }
 
 TEST(Demarrage, TheConfigurationNamesTheCurrentCourse) {

@@ -36,11 +36,18 @@ class AppChoix : public AppTest, public AppChoixCours {
     threadChargement = std::this_thread::get_id();
     auto cours = std::make_unique<CourseIndex>(10);
     cours->SetChemin(c.GetRacine() + c.GetNom() + "/cours.zq");
-    return cours->Charger() > 0 ? std::move(cours) : nullptr;
+    try {
+      return cours->Charger() > 0 ? std::move(cours) : nullptr;
+    } catch (const std::exception&) {
+      return nullptr;
+    }
   }
-  void OuvrirCoursCharge(std::unique_ptr<CourseIndex> c) override {
+  // As the program does: a file that cannot be read is refused and the current course stays.
+  bool OuvrirCoursChoisi(CResumeCours& r, std::unique_ptr<CourseIndex> c) override {
     threadOuverture = std::this_thread::get_id();
-    ouverts.push_back(c ? cours->GetNom() : std::string("-"));
+    ouverts.push_back(c ? r.GetNom() : "-" + r.GetNom());
+    if (c) cours = &r;
+    return c != nullptr;
   }
   void OuvrirSuiviCours() override { ++suivis; }
   void AfficherTitreCours() override { ++titres; }
@@ -262,6 +269,32 @@ TEST_P(ChoixTest, ChoosingACourseReadsItOnTheWorkerAndSwitchesHere) {
   desk->ProcessPending();
   EXPECT_EQ(std::count(principale.commandes.begin(), principale.commandes.end(), 3786), 1);
   EXPECT_EQ(choix->titres, 2);
+}
+
+TEST_P(ChoixTest, ARefusedCourseLeavesTheOpenOneCurrentAndCanBeTriedAgain) {
+  AjouterCours("ANG10002");
+  Cours(3);  // ANG10001 (current), ANG10002, ALL10001, FRA10001
+  // The German course's file is damaged after the list was read.
+  fs::resize_file(racine + "ALL10001/cours.zq", 300);
+  CVueXCours& v = Ouvrir();
+  ASSERT_EQ(v.GetNbImages(), 4);
+  ASSERT_EQ(v.GetSelection(), 0);
+  principale.commandes.clear();
+  // ALL10001 sorts after the English courses: the third picture.
+  for (int essai = 0; essai < 2; ++essai) {
+    Cliquer(CentreImage(2));
+    EXPECT_EQ(choix->ouverts.back(), "-ALL10001") << essai;
+    EXPECT_EQ(choix->cours->GetNom(), "ANG10001") << essai;
+    EXPECT_EQ(v.GetSelection(), 0) << essai;
+    EXPECT_EQ(choix->suivis, 0);
+    desk->ProcessPending();
+    EXPECT_EQ(std::count(principale.commandes.begin(), principale.commandes.end(), 3786), 0);
+  }
+  EXPECT_EQ(choix->ouverts.size(), 2u);
+  // A course that opens is still chosen after the refusals.
+  Cliquer(CentreImage(1));
+  EXPECT_EQ(choix->cours->GetNom(), "ANG10002");
+  EXPECT_EQ(v.GetSelection(), 1);
 }
 
 TEST_P(ChoixTest, TheLanguageListNarrowsThePages) {

@@ -269,7 +269,7 @@ TEST_F(CourseListTest, AnUnreadableCourseFileStopsTheBuildAfterTenSecondsOfRetri
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].numero, 4719u);
     EXPECT_EQ(messages.shown[0].style, unsigned(msgbox::MB_OK));
-    EXPECT_EQ(messages.shown[0].texte, "This course file cannot be read: " + root + "ANG10002/cours.zq");
+    EXPECT_EQ(messages.shown[0].texte, "This course file cannot be read; you can choose another course: " + root + "ANG10002/cours.zq");
     // The courses sorted before it stay; the rest are not examined.
     EXPECT_EQ(Names(list), (std::vector<std::string>{"ANG10001"}));
     EXPECT_TRUE(list.IsConstruite());

@@ -141,7 +141,7 @@ TEST(FichierSuivi, VersionThatIsThereButUnreadableIsTheCurrentFormAndSaidSo) {
       {"missing", std::nullopt, 0, false},
       {"cut short", std::string("\x01\x00", 2), 1, true},
       {"empty", std::string(), 1, true},
-      {"zeroed", std::string(4, '\0'), 0, false},
+      {"zeroed", std::string(4, '\0'), 1, true},
       {"one", std::string("\x01\0\0\0", 4), 1, false},
       {"negative", std::string("\xFF\xFF\xFF\xFF", 4), 1, true},
   };

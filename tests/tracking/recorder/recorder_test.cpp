@@ -586,7 +586,40 @@ TEST_F(Enregistreur, HeldFileWithIdentificationAsksTheLearnerAgainAtLevelZero) {
   b.vus.clear();
   EXPECT_FALSE(s->Ouvrir(0, "Tracking", true));
   EXPECT_EQ(b.vus, (std::vector<unsigned>{4746, 4746}));
+  // No folder of the held learner is left to this run: its clean-up would take the other
+  // program's takes.
+  EXPECT_EQ(s->GetDossierSuivi(), "");
+  EXPECT_EQ(s->GetDossierDialogue(), "");
   ::close(fd);
+}
+
+// A first start where the data folder refuses writes: one message naming the folder as the system
+// writes it, no learner asked, no folder made, and the run goes on untracked.
+TEST_F(Enregistreur, AReadOnlyDataFolderOnAFirstStartIsSaidOnceAndLeavesTrackingOff) {
+  const int r = suivitest::DansUnEnfant(d.racine, [&] {
+    std::vector<MessageMontre> vus;
+    SetRepondeurMessages([&](const MessageMontre& m) {
+      vus.push_back(m);
+      return msgbox::IDOK;
+    });
+    if (::chmod(d.racine.c_str(), 0555) != 0) return 1;
+    auto s = Nouveau();
+    for (int niveau : {2, 0}) {
+      if (s->Ouvrir(niveau, "Tracking", true)) return 2;
+      if (s->IsOuvert() || s->GetNiveau() != 0 || !s->GetDossierSuivi().empty() || !s->GetDossierDialogue().empty())
+        return 3;
+    }
+    if (identifications != 0) return 4;
+    s->OuvrirCours(kCours, "Title");  // untracked
+    s->FermerCours();
+    s.reset();
+    if (vus.size() != 1 || vus[0].numero != CSuiviEleve::kTexteDossierLectureSeule) return 5;
+    if (!vus[0].texte.ends_with(" " + (d / "Tracking"))) return 6;
+    if (vus[0].texte.find('\\') != std::string::npos) return 7;
+    return 0;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(suivitest::Contenu(d.racine), Noms{});
 }
 
 // --- learner files damaged at one stream
@@ -635,7 +668,7 @@ bool Lisible(const std::string& chemin, const std::string& octets, int version) 
   if (nom == Suivi::kVersion) {
     int32_t v = -1;
     if (octets.size() >= 4) std::memcpy(&v, octets.data(), 4);
-    return v >= 0;
+    return v >= 1;  // only programs of form 1 or later write it
   }
   archive::MemoryStream m(reinterpret_cast<const uint8_t*>(octets.data()), octets.size());
   if (octets.empty()) return true;
