@@ -206,29 +206,31 @@ function(vls_skin name)
     else()
       set(zoom 0.625)
     endif()
+    # One step draws and copies the whole set at one size: a skin has up to a hundred and forty
+    # pictures, and a step each made most of the build's steps.
     set(pngs "")
+    set(steps "")
+    set(sources "")
     foreach(svg IN LISTS A_SVG)
       get_filename_component(svg_abs ${svg} ABSOLUTE)
       get_filename_component(base ${svg} NAME_WE)
-      add_custom_command(OUTPUT ${dir}/${base}.png
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-        COMMAND ${RSVG_CONVERT} -z ${zoom} -o ${dir}/${base}.png ${svg_abs}
-        DEPENDS ${svg_abs})
+      list(APPEND steps COMMAND ${RSVG_CONVERT} -z ${zoom} -o ${dir}/${base}.png ${svg_abs})
       list(APPEND pngs ${dir}/${base}.png)
+      list(APPEND sources ${svg_abs})
     endforeach()
     foreach(png IN LISTS A_PNG)
       get_filename_component(png_abs ${png} ABSOLUTE)
       get_filename_component(base ${png} NAME)
-      add_custom_command(OUTPUT ${dir}/${base}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-        COMMAND ${CMAKE_COMMAND} -E copy ${png_abs} ${dir}/${base}
-        DEPENDS ${png_abs})
+      list(APPEND steps COMMAND ${CMAKE_COMMAND} -E copy ${png_abs} ${dir}/${base})
       list(APPEND pngs ${dir}/${base})
+      list(APPEND sources ${png_abs})
     endforeach()
-    add_custom_command(OUTPUT ${dir}/${manifest_name}
+    add_custom_command(OUTPUT ${pngs} ${dir}/${manifest_name}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      ${steps}
       COMMAND ${CMAKE_COMMAND} -E copy ${manifest} ${dir}/${manifest_name}
-      DEPENDS ${manifest})
+      DEPENDS ${sources} ${manifest}
+      COMMENT "Skin pictures ${name} ${res}")
     foreach(depth L E)
       set(out ${A_DEST}/${depth}${res}${name}.ECE)
       add_custom_command(OUTPUT ${out}
