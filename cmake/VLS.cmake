@@ -84,10 +84,12 @@ function(vls_tool name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
 endfunction()
 
-# vls_test(NAME SOURCES... [DEPS libs...] [LABELS l...] [TIMEOUT s]): one GoogleTest binary, one ctest.
-# Tests find the build's programs through VLS_BIN_DIR and the readable sources through VLS_SOURCE_DIR.
+# vls_test(NAME SOURCES... [DEPS libs...] [LABELS l...] [TIMEOUT s] [SKIPPABLE]): one GoogleTest
+# binary, one ctest. Tests find the build's programs through VLS_BIN_DIR and the readable sources
+# through VLS_SOURCE_DIR. SKIPPABLE: a case that skips for want of a tool (GTEST_SKIP) makes ctest
+# report the test as skipped, not passed.
 function(vls_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SKIPPABLE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${VLS_WARNINGS})
   if(VLS_SANITIZE)
@@ -107,6 +109,9 @@ function(vls_test name)
     ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VLS_HEADLESS=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;VLS_CONFIG_DIR=${home}/config;VLS_STATE_DIR=${home}/state;VLS_DATA_DIR=${home}/data;VLS_RUNTIME_DIR=${home}/run")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  if(A_SKIPPABLE)
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endif()
 endfunction()
 
