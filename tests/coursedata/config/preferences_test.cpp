@@ -359,7 +359,7 @@ TEST_F(ConfigEnv, FactorySettingsWriteTheirValues) {
   prefs.SetInt("PRO", "AcceptLevelMini", 6);
   prefs.RetablirReglages();
   Verifier(utilisateur);
-  EXPECT_EQ(UserString("PRO", "VideoDriver"), "AVIVIDEO");
+  EXPECT_EQ(UserString("PRO", "VideoDriver"), std::string("AVIVIDEO"));
   EXPECT_EQ(prefs.GetTiming(), 20);
   // Without the mixer's adaptation the volume is left as it is.
   prefs.SetInt("MAIN", "AdaptMixer", 0);
