@@ -1,12 +1,12 @@
-# vls_film(OUTPUT file KIND mpg|avi COLOURS c... [SECONDS s] [SIZE WxH] [SOUND wav...] [TONE from to]):
-# a film made by ffmpeg from plain pictures, one colour after the other for SECONDS each (default
-# 1), 25 pictures a second with a key picture every 12. The sound is the WAV files one after the
+# vls_film(OUTPUT file KIND mpg|avi COLOURS c... | PICTURE png [SECONDS s] [SIZE WxH] [SOUND wav...]
+# [TONE from to]): a film made by ffmpeg from plain pictures, one colour after the other for SECONDS
+# each (default 1), or from one picture for SECONDS, 25 pictures a second with a key picture every 12. The sound is the WAV files one after the
 # other, each padded with silence to its picture's time (one file per colour), or a 440 Hz tone
 # between FROM and TO seconds, or silence. "mpg" is MPEG-1 with MPEG audio in a program stream,
 # "avi" MPEG-4 with PCM in AVI: the two kinds the courses carry.
 find_program(FFMPEG ffmpeg REQUIRED)
 function(vls_film)
-  cmake_parse_arguments(A "" "OUTPUT;KIND;SECONDS;SIZE" "COLOURS;SOUND;TONE;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;KIND;SECONDS;SIZE;PICTURE" "COLOURS;SOUND;TONE;DEPENDS" ${ARGN})
   if(NOT A_SECONDS)
     set(A_SECONDS 1)
   endif()
@@ -22,9 +22,19 @@ function(vls_film)
     math(EXPR i "${i} + 1")
   endforeach()
   list(LENGTH A_COLOURS n)
+  set(inputs "")
+  set(picture_input "")
+  if(A_PICTURE)
+    # The picture is the input after the sounds, scaled to the film's size.
+    list(LENGTH A_SOUND ns0)
+    string(REPLACE "x" ":" wh "${A_SIZE}")
+    string(APPEND graph "[${ns0}:v]scale=${wh},setsar=1,fps=25,trim=duration=${A_SECONDS}[p0];")
+    set(labels "[p0]")
+    set(n 1)
+    set(picture_input -loop 1 -framerate 25 -t ${A_SECONDS} -i ${A_PICTURE})
+  endif()
   math(EXPR total "${n} * ${A_SECONDS}")
   string(APPEND graph "${labels}concat=n=${n}:v=1:a=0,format=yuv420p[v];")
-  set(inputs "")
   if(A_SOUND)
     set(j 0)
     set(alabels "")
@@ -56,9 +66,9 @@ function(vls_film)
   get_filename_component(dir ${A_OUTPUT} DIRECTORY)
   add_custom_command(OUTPUT ${A_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${FFMPEG} -nostdin -y -v error ${inputs} -filter_complex "${graph}" -map [v] -map [a] -t ${total}
-            ${codecs} ${A_OUTPUT}
-    DEPENDS ${A_SOUND} ${A_DEPENDS}
+    COMMAND ${FFMPEG} -nostdin -y -v error ${inputs} ${picture_input} -filter_complex "${graph}" -map [v] -map [a]
+            -t ${total} ${codecs} ${A_OUTPUT}
+    DEPENDS ${A_SOUND} ${A_PICTURE} ${A_DEPENDS}
     COMMENT "Film ${A_OUTPUT}"
     VERBATIM)
 endfunction()

@@ -367,13 +367,17 @@ void CDialogue::AfficherQuestion() {
   m_nReponse = 0;
   m_nPas = 1;
   m_bClicEnAttente = false;
+  m_bReponseParClics = false;
   // Without a microphone the question takes clicks from the start (the panel says so when it
   // would listen).
   if (CRecoAl* r = Reco(); r && !m_bRevue) m_bSansMicro = !r->ChercherMicro();
   EnregistrerQuestion();
   m_pSonQuestion.reset();
   std::string son = c->GetFichierQuestion(m_nQuestion);
-  if (!son.empty() && ChercherFichierSon(son)) {
+  const bool sonTrouve = !son.empty() && ChercherFichierSon(son);
+  // A missing sound is no error (the question goes straight to listening); a tester is told.
+  if (!sonTrouve && !son.empty()) MessageTest(son + ": missing");
+  if (sonTrouve) {
     m_pSonQuestion = std::make_unique<CSound>(son);
     if (!m_pSonQuestion->IsValide()) {
       m_pSonQuestion.reset();
@@ -392,7 +396,9 @@ void CDialogue::AfficherQuestion() {
     if (!m_pVideo) {
       if (m_pSonQuestion) {
         if (!ChargerImage()) {
-          // A question without a picture keeps the frame but not the last question's picture.
+          // A question without a picture keeps the frame but not the last question's picture:
+          // the screen's background shows in its place, with no frame.
+          if (!m_strImageCherchee.empty()) MessageTest(m_strImageCherchee + ": missing");
           SupprimerSprite(kSpriteImage);
           m_bImage = false;
           InvaliderTout();
@@ -494,7 +500,7 @@ void CDialogue::Ecouter() {
     return;
   }
   // A microphone is looked for while no reply has been clicked; one found listens.
-  if (CRecoAl* r = Reco(); r && !m_bRevue && m_nReponse == 0 && !m_bClicEnAttente) {
+  if (CRecoAl* r = Reco(); r && MicroCherche()) {
     const bool avant = m_bSansMicro;
     m_bSansMicro = !r->ChercherMicro();
     if (m_bSansMicro) SansMicro();
@@ -512,7 +518,7 @@ void CDialogue::Ecouter() {
       TraiterReponse();
       return;
     }
-    if (m_bSansMicro && m_nReponse == 0) ArmerTimer(kTimerReprise, kDelaiMicro);
+    if (m_bSansMicro && MicroCherche()) ArmerTimer(kTimerReprise, kDelaiMicro);
     return;
   }
   if (PreparerReco()) LancerEcoute(true);
@@ -827,7 +833,7 @@ void CDialogue::OnTimer(ui::UINT id) {
       if (m_nActivite != kEcoute || m_nPause != kEnMarche) return;
       if (m_bSansMicro) {
         // A microphone found again listens, unless the learner has begun a reply by clicks.
-        if (m_nReponse != 0) return;
+        if (!MicroCherche()) return;
         if (CRecoAl* r = Reco(); !r || !r->ChercherMicro()) {
           ArmerTimer(kTimerReprise, kDelaiMicro);
           return;
@@ -1055,6 +1061,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
     for (size_t j = 0; j < m_locutions.size() && j < m_places.size(); ++j) {
       if (!m_locutions[j]->GetRectInParent().Contains(p)) continue;
       m_nReponse = m_places[j].reponse;
+      m_bReponseParClics = true;
       m_bClicEnAttente = true;
       PlacerReponses();
       Repeindre();
@@ -1067,6 +1074,7 @@ void CDialogue::OnLButtonDown(ui::UINT flags, gfx::Point p) {
       const Locution& place = m_places[j];
       if (m_nReponse == 0 || (place.reponse == m_nReponse && place.locution == m_nPas)) {
         m_nReponse = place.reponse;
+        m_bReponseParClics = true;
         TraiterReponse();
         return;
       }
@@ -1385,8 +1393,10 @@ bool CDialogue::ChargerImage() {
   if (!c || m_nQuestion < 1) return false;
   char nom[32];
   std::snprintf(nom, sizeof nom, "image\\%03d_%s", m_nQuestion, IsGrandEcran() ? "512" : "320");
-  const std::string fichier = gfx::AnyDecoder::LookForFile(base::JoinPath(c->GetDossierCours(), nom));
+  m_strImageCherchee = base::JoinPath(c->GetDossierCours(), nom);
+  const std::string fichier = gfx::AnyDecoder::LookForFile(m_strImageCherchee);
   if (fichier.empty() || !base::FileExists(fichier)) return false;
+  m_strImageCherchee.clear();
   auto sprite = std::make_unique<CSprite>(kSpriteImage);
   try {
     sprite->ChargerFichier(fichier, true);

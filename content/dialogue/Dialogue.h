@@ -119,6 +119,9 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   bool IsSansMicro() const { return m_bSansMicro; }
   // Answered by clicks now: in click mode, or for want of a microphone.
   bool IsClics() const { return !m_bReco || m_bSansMicro; }
+  // A microphone is looked for unless the learner has begun the reply by clicks: a reply begun
+  // aloud goes on aloud once a take can be made again.
+  bool MicroCherche() const { return !m_bRevue && !m_bClicEnAttente && (m_nReponse == 0 || !m_bReponseParClics); }
   bool IsRevue() const { return m_bRevue; }
   bool IsReponsesIgnorees() const { return m_bIgnorer; }
   const std::vector<uint16_t>& GetHistorique() const { return m_historique; }
@@ -216,6 +219,7 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   bool m_bClicEnAttente = false;  // click mode: a reply clicked while the question played
   bool m_bSansMicro = false;      // no microphone for this question: it is answered by clicks
   bool m_bSansMicroDit = false;   // the panel has said so
+  bool m_bReponseParClics = false;  // the current reply was begun by a click
   int m_nPas = 1;
   bool m_bQuestionMO = true;
   bool m_bLocution = true;
@@ -248,6 +252,7 @@ class CDialogue : public CVueAvecReco, public IExercicesMenu {
   Marges m_marges, m_colonneBoutons;
   std::string m_strFichierSkin;
   std::string m_strFichierImage;
+  std::string m_strImageCherchee;  // the picture last looked for and not found
   bool m_bImage = false;
   bool m_bPaveAttache = false;
   bool m_bMenuExercices = false;

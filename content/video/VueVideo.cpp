@@ -189,6 +189,7 @@ gfx::Rect CVueVideo::Placer(CDibDC* dc, int gauche, int haut, int droite, int ba
     return r;
   }
   m_rectVideo = GetStockage().LireRectElement(kRectVideo);
+  MontrerPanneauTraduction();
   if (m_nIndex > 0) {
     AfficherCue(m_nIndex - 1);
     if (CBoutonDeSprite* b = GetBouton(kBoutonPrecedent)) b->SetActif(true);
@@ -215,8 +216,22 @@ void CVueVideo::AfficherTraduction(uint32_t i) {
                 true);
 }
 
+void CVueVideo::MontrerPanneauTraduction() {
+  const bool montre = TraductionActive() && m_traductions.size() >= 3 && IsTraductionVisible();
+  if (!montre) {
+    SupprimerSprite(kSpriteTraduction);
+  } else if (!GetSprite(kSpriteTraduction) && GetStockage().IsOpen()) {
+    try {
+      ChargerSprite(GetStockage(), kSpriteTraduction);
+    } catch (const std::exception&) {
+      // A skin without the panel shows the line on the screen's background.
+    }
+  }
+}
+
 void CVueVideo::SetTraductionVisible(bool visible) {
   CVueSprite::SetTraductionVisible(visible);
+  MontrerPanneauTraduction();
   if (m_traductions.size() < 3) return;
   CFenTexte* f = GetFenTexte(kFenTraduction);
   if (!f) return;

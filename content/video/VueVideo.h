@@ -38,6 +38,7 @@ class CVueVideo : public CVueSprite {
     kRectVideo = 1805,
     kFenSousTitre = 1806,
     kFenTraduction = 1807,
+    kSpriteTraduction = 1808,
   };
   // Main-window commands.
   static constexpr int kCommandeVideo = 3792;
@@ -57,6 +58,8 @@ class CVueVideo : public CVueSprite {
   bool Desactiver() override;
   gfx::Rect Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) override;
   bool Demarrer() override;
+  // The translation line's panel stands only while a translation line can show.
+  void MontrerPanneauTraduction();
   bool Arreter() override;
   bool IsKeptInHistory() override { return m_bGarde; }
   std::string GetTitre() override;

@@ -107,6 +107,7 @@ class FenMotsCroises : public ui::Window, public archive::Object {
   // The window has no double clicks: a quick second press is a press.
   void OnLButtonDblClk(ui::UINT flags, gfx::Point p) override { OnLButtonDown(flags, p); }
   void OnMouseMove(ui::UINT flags, gfx::Point p) override;
+  void OnCaptureChanged(ui::Window* next) override;
 
  private:
   void Generer(bool sonSeul);

@@ -241,7 +241,8 @@ void FenMotsCroises::OnLButtonDown(ui::UINT, gfx::Point p) {
 
 void FenMotsCroises::OnMouseMove(ui::UINT, gfx::Point p) {
   bool lettre = false;
-  if (m_nLargeurCase > 0 && m_nHauteurCase > 0 && p.x >= kMarge && p.y >= kMarge)
+  // Moves reach the window outside it too while it holds the hand (below).
+  if (m_nLargeurCase > 0 && m_nHauteurCase > 0 && GetClientRect().Contains(p) && p.x >= kMarge && p.y >= kMarge)
     lettre = IsCaseLettre((p.x - kMarge) / m_nLargeurCase, (p.y - kMarge) / m_nHauteurCase);
   CurseurTenu(lettre);
 }
@@ -250,8 +251,16 @@ void FenMotsCroises::CurseurTenu(bool tenu) {
   if (tenu) {
     CurseurGlobal().SetTemporaire(kCurseurMain);
     m_bCurseurTenu = true;
+    // While the hand is held the window takes the mouse, so that it hears the pointer leave
+    // however fast it goes: a move that skips the grid's edge would otherwise go to the page.
+    if (!GetCapture()) SetCapture();
   } else if (m_bCurseurTenu) {
-    CurseurGlobal().FinTemporaire();
     m_bCurseurTenu = false;
+    CurseurGlobal().FinTemporaire();
+    if (GetCapture() == this) ReleaseCapture();
   }
+}
+
+void FenMotsCroises::OnCaptureChanged(ui::Window* next) {
+  if (next != this) CurseurTenu(false);
 }

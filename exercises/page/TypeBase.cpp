@@ -8,6 +8,7 @@
 #include "content/data/Glossaire.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
+#include "coursedata/context/Contexte.h"
 #include "coursedata/enf/ENFReader.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "exercises/exos/Exos.h"
@@ -635,4 +636,11 @@ void CTypeBase::Serialize(archive::Archive& ar) {
     m_nReload = 2;
     if (IsFinished()) m_bResultat = false;
   }
+}
+
+int CTypeBase::PlaceMot(int colonne, int phrase) const {
+  CContexte c;
+  c.SetExercice(GetType(), m_nNumero);
+  c.SetColonnePhrase(colonne, phrase);
+  return int(c.GetMot32());
 }

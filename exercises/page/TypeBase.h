@@ -102,6 +102,9 @@ class CTypeBase : public CVueSprite {
 
   // ---- what the types and the screen call
   int GetNumber() const { return m_nNumero; }
+  // The place word of this page's exercise with a column and a sentence, for its text windows:
+  // their menus hand on that place.
+  int PlaceMot(int colonne, int phrase) const;
   bool IsFinished() const { return m_nEtat == esSolution || m_nEtat == esReussi; }
   uint8_t GetState() const { return m_nEtat; }
   void SetState(int etat);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr unsigned kTexteTitre = 5014, kTexteOppose = 4570, kTexteCleManquante = 4752;
 constexpr int kTailleMinimale = 6;  // points: the fit stops shrinking there
+constexpr int kCurseurTire = 2, kCurseurMain = 3;
 const gfx::Color kNoir = gfx::PALETTERGB(0, 0, 0), kVert = gfx::PALETTERGB(0, 128, 0),
                  kRouge = gfx::PALETTERGB(255, 0, 0), kBleu = gfx::PALETTERGB(0, 0, 255),
                  kJaune = gfx::PALETTERGB(255, 255, 0), kGris = gfx::PALETTERGB(128, 128, 128);
@@ -184,7 +185,9 @@ gfx::Rect CType1::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
       const ui::UINT id = ui::UINT((c == 1 ? kSource0 : kDestination0) + i);
       m_fenetres.SupprimerId(id);
       if (CFenTexte* f = m_fenetres.CreerFenTexte(m.rectTexte, id, this, 13, 1, 1, 0, 1)) {
-        f->SetTexte(m.texte, &m_police, 0, false, nullptr, true);
+        // A source is sentence i + 1 of column 0, a destination its partner's of column 1.
+        const int place = c == 1 ? PlaceMot(0, i + 1) : PlaceMot(1, m.partenaire + 1);
+        f->SetTexte(m.texte, &m_police, place, false, nullptr, true);
         f->SetCouleurs(m.couleur, CTexte::kAucuneCouleur);
         f->SetSelectionMots(selection);
       }
@@ -281,10 +284,22 @@ void CType1::FinSurvol() {
 }
 
 void CType1::FinTire() {
+  const bool tirait = m_nCoteTire != 0;
   m_nCoteTire = 0;
   m_nSourceTire = -1;
   if (ui::Window::GetCapture() == this) ui::Window::ReleaseCapture();
-  CurseurGlobal().FinTemporaire();
+  if (tirait || m_bMain) CurseurGlobal().FinTemporaire();
+  m_bMain = false;
+}
+
+void CType1::MainTenue(bool tenue) {
+  if (tenue) {
+    CurseurGlobal().SetTemporaire(kCurseurMain);
+    m_bMain = true;
+  } else if (m_bMain) {
+    CurseurGlobal().FinTemporaire();
+    m_bMain = false;
+  }
 }
 
 void CType1::Presser(gfx::Point p) {
@@ -310,7 +325,8 @@ void CType1::Presser(gfx::Point p) {
   m_nSourceTire = i;
   m_debutTire = m_pointTire = m.ancre;
   SetCapture();
-  CurseurGlobal().SetTemporaire(2);
+  m_bMain = false;
+  CurseurGlobal().SetTemporaire(kCurseurTire);
   if (m_pSurvol) {
     Colorer(*m_pSurvol, kNoir);
     m_pSurvol = nullptr;
@@ -319,6 +335,11 @@ void CType1::Presser(gfx::Point p) {
 }
 
 void CType1::Deplacer(gfx::Point p) {
+  // Without a drag, the hand shows over a member the learner can take, while the page is played.
+  if (m_nCoteTire == 0) {
+    const bool joue = m_nEtat == esMontre || m_nEtat == esCommence;
+    MainTenue(joue && m_zoneJeu.Contains(p) && MembreSous(Cote(p), p) >= 0);
+  }
   if (!m_zoneJeu.Contains(p)) {
     FinSurvol();
   } else if (Cote(p) != m_nCoteTire) {

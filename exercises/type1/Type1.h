@@ -75,6 +75,8 @@ class CType1 : public CTypeBase {
   void RepeindreLiens();
   void FinTire();
   void FinSurvol();
+  // The hand over a member while no drag runs; released by the page alone, and only when held.
+  void MainTenue(bool tenue);
   bool ToutesLiees(bool justes) const;
   void Fin();
 
@@ -89,5 +91,6 @@ class CType1 : public CTypeBase {
   int32_t m_nFaux = 0, m_nLiens = 0;
   CMembreAssociation* m_pSurvol = nullptr;
   bool m_bMarques = false;
+  bool m_bMain = false;
   int m_nLargeurEcran = 1024;
 };

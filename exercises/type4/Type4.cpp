@@ -90,7 +90,7 @@ void CType4::PostCharger(CStorage& stockage) {
   if (!indice.IsEmpty())
     if (CFenTexte* f = m_fenetres.CreerFenTexte(indice, ui::UINT(kIndice), this, 13, 1, 1, 0, 1)) {
       CPolice police(TheTablePolices()[13]);
-      f->SetTexte(m_strIndice, &police, 0, false, nullptr, true);
+      f->SetTexte(m_strIndice, &police, PlaceMot(0, 0), false, nullptr, true);
       f->SetSelectionMots(true);
     }
   if (!mot.IsEmpty())
@@ -128,15 +128,17 @@ void CType4::AfficherMot() {
   if (!f) return;
   CPolice police = f->GetPolice();
   std::string texte;
+  int place = 0;
   if (IsFinished()) {
     texte = m_mot.GetMot();
+    place = PlaceMot(1, 0);
     f->SetCouleurs(m_nEtat == esSolution ? gfx::PALETTERGB(255, 0, 0) : gfx::PALETTERGB(0, 128, 0),
                    CTexte::kAucuneCouleur);
   } else {
     texte = m_mot.GetMasque();
   }
   CompleterFinDBCS(texte);
-  f->SetTexte(texte, &police, 0, false, nullptr, true);
+  f->SetTexte(texte, &police, place, false, nullptr, true);
   f->SetSelectionMots(true);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/base/FileException.h"
 #include "platform/ui/Frame.h"
+#include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "tracking/events/Enregistreur.h"
@@ -21,7 +22,7 @@
 VLS_IMPLEMENT_SERIAL(CType7, CTypeBase, 1)
 
 namespace {
-constexpr unsigned kTexteTitre = 5020, kTexteClic = 3091, kTexteReco = 3092;
+constexpr unsigned kTexteTitre = 5020, kTexteClic = 3091, kTexteReco = 3092, kTexteCleManquante = 4752;
 constexpr unsigned kCmdLivre = 3789;
 constexpr int kTaillePolice = 15;
 constexpr int kPhraseTrou = 63;
@@ -69,8 +70,12 @@ bool CType7::LoadExercise() {
     if (v.size() > m_strPlusLong.size()) m_strPlusLong = v;
     m_candidats.push_back({std::move(v), n});
   }
-  // Without a right word there is nothing to find (and nothing to shuffle).
-  if (m_candidats.empty()) return false;
+  // Without a right word there is nothing to find (and nothing to shuffle): the author is told
+  // which key is missing.
+  if (m_candidats.empty()) {
+    MessageTitre(GetFichierExercice(), ChargerChaine(kTexteCleManquante) + "\n\n[Type7]\nPART1", msgbox::MB_OK, 1);
+    return false;
+  }
 
   m_nChoix = -1;
   m_strReponse = m_candidats.front().texte;

@@ -441,6 +441,8 @@ void CVueVideoEx::MontrerSynthese() {
   const int largeurLogique = GetClientRect().Width();
   const int cellule = largeurLogique > 640 ? 220 * largeurLogique / 640 : 220;
   const int largeurColonne = cellule + 2 * h;
+  // The question's text ends a quarter of an icon before its status icon.
+  const int largeurTexte = cellule - std::max(4, h / 4);
   const int espace = std::max((zone.Width() - nc * largeurColonne) / nc, 0);
   const int ecart = std::max((zone.Height() - lignes * h) / (lignes + 1), 0);
   const int max = videoex::LongueurMax(nc);
@@ -450,7 +452,7 @@ void CVueVideoEx::MontrerSynthese() {
   m_policeSynthese.SetTaille(largeurLogique > 640 ? 19 : 13, true);
   {
     CFenTexte essai;
-    if (essai.Creer({0, 0, cellule, h}, this, 0, false, nullptr, 0, 1, 0, 0)) {
+    if (essai.Creer({0, 0, largeurTexte, h}, this, 0, false, nullptr, 0, 1, 0, 0)) {
       essai.SetVisible(false);
       for (int a = 1; a <= n; ++a) {
         essai.SetTexte(textes[size_t(a)], &m_policeSynthese, 0, true, nullptr, false);
@@ -459,8 +461,9 @@ void CVueVideoEx::MontrerSynthese() {
       essai.DestroyWindow();
     }
   }
-  CPolice policeNumero(TheTablePolices()[12]);
-  policeNumero.SetTaille(largeurLogique > 640 ? 19 : 13, true);
+  // The number at the questions' fitted size: at its own 19 points it stood higher than its row
+  // on the 1024 sets and was not drawn.
+  CPolice policeNumero(m_policeSynthese);
   m_lignesSynthese.assign(size_t(n) + 1, {});
   int a = 1;
   for (int c = 0; c < nc; ++c) {
@@ -475,7 +478,7 @@ void CVueVideoEx::MontrerSynthese() {
         f->SetCouleurs(kBleu, CTexte::kAucuneCouleur);
         f->SetTexte(num, &policeNumero, 0, false, nullptr, true);
       }
-      if (CFenTexte* f = m_fenetres.CreerFenTexte({x + h, y, x + h + cellule, y + h},
+      if (CFenTexte* f = m_fenetres.CreerFenTexte({x + h, y, x + h + largeurTexte, y + h},
                                                   ui::UINT(a + kModeleTexteSynthese - 1), this, false, 0, 1, 0, 0))
         f->SetTexte(textes[size_t(a)], &m_policeSynthese, 0, false, nullptr, true);
       int statut = kStatutRien;

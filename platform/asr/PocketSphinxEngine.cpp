@@ -345,6 +345,8 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   bool decoded = false;
   {
     std::lock_guard<std::mutex> lock(m_psMutex);
+    // The free phones, the longest search, start on the take while its words are looked up.
+    m_ps->Prepare(samples);
     std::vector<std::vector<std::string>> alternatives;
     std::vector<std::vector<int>> tokens;
     for (const Candidate& c : m_active) {

@@ -287,6 +287,15 @@ std::vector<std::string> LoopWords() {
 
 }  // namespace
 
+struct PsRecogniser::FreeRun {
+  std::vector<int16_t> samples;
+  std::vector<int16_t> dithered;
+  std::vector<Segment> segments;
+  int frames = 0;
+  bool done = false;
+  std::thread thread;
+};
+
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
   // Read whole in one go (a character-wise copy took a tenth of the start-up), behind a newline so
   // that every entry starts after one.
@@ -404,6 +413,7 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error, const std
 }
 
 PsRecogniser::~PsRecogniser() {
+  if (m_prepared) FinishFree(*m_prepared);
   std::lock_guard<std::mutex> lock(LibraryMutex());
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
@@ -685,25 +695,30 @@ bool Parse(const std::vector<std::string>& hyp, const std::vector<std::vector<st
 
 }  // namespace
 
-bool PsRecogniser::Hear(const std::vector<Segment>& path, const std::vector<Segment>& free,
-                        const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                        const std::vector<std::vector<int>>& tokens, PsOutcome* out, bool* phones) const {
-  std::vector<const Segment*> said;
+bool PsRecogniser::Said(const std::vector<Segment>& path, const std::vector<std::vector<std::string>>& alternatives,
+                        bool sequence, PsOutcome* out, std::vector<const Segment*>* said, bool* phones) const {
+  said->clear();
   *phones = false;
   for (const Segment& s : path) {
     if (!out->hypothesis.empty()) out->hypothesis += ' ';
     out->hypothesis += s.word;
     if (IsPhone(s.word)) *phones = true;
-    else if (!IsFiller(s.word)) said.push_back(&s);
+    else if (!IsFiller(s.word)) said->push_back(&s);
   }
   std::vector<std::string> words;
-  for (const Segment* s : said) words.push_back(s->word);
-  if (!*phones && !said.empty() && Parse(words, alternatives, sequence, &out->sequence)) {
-    Grade(path, said, free, -1, alternatives, tokens, out);
-    return true;
-  }
+  for (const Segment* s : *said) words.push_back(s->word);
+  if (!*phones && !said->empty() && Parse(words, alternatives, sequence, &out->sequence)) return true;
   out->sequence.clear();
   return false;
+}
+
+bool PsRecogniser::Hear(const std::vector<Segment>& path, const std::vector<Segment>& free,
+                        const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+                        const std::vector<std::vector<int>>& tokens, PsOutcome* out, bool* phones) const {
+  std::vector<const Segment*> said;
+  if (!Said(path, alternatives, sequence, out, &said, phones)) return false;
+  Grade(path, said, free, -1, alternatives, tokens, out);
+  return true;
 }
 
 bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
@@ -715,17 +730,37 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
                           bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
   *out = PsOutcome();
-  if (!SetReplySearch(alternatives, sequence)) return false;
-  std::vector<int16_t> dithered;
-  std::vector<Segment> path, free;
-  bool freeDone = false;
-  if (!DecodeBoth(samples, &dithered, &path, &out->frames, &free, &freeDone)) return false;
+  // The free phones decode on their own thread while the reply search is made and decoded, and
+  // while a refused take is decoded once more as a reply with a word said wrong: none of that needs
+  // them until it is graded. Each decoder decodes the same takes in the same order as one after
+  // the other would.
+  std::unique_ptr<FreeRun> run = StartFree(samples);
+  if (!SetReplySearch(alternatives, sequence)) {
+    FinishFree(*run);
+    return false;
+  }
+  const std::vector<int16_t>& dithered = run->dithered;
+  std::vector<Segment> path;
+  if (!Decode(m_ps, dithered, &path, &out->frames)) {
+    FinishFree(*run);
+    return false;
+  }
+  std::vector<const Segment*> said;
   bool phones = false;
-  if (Hear(path, free, alternatives, sequence, tokens, out, &phones)) return freeDone;
+  if (Said(path, alternatives, sequence, out, &said, &phones)) {
+    const bool freeDone = FinishFree(*run);
+    Grade(path, said, run->segments, -1, alternatives, tokens, out);
+    return freeDone;
+  }
   out->garbage = true;
   out->speechless = !path.empty() && std::all_of(path.begin(), path.end(), [](const Segment& s) { return IsFiller(s.word); });
-  if (out->speechless || !freeDone) return true;
-  if (!sequence && SetSwapSearch(alternatives)) TrySwap(dithered, free, alternatives, tokens, out);
+  std::vector<Segment> again;
+  int againFrames = 0;
+  const bool swapDecoded = !out->speechless && !sequence && SetSwapSearch(alternatives) &&
+                           Decode(m_ps, dithered, &again, &againFrames);
+  if (!FinishFree(*run) || out->speechless) return true;
+  const std::vector<Segment>& free = run->segments;
+  if (swapDecoded) TrySwap(again, againFrames, free, alternatives, tokens, out);
   if (accent && out->sequence.empty() && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence)) {
     // Said with an accent, perhaps: the replies again with their words' accent variants. Only
     // here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
@@ -746,13 +781,9 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   return true;
 }
 
-void PsRecogniser::TrySwap(const std::vector<int16_t>& dithered, const std::vector<Segment>& free,
+void PsRecogniser::TrySwap(const std::vector<Segment>& again, int frames, const std::vector<Segment>& free,
                            const std::vector<std::vector<std::string>>& alternatives,
-                           const std::vector<std::vector<int>>& tokens, PsOutcome* out) {
-  // Perhaps a reply with one word said as something else: decoded again with that allowed.
-  std::vector<Segment> again;
-  int frames = 0;
-  if (!Decode(m_ps, dithered, &again, &frames)) return;
+                           const std::vector<std::vector<int>>& tokens, PsOutcome* out) const {
   // The words around one run of the loop's phones (or around nothing: a word left out).
   std::vector<const Segment*> around;
   int run = -1, runFirst = -1, runLast = -1;
@@ -802,8 +833,12 @@ void PsRecogniser::TrySwap(const std::vector<int16_t>& dithered, const std::vect
   }
 }
 
-bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered,
-                              std::vector<Segment>* path, int* frames, std::vector<Segment>* free, bool* freeDone) {
+std::unique_ptr<PsRecogniser::FreeRun> PsRecogniser::StartFree(const std::vector<int16_t>& samples) {
+  std::unique_ptr<FreeRun> run = std::move(m_prepared);
+  if (run && run->samples == samples) return run;
+  if (run) FinishFree(*run);
+  run = std::make_unique<FreeRun>();
+  run->samples = samples;
   // A take trimmed close to its speech gives the features' mean normalisation and the first and
   // last phones no quiet to start from: some quiet goes on each side, a share of the take, so that
   // it weighs the same in the mean of a word and of a sentence (PsTuning::padShare). Runs of exact
@@ -811,35 +846,39 @@ bool PsRecogniser::DecodeBoth(const std::vector<int16_t>& samples, std::vector<i
   // fixed one-step noise makes them like a quiet room, the same on every run of the same take.
   const size_t pad = std::min(size_t(std::max(0, m_tuning.padMs)) * (kRate / 1000),
                               size_t(double(samples.size()) * std::max(0.0, m_tuning.padShare)));
-  dithered->assign(pad, 0);
-  dithered->insert(dithered->end(), samples.begin(), samples.end());
-  dithered->insert(dithered->end(), pad, 0);
+  std::vector<int16_t>& dithered = run->dithered;
+  dithered.assign(pad, 0);
+  dithered.insert(dithered.end(), samples.begin(), samples.end());
+  dithered.insert(dithered.end(), pad, 0);
   uint32_t noise = 12345;
-  for (int16_t& v : *dithered) {
+  for (int16_t& v : dithered) {
     noise = noise * 1664525u + 1013904223u;
     int step = int(noise >> 30) - 1;  // -1, 0, 1 or 2
     if (step > 1) step = 0;
     v = int16_t(std::clamp(int(v) + step, -32768, 32767));
   }
-  // The free phones decode beside the grammar on the other decoder.
-  int freeFrames = 0;
-  *freeDone = false;
-  std::thread freeDecode([&] { *freeDone = Decode(m_free, *dithered, free, &freeFrames); });
-  bool done = Decode(m_ps, *dithered, path, frames);
-  freeDecode.join();
-  return done;
+  FreeRun* r = run.get();
+  r->thread = std::thread([this, r] { r->done = Decode(m_free, r->dithered, &r->segments, &r->frames); });
+  return run;
 }
+
+bool PsRecogniser::FinishFree(FreeRun& run) {
+  if (run.thread.joinable()) run.thread.join();
+  return run.done;
+}
+
+void PsRecogniser::Prepare(const std::vector<int16_t>& samples) { m_prepared = StartFree(samples); }
 
 bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
                          const std::vector<int>& tokens) {
   *out = PsOutcome();
   if (int(words.size()) < m_tuning.alignMinWords) return true;
   const std::vector<std::vector<std::string>> alternatives = {words};
-  if (!SetReplySearch(alternatives, false, false)) return false;
-  std::vector<int16_t> dithered;
-  std::vector<Segment> path, free;
-  bool freeDone = false;
-  if (!DecodeBoth(samples, &dithered, &path, &out->frames, &free, &freeDone) || !freeDone) return false;
+  std::unique_ptr<FreeRun> run = StartFree(samples);
+  std::vector<Segment> path;
+  const bool decoded = SetReplySearch(alternatives, false, false) && Decode(m_ps, run->dithered, &path, &out->frames);
+  if (!FinishFree(*run) || !decoded) return false;
+  const std::vector<Segment>& free = run->segments;
   std::vector<const Segment*> said;
   for (const Segment& s : path) {
     if (!out->hypothesis.empty()) out->hypothesis += ' ';

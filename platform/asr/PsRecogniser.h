@@ -154,6 +154,12 @@ class PsRecogniser {
   bool Pronounce(const std::vector<int16_t>& samples, const std::vector<std::string>& words, PsOutcome* out,
                  const std::vector<int>& tokens = {});
 
+  // Starts the free phones' decode of a take that Recognise, Pronounce or Align will be given next,
+  // on a thread of its own, so that it runs while the take's words are looked up and its search is
+  // made: the free phones take the longest of the searches. A take given next that differs is
+  // decoded as if none had been prepared.
+  void Prepare(const std::vector<int16_t>& samples);
+
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);
 
@@ -176,18 +182,26 @@ class PsRecogniser {
   bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
   // Makes `fsg` the reply decoder's search `name`, with these beams (0: the decoder's own).
   bool SetSearch(const char* name, fsg_model_s* fsg, const double (&beams)[3]);
-  // The take with its dither, and the free phones decoded on it; false when the decoder fails.
-  bool DecodeBoth(const std::vector<int16_t>& samples, std::vector<int16_t>* dithered, std::vector<Segment>* path,
-                  int* frames, std::vector<Segment>* free, bool* freeDone);
-  // The words of a reply search's `path`: heard when they are a reply (graded into `out`), with
-  // `phones` set when the garbage loop's phones are on the path.
+  // A take's free phones, decoding on their own thread: the take as given, and padded and dithered
+  // as both decoders hear it.
+  struct FreeRun;
+  // The free phones' run of `samples`: the prepared one, or one started now.
+  std::unique_ptr<FreeRun> StartFree(const std::vector<int16_t>& samples);
+  // Waits for a run's end; false when its decode failed.
+  static bool FinishFree(FreeRun& run);
+  // The words of a reply search's `path` (into out->hypothesis, the words in `said`): true when they
+  // are a reply (out->sequence), with `phones` set when the garbage loop's phones are on the path.
+  bool Said(const std::vector<Segment>& path, const std::vector<std::vector<std::string>>& alternatives,
+            bool sequence, PsOutcome* out, std::vector<const Segment*>* said, bool* phones) const;
+  // Said, and a reply graded into `out` against the free phones.
   bool Hear(const std::vector<Segment>& path, const std::vector<Segment>& free,
             const std::vector<std::vector<std::string>>& alternatives, bool sequence,
             const std::vector<std::vector<int>>& tokens, PsOutcome* out, bool* phones) const;
-  // A refused take decoded again as a reply with one word said as something else.
-  void TrySwap(const std::vector<int16_t>& dithered, const std::vector<Segment>& free,
+  // A refused take's decode `again` (`frames` long) on the search of a reply with one word said as
+  // something else: heard, with that word marked, when it fits.
+  void TrySwap(const std::vector<Segment>& again, int frames, const std::vector<Segment>& free,
                const std::vector<std::vector<std::string>>& alternatives,
-               const std::vector<std::vector<int>>& tokens, PsOutcome* out);
+               const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
   // The search of the replies that may have one word said wrong; false when none may.
   bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
@@ -202,6 +216,7 @@ class PsRecogniser {
   cmd_ln_s* m_config = nullptr;
   ps_decoder_s* m_free = nullptr;  // the free phone loop, decoding beside it
   cmd_ln_s* m_freeConfig = nullptr;
+  std::unique_ptr<FreeRun> m_prepared;  // Prepare's run, until a search takes it
   float m_lw = 1;
   PsTuning m_tuning;
   std::string m_dictText;                         // the pronunciation dictionary file, after a line end

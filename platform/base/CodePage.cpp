@@ -26,6 +26,14 @@ bool IsLeadByte(unsigned cp, uint8_t b) {
 
 size_t NextCharPos(unsigned cp, const std::string& s, size_t pos) {
   if (pos >= s.size()) return s.size();
+  if (cp == 65001) {
+    // UTF-8 (the name field's): a lead byte and the continuation bytes after it are one character,
+    // so a caret or a deletion never splits one.
+    size_t n = pos + 1;
+    if (static_cast<uint8_t>(s[pos]) >= 0xC0)
+      while (n < s.size() && n < pos + 4 && (static_cast<uint8_t>(s[n]) & 0xC0) == 0x80) ++n;
+    return n;
+  }
   if (IsLeadByte(cp, static_cast<uint8_t>(s[pos])) && pos + 1 < s.size() && s[pos + 1] != '\0') return pos + 2;
   return pos + 1;
 }

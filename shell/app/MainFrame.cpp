@@ -567,6 +567,12 @@ bool CMainFrame::Accelerateur(const ui::MSG& msg) {
 
 bool CMainFrame::PreTranslateMessage(ui::MSG* msg) {
   if (Accelerateur(*msg)) return true;
+  // A key that reaches the main window itself (nothing has the focus) is the current screen's as
+  // well: its Escape and Return work whatever was clicked last. Keys of a dialog or of a window
+  // inside the screen have had their own way already.
+  if (msg->message == ui::WM_KEYDOWN && Window::FromHandle(msg->hwnd) == this && m_pVue && m_pVue->IsCreated() &&
+      m_pVue->PreTranslateMessage(msg))
+    return true;
   return ui::FrameWindow::PreTranslateMessage(msg);
 }
 

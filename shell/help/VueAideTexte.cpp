@@ -17,6 +17,7 @@ namespace {
 constexpr gfx::Color kEncre = gfx::RGB(0x1b, 0x49, 0x65);
 constexpr gfx::Color kTexte = gfx::RGB(0x14, 0x21, 0x3d);
 constexpr gfx::Color kBrume = gfx::RGB(0xca, 0xe9, 0xff);
+constexpr gfx::Color kCiel = gfx::RGB(0x5f, 0xa8, 0xd3);
 constexpr gfx::Color kSoleil = gfx::RGB(0xff, 0xd1, 0x66);
 constexpr gfx::Color kGris = gfx::RGB(0x9a, 0xa5, 0xb1);
 constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
@@ -58,6 +59,7 @@ std::string CVueAideTexte::GetTitre() { return ChargerChaine(kTitre); }
 
 bool CVueAideTexte::Activer() {
   CVueSprite::Activer();
+  m_bQuitte = false;
   if (!m_rtf.IsCreated()) {
     m_rtf.Creer({0, 0, 0, 0}, this, kIdRtf);
     m_rtf.SetFond(kBlanc);
@@ -178,19 +180,48 @@ gfx::Rect CVueAideTexte::ZoneListe() const {
   return z;
 }
 
-int CVueAideTexte::HauteurLigne() const { return std::max(1, m_policeListe.GetHauteur() * 8 / 5); }
+// Lines are spaced at 8/5 of the font's height, closer (down to 5/4) when that lets the whole
+// list stand in its place; a longer list scrolls at the ample spacing.
+int CVueAideTexte::HauteurLigne() const {
+  const int police = std::max(1, m_policeListe.GetHauteur());
+  const int ample = police * 8 / 5, serre = police * 5 / 4;
+  const int n = std::max<int>(1, int(m_liste.size()));
+  const int place = ZoneListe().Height() / n;
+  return std::max(1, place >= serre ? std::min(place, ample) : ample);
+}
 
 int CVueAideTexte::LignesVisibles() const { return std::max(1, ZoneListe().Height() / HauteurLigne()); }
+
+bool CVueAideTexte::IsDefilable() const { return int(m_liste.size()) > LignesVisibles(); }
+
+int CVueAideTexte::LargeurBarre() const { return std::max(6, GetLargeurEcranPolices() / 96); }
+
+gfx::Rect CVueAideTexte::RectBarre() const {
+  if (!IsDefilable()) return {};
+  const gfx::Rect z = ZoneListe();
+  return {z.right - LargeurBarre(), z.top, z.right, z.top + LignesVisibles() * HauteurLigne()};
+}
+
+gfx::Rect CVueAideTexte::RectCurseurBarre() const {
+  const gfx::Rect b = RectBarre();
+  if (b.IsEmpty()) return {};
+  const int n = int(m_liste.size()), vus = LignesVisibles();
+  const int haut = b.top + b.Height() * m_nPremier / n;
+  const int bas = std::max(haut + LargeurBarre(), b.top + b.Height() * (m_nPremier + vus) / n);
+  return {b.left, haut, b.right, std::min(bas, b.bottom)};
+}
 
 gfx::Rect CVueAideTexte::RectLigne(int ligne) const {
   const gfx::Rect z = ZoneListe();
   const int y = z.top + (ligne - m_nPremier) * HauteurLigne();
-  return {z.left, y, z.right, y + HauteurLigne()};
+  // A scrolling list leaves its bar a line's third of room.
+  const int droite = IsDefilable() ? z.right - LargeurBarre() - HauteurLigne() / 3 : z.right;
+  return {z.left, y, droite, y + HauteurLigne()};
 }
 
 int CVueAideTexte::LigneAuPoint(gfx::Point p) const {
   const gfx::Rect z = ZoneListe();
-  if (m_liste.empty() || !z.Contains(p)) return -1;
+  if (m_liste.empty() || !z.Contains(p) || RectBarre().Contains(p)) return -1;
   const int ligne = m_nPremier + (p.y - z.top) / HauteurLigne();
   if (ligne >= int(m_liste.size()) || ligne - m_nPremier >= LignesVisibles()) return -1;
   return ligne;
@@ -244,6 +275,13 @@ void CVueAideTexte::Effacer() {
 void CVueAideTexte::OnLButtonDown(ui::UINT flags, gfx::Point p) {
   CVueSprite::OnLButtonDown(flags, p);
   if (GetBoutonAuPoint(p.x, p.y)) return;
+  if (const gfx::Rect b = RectBarre(); b.Contains(p)) {
+    // Above the bar's handle a page up, below it a page down.
+    const gfx::Rect c = RectCurseurBarre();
+    if (p.y < c.top) Defiler(-std::max(1, LignesVisibles() - 1));
+    else if (p.y >= c.bottom) Defiler(std::max(1, LignesVisibles() - 1));
+    return;
+  }
   OuvrirLigne(LigneAuPoint(p));
 }
 
@@ -269,7 +307,6 @@ void CVueAideTexte::OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) {
     case ui::VK_UP: if (liste) ChoisirLigne(m_nChoix - 1); return;
     case ui::VK_DOWN: if (liste) ChoisirLigne(m_nChoix + 1); return;
     case ui::VK_RETURN: if (liste) OuvrirLigne(std::max(0, m_nChoix)); return;
-    case ui::VK_BACK: Effacer(); return;
     case ui::VK_HOME:
     case ui::VK_END:
       if (m_rtf.IsWindowVisible()) m_rtf.SendMessage(ui::WM_KEYDOWN, vk, 0);
@@ -277,6 +314,21 @@ void CVueAideTexte::OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) {
       return;
     default: CVueSprite::OnKeyDown(vk, repeat, flags);
   }
+}
+
+bool CVueAideTexte::PreTranslateMessage(ui::MSG* msg) {
+  const bool echap = msg->wParam == ui::WPARAM(ui::VK_ESCAPE), retour = msg->wParam == ui::WPARAM(ui::VK_BACK);
+  if (msg->message == ui::WM_KEYDOWN && (echap || retour)) {
+    if (retour && m_demande.mode == DemandeAide::kMotsCles && !m_strRecherche.empty()) {
+      Effacer();
+    } else if (!m_bQuitte) {
+      // Once: a held key repeats, and a second back would leave the screen before this one too.
+      m_bQuitte = true;
+      PosterCommande(kQuitter);
+    }
+    return true;
+  }
+  return CVueSprite::PreTranslateMessage(msg);
 }
 
 void CVueAideTexte::OnChar(ui::UINT ch, ui::UINT, ui::UINT) {
@@ -356,6 +408,10 @@ void CVueAideTexte::DessinerZone(const gfx::Rect* r) {
     else if (i == m_nSurvol) m_pDC->FillSolidRect(l, kBrume);
     const int y = l.top + (h - m_policeListe.GetHauteur()) / 2;
     m_policeListe.Dessiner(*m_pDC, l.left + h / 3, y, m_liste[size_t(i)].texte, 0, kTexte);
+  }
+  if (const gfx::Rect b = RectBarre(); !b.IsEmpty()) {
+    m_pDC->FillSolidRect(b.Offset(o), kBrume);
+    m_pDC->FillSolidRect(RectCurseurBarre().Offset(o), kCiel);
   }
   m_rtf.Dessiner(m_pDC, o.x, o.y, &zone, nullptr);
   m_pDC->SetClip(avant);

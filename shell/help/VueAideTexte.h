@@ -20,6 +20,8 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   static constexpr unsigned kTitre = 5170;
   // Buttons.
   static constexpr int kSommaire = 5028, kMotsCles = 5027, kRetour = 5033, kAideSurAide = 5010;
+  // The main window's back command, which leaves the viewer.
+  static constexpr int kQuitter = 3784;
   // Layout rectangles of the skin: the heading, the body, the search line (keyword page).
   static constexpr int kRectTitre = 1, kRectCorps = 2, kRectRecherche = 3;
   static constexpr ui::UINT kIdRtf = 2130;
@@ -58,6 +60,12 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   // The list line at a client point, -1 for none.
   int LigneAuPoint(gfx::Point p) const;
   gfx::Rect RectLigne(int ligne) const;
+  int GetPremiereLigne() const { return m_nPremier; }
+  int LignesVisibles() const;
+  // The scroll bar beside a list longer than its place (empty otherwise), and its handle.
+  bool IsDefilable() const;
+  gfx::Rect RectBarre() const;
+  gfx::Rect RectCurseurBarre() const;
   // Types one character (code page byte string) into the search, or removes the last (Back).
   void Taper(const std::string& caractere);
   void Effacer();
@@ -70,6 +78,9 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   bool OnMouseWheel(ui::UINT flags, int delta, gfx::Point p) override;
   void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
   void OnChar(ui::UINT ch, ui::UINT repeat, ui::UINT flags) override;
+  // Escape leaves the viewer for the screen it was opened from; so does Back, unless it has a
+  // character of the keyword search to take away. Whichever window of the viewer has the focus.
+  bool PreTranslateMessage(ui::MSG* msg) override;
 
  private:
   // Shows the page of `m_demande` (no history change).
@@ -79,7 +90,7 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   void ChoisirLigne(int ligne);
   gfx::Rect ZoneListe() const;
   int HauteurLigne() const;
-  int LignesVisibles() const;
+  int LargeurBarre() const;
   void AjusterBoutons();
   const CFichierAide* Fichier() const;
 
@@ -88,6 +99,7 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   std::string m_strEntete;
   std::vector<LigneListe> m_liste;
   std::string m_strRecherche;
+  bool m_bQuitte = false;
   int m_nChoix = -1;
   int m_nSurvol = -1;
   int m_nPremier = 0;

@@ -4,9 +4,11 @@
 
 #include "coursedata/config/Preferences.h"
 #include "coursedata/files/SystemUtils.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/Text.h"
 #include "screens/draw/DibDC.h"
 #include "screens/fonts/Police.h"
+#include "screens/fonts/Texte.h"
 #include "shell/home/AppAccueil.h"
 #include "shell/options/MesureNiveau.h"
 #include "shell/options/ReglagesOptions.h"
@@ -172,18 +174,37 @@ void CPageOptions::OnLButtonUp(ui::UINT, gfx::Point p) {
 
 void CPageOptions::DemarrerMesure() {
   IMesureNiveau* mesure = GetMesureNiveau();
-  if (m_nTimerNiveau != 0 || !mesure || !mesure->DemarrerMesure()) return;
+  if (m_nTimerNiveau != 0) return;
+  LireRectMesure();
+  if (!mesure || !mesure->DemarrerMesure()) {
+    m_bSansMicro = true;
+    Invalider(RectSansMicro());
+    return;
+  }
+  if (m_bSansMicro) Invalider(RectSansMicro());
+  m_bSansMicro = false;
   m_nLectures = 0;
   m_nTimerNiveau = int(SetTimer(kTimerMesure, kPeriodeMesure));
   if (m_nTimerNiveau == 0) {
     mesure->ArreterMesure();
     return;
   }
+}
+
+void CPageOptions::LireRectMesure() {
   try {
     m_rectMesure = m_stockage.LireRectElement(kBoutonMesure);
   } catch (...) {
     m_rectMesure = {};
   }
+}
+
+gfx::Rect CPageOptions::RectSansMicro() const {
+  if (m_rectMesure.IsEmpty()) return {};
+  // Over the meter's frame, a line of body text high, between the caption above and the row below.
+  const int h = TheTablePolices()[kPoliceSansMicro].GetHauteur();
+  const int milieu = (m_rectMesure.top + m_rectMesure.bottom) / 2, bord = std::max(2, m_rectMesure.Height() / 4);
+  return {m_rectMesure.left - bord, milieu - h * 2 / 3, m_rectMesure.right + bord, milieu + h * 2 / 3};
 }
 
 void CPageOptions::ArreterMesure() {
@@ -226,6 +247,23 @@ gfx::Color CPageOptions::CouleurBarre(int niveau) {
 void CPageOptions::DessinerZone(const gfx::Rect* r) {
   CVueSprite::DessinerZone(r);
   DessinerValeurs(r);
+  if (m_bSansMicro && m_pDC) {
+    const gfx::Rect place = RectSansMicro();
+    if (!place.IsEmpty() && (!r || r->Intersects(place))) {
+      gfx::Canvas dc(*m_pDC);
+      const gfx::Point o = m_pDC->GetOrigin();
+      dc.SetOrigin({o.x + m_origine.x, o.y + m_origine.y});
+      if (r) dc.IntersectClip(*r);
+      dc.FillSolidRect(place, teinte::Palette(teinte::kBlanc));
+      CTexte t;
+      t.SetMiseEnPage(place.Width(), place.Height(), false, 1, true, false);
+      const CPolice& police = TheTablePolices()[kPoliceSansMicro];
+      t.SetPolice(police);
+      t.SetCouleurs(kCouleurSansMicro, CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
+      t.Composer(ChargerChaine(kTexteSansMicro), &police, 0, true);
+      t.Dessiner(dc, place.left, place.top);
+    }
+  }
   if (m_nTimerNiveau == 0 || !m_pDC || m_nNiveau == 0) return;
   m_nNiveau = std::clamp(m_nNiveau, kNiveauMin, kNiveauMax);
   gfx::Rect barre = m_rectMesure;
@@ -315,7 +353,8 @@ void CPageDialPro::OnChar(int id) {
       break;
     case kBoutonMesure:
       if (!IsMesureEnCours()) DemarrerMesure();
-      Activer(kBoutonMesure, false);
+      // Without a microphone the button stays, for a try once one is plugged in.
+      Activer(kBoutonMesure, IsSansMicro() && !IsMesureEnCours());
       break;
     case kCourbe1:
     case kCourbe2:

@@ -33,6 +33,9 @@ class CPageOptions : public CVueSprite {
   static constexpr gfx::Color kCouleurLegende = teinte::Palette(teinte::kTexte);
   static constexpr gfx::Color kCouleurLegendeGrise = teinte::Palette(teinte::kGris);
   static constexpr int kPoliceValeur = 6;  // the captions' font
+  static constexpr unsigned kTexteSansMicro = 5108;
+  static constexpr int kPoliceSansMicro = 0;
+  static constexpr gfx::Color kCouleurSansMicro = teinte::Palette(teinte::kFauxTexte);
 
   CPageOptions();
   explicit CPageOptions(const char* nom);
@@ -53,6 +56,9 @@ class CPageOptions : public CVueSprite {
   int GetNiveau() const { return m_nNiveau; }
   int GetLectures() const { return m_nLectures; }
   const gfx::Rect& GetRectMesure() const { return m_rectMesure; }
+  // A measurement asked for found no microphone: the meter's place says so.
+  bool IsSansMicro() const { return m_bSansMicro; }
+  gfx::Rect RectSansMicro() const;
   // The bar's width over a meter `largeur` pixels wide for `niveau`, and its colour.
   static int LargeurBarre(int niveau, int largeur);
   static gfx::Color CouleurBarre(int niveau);
@@ -73,6 +79,7 @@ class CPageOptions : public CVueSprite {
   bool IsVerrouille();
   void DemarrerMesure();
   void ArreterMesure();
+  void LireRectMesure();
   // Control makers: each bound to the skin's button of the same id (a missing button gives a
   // disabled control that changes nothing).
   CCheckButton* AjouterCase(int id, bool coche);
@@ -92,6 +99,7 @@ class CPageOptions : public CVueSprite {
   gfx::Rect m_rectMesure;
   int m_nNiveau = 0;
   int m_nLectures = 0;
+  bool m_bSansMicro = false;
   CPageCtrlSprite m_adaptateur{this};
   std::unique_ptr<ReglagesOptions> m_pPropres;
   // The sliders' values as numbers: drawn after the page, redrawn when a value or state changes.

@@ -36,6 +36,7 @@ bool CVueOptions::Activer() {
   m_instantane = m_reglages;
   m_ecrit = m_reglages;
   m_bEcrireEnSortant = true;
+  m_bSortieDemandee = false;
   return true;
 }
 
@@ -74,11 +75,13 @@ void CVueOptions::EnregistrerReglages() {
 }
 
 void CVueOptions::OnValider() {
+  m_bSortieDemandee = true;
   m_bEcrireEnSortant = true;
   PosterCommande(int(kRetour));
 }
 
 void CVueOptions::OnAnnuler() {
+  m_bSortieDemandee = true;
   // The pages wrote every change already: put back what the screen found when it opened.
   m_stockees.Retablir(Preferences());
   if (m_ecrit.volume != m_instantane.volume && Preferences().GetAdaptMixer()) VolumeMixer(m_instantane.volume);
@@ -98,6 +101,18 @@ bool CVueOptions::OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) {
     return true;
   }
   return CVueAOnglet::OnCmdMsg(id, cmdUi);
+}
+
+bool CVueOptions::PreTranslateMessage(ui::MSG* msg) {
+  const bool echap = msg->wParam == ui::WPARAM(ui::VK_ESCAPE), entree = msg->wParam == ui::WPARAM(ui::VK_RETURN);
+  if (msg->message == ui::WM_KEYDOWN && (echap || entree)) {
+    if (!m_bSortieDemandee) {
+      if (echap) OnAnnuler();
+      else OnValider();
+    }
+    return true;
+  }
+  return CVueAOnglet::PreTranslateMessage(msg);
 }
 
 void CVueOptions::PostCharger(CStorage& stockage) {

@@ -31,6 +31,9 @@ class CVueOptions : public CVueAOnglet {
   bool Desactiver() override;
   void SetContexte(CContexte* contexte) override;
   bool OnCmdMsg(ui::UINT id, ui::CmdUI* cmdUi) override;
+  // Escape cancels and Return validates, as the screen's two buttons; once either has asked to
+  // leave, further keys (a held key repeats) change nothing.
+  bool PreTranslateMessage(ui::MSG* msg) override;
   // The tabs' captions: their texts in the rectangles kLegende + id of the skin.
   void PostCharger(CStorage& stockage) override;
   static constexpr int kLegende = 20000;
@@ -57,5 +60,6 @@ class CVueOptions : public CVueAOnglet {
   ReglagesOptions m_ecrit;  // the copy as last written (or loaded)
   ValeursStockees m_stockees;
   bool m_bEcrireEnSortant = false;
+  bool m_bSortieDemandee = false;
   CPolice m_policeOnglets;
 };

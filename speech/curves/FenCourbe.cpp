@@ -112,9 +112,12 @@ bool CFenCourbe::Dessiner(gfx::Canvas* dc, const gfx::Rect* clip) {
       if (mode == 2 || mode == 3) {
         const int p = m_pCourbes[m_nLargeur + i];
         if (p) {
+          // Held inside the pane: curves made for a taller pane (a take shown in another) ran
+          // over its frame and the pane above.
+          const int haut = std::clamp(milieu - p - 2, r.top, r.bottom - 1), bas = std::clamp(milieu - p + 2, haut + 1, r.bottom);
           dc->SelectPen({gfx::PS_SOLID, 1, gfx::RGB(0, 0, 255)});
-          dc->MoveTo(x, milieu - p - 2);
-          dc->LineTo(x, milieu - p + 2);
+          dc->MoveTo(x, haut);
+          dc->LineTo(x, bas);
         }
       }
     }

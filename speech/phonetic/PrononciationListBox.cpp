@@ -80,8 +80,9 @@ void CPrononciationListBox::DrawItem(ui::DRAWITEMSTRUCT* d) {
     premier = table->GetAPI(std::strtol(texte.substr(0, blanc).c_str(), nullptr, 10));
     mot = texte.substr(blanc + 1);
   }
+  const gfx::Color phonetique = choisi ? kCouleurPhonetiqueChoisie : kCouleurPhonetique;
   const gfx::Color vert =
-      Couleur(gfx::GetRValue(kCouleurPhonetique), gfx::GetGValue(kCouleurPhonetique), gfx::GetBValue(kCouleurPhonetique));
+      Couleur(gfx::GetRValue(phonetique), gfx::GetGValue(phonetique), gfx::GetBValue(phonetique));
   Ecrire(dc, polices[marque ? kPolicePhonetique : kPoliceTexte], marque, zone.left, zone, premier, vert);
   int x = zone.left + 2 * m_nHauteur;
   size_t debut = 0;

@@ -12,6 +12,9 @@ class CPolice;
 // The colour of the phonetic symbols and of the letters of a phoneme: a green dark enough to read
 // on white and on the selection's sun (the lighter green of old measured 2.6:1).
 constexpr gfx::Color kCouleurPhonetique = gfx::RGB(35, 105, 30);
+// On the selected line a darker green still: the one above stood at 4.7:1 on the sun, low for
+// the small letters of a word.
+constexpr gfx::Color kCouleurPhonetiqueChoisie = gfx::RGB(22, 72, 19);
 
 class CPrononciationListBox : public ListeDessinee {
  public:

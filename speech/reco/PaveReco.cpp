@@ -138,6 +138,7 @@ void CPaveReco::Charger(CBufferView* vue, CDibDC* dc, const gfx::Rect& rect, int
   m_couleurs[0] = m_bRetour ? kGris : kNoir;
   m_couleurs[1] = m_couleurs[2] = kNoir;
   m_bMarque = false;
+  m_bMessage = m_bMessageRouge = false;
   const std::string fichier = FichierPave();
   try {
     if (fichier != m_strFichier) ChargerImages(fichier);
@@ -163,17 +164,17 @@ void CPaveReco::Detacher() {
 
 void CPaveReco::SetEtat(int etat) {
   if (!VueVivante()) return;
+  // A new take (recording, then processing) ends the message that stood for the last one.
+  if (etat == kEnregistrement || etat == kTraitement) m_bMessage = m_bMessageRouge = false;
   Colorer(0, m_bRetour ? kGris : kNoir);
   Colorer(1, kNoir);
-  Colorer(2, kNoir);
+  Colorer(2, m_bMessage && m_bMessageRouge ? kRouge : kNoir);
   m_nEtat = etat;
   if (IsCreated()) {
     if (etat != kEnregistrement) KillTimer(kTimerClignotement);
     // A message's own timers end with it: a late recolouring would darken the processing line.
-    if (etat != kMessage) {
-      KillTimer(kTimerRestauration);
-      KillTimer(kTimerRetour);
-    }
+    if (etat != kMessage) KillTimer(kTimerRetour);
+    if (!m_bMessage) KillTimer(kTimerRestauration);
   }
   m_bMarque = etat >= kPret && etat <= kMessage;
   switch (etat) {
@@ -194,6 +195,7 @@ void CPaveReco::SetEtat(int etat) {
         f->SetTexte(m_strMessage, &TheTablePolices()[kPolice], 0, true, nullptr, true);
       break;
     case kMessage:
+      m_bMessage = m_bMessageRouge = true;
       Colorer(2, kRouge);
       if (Minuteur()) {
         SetTimer(kTimerRestauration, kDelaiRestauration);
@@ -221,6 +223,7 @@ void CPaveReco::AfficherMessage(const std::string& texte, bool retour) {
 
 void CPaveReco::AfficherNote(const std::string& texte) {
   if (!VueVivante()) return;
+  m_bMessage = m_bMessageRouge = false;
   EcrireMessage(texte);
   SetEtat(kInactif);
 }
@@ -250,6 +253,11 @@ void CPaveReco::Afficher(const gfx::Rect* clip) {
   copier(*m_pFond, m_rect, {0, 0});
   const gfx::Img* marque = m_nEtat == kMessage ? m_pMessage.get() : m_pMarque.get();
   const int place = m_nEtat == kPret ? 0 : (m_nEtat == kEcoute || m_nEtat == kEnregistrement) ? 1 : 2;
+  // A message kept while the panel listens again keeps its light on its line.
+  if (m_bMessage && m_nEtat != kMessage && m_pMessage) {
+    const gfx::Rect r = m_places[2].Offset(o);
+    copier(*m_pMessage, {r.TopLeft(), m_pMessage->GetSize()}, {0, 0});
+  }
   if (m_nEtat >= kPret && m_nEtat <= kMessage && marque) {
     const gfx::Rect r = m_places[place].Offset(o);
     copier(*marque, {r.TopLeft(), marque->GetSize()}, {0, 0});
@@ -273,6 +281,7 @@ void CPaveReco::OnTimer(ui::UINT id) {
     Invalider(GetPlace(kZoneClignotement), true);
   } else if (id == kTimerRestauration) {
     KillTimer(id);
+    m_bMessageRouge = false;
     if (!VueVivante()) return;
     Colorer(2, kNoir);
     Invalider(m_rect, true);

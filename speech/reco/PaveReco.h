@@ -51,8 +51,9 @@ class CPaveReco : public ui::Window {
   void Detacher();
   // Nothing happens without a live view window.
   void SetEtat(int etat);
-  // The message line shows `texte`, red and then black; in mode 1 the panel goes back to listening
-  // unless `retour` is false (the screen does not listen again).
+  // The message line shows `texte` with the message light, red and then black; in mode 1 the
+  // panel goes back to listening unless `retour` is false (the screen does not listen again), and
+  // the message stays, in the same style, beside the step it shows.
   void AfficherMessage(const std::string& texte, bool retour = true);
   void AfficherRejet();
   // The message line shows `texte`, dark, in the idle panel: a note that holds while nothing else
@@ -68,6 +69,9 @@ class CPaveReco : public ui::Window {
   // The text of the third line (the processing text or the message).
   const std::string& GetTexteMessage() const { return m_strMessage; }
   bool IsMessageColore() const { return m_couleurs[2] == kRouge; }
+  // A message stands on the third line, with its light, whatever step the panel shows meanwhile,
+  // until a new take is recorded or a note takes the line.
+  bool IsMessageMontre() const { return m_bMessage; }
   // Whether the step light is lit (it goes dark and lit in turn while recording).
   bool IsMarqueVisible() const { return m_bMarque; }
   // The text colour of window 2010, 2011 or 2012.
@@ -110,4 +114,6 @@ class CPaveReco : public ui::Window {
   std::string m_strMessage;
   bool m_bMarque = false;
   bool m_bRetourMessage = true;  // the next message goes back to listening (mode 1)
+  bool m_bMessage = false;       // the third line holds a message
+  bool m_bMessageRouge = false;  // ... still in its colour (the first 2 s)
 };

@@ -188,3 +188,22 @@ stop_audio() {  # stop_audio DIR
   done
   rm -f "$1/audio.fifo" "$1/audio.stop"
 }
+
+# The lines of text (bands of dark rows) in a rectangle of a shot, at places of the 1024 x 768 sets.
+ink_lines() {  # ink_lines FILE LEFT TOP RIGHT BOTTOM WIDTH
+  local l=$2 t=$3 r=$4 b=$5
+  [ "$6" = 640 ] && l=$((l * 5 / 8)) t=$((t * 5 / 8)) r=$((r * 5 / 8)) b=$((b * 5 / 8))
+  convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" -colorspace Gray -depth 8 pgm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+head = data.split(b"\n", 3)
+w, h = map(int, head[1].split())
+pixels = head[3]
+lines, inside = 0, False
+for y in range(h):
+    dark = min(pixels[y * w:(y + 1) * w]) < 90
+    if dark and not inside:
+        lines += 1
+    inside = dark
+print(lines)'
+}

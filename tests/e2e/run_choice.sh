@@ -29,7 +29,7 @@ run() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
   fi
   rc=$?
-  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
 }
 screens() { grep '^screen' "$OUT/$1/out.txt" | tr '\n' ' '; }
 value() { grep -i "^\"$1\"=" "$VLS_USER_REGISTRY" | tail -1 | cut -d= -f2; }

@@ -75,7 +75,7 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     run_mode $mode "$size" "$s" "$d" 400
     rc=$?
     tag="$name $mode"
-    [ $rc -eq 0 ] || { fail "$tag exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
+    [ $rc -eq 0 ] || { fail "$tag exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"; continue; }
     ecrans=$(grep '^screen' "$d/out.txt" | tr '\n' ' ')
     [ "$ecrans" = "screen Dial screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen DIAPO screen Dial screen Acc " ] ||
       fail "$tag: screens $ecrans"

@@ -62,7 +62,7 @@ run() {  # run DIR SCRIPT DISPLAY_SET [LAST_SCREEN]
   VLS_DISPLAY=$3 timeout 600 "$BIN/VLS" --script "$u/script.$2" >"$u/out.$2" 2>"$u/err.$2"
   local rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$2 exited $rc: $(tail -3 "$u/out.$2" "$u/err.$2")"
+  [ $rc -eq 0 ] || fail "$2 exited $rc: $(tail -n 3 "$u/out.$2" "$u/err.$2")"
   grep -q '^screen Dial' "$u/out.$2" || fail "$2: the dialogue screen did not open ($(grep '^screen' "$u/out.$2" | tr '\n' ' '))"
   grep '^screen' "$u/out.$2" | tail -1 | grep -q "screen $last" ||
     fail "$2: the last screen is $(grep '^screen' "$u/out.$2" | tail -1), not $last"

@@ -58,7 +58,7 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   run_mode window "$size" "$s" "$d" 300
   rc=$?
   unset VLS_DISPLAY
-  [ $rc -eq 0 ] || { fail "$name exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
+  [ $rc -eq 0 ] || { fail "$name exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"; continue; }
   [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Opt screen Acc screen Dial " ] ||
     fail "$name: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   factory "$name, after the options' cancel and the dialogue"

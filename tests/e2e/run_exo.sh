@@ -59,7 +59,7 @@ run() {  # run DIR SIZE SCRIPT
   timeout 300 "$BIN/VLS" --script "$3" >"$1/out.txt" 2>"$1/err.txt"
   local rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -3 "$1/out.txt" "$1/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -n 3 "$1/out.txt" "$1/err.txt")"
 }
 
 for set in E10:1024x768:16:1 L06:640x480:8:0.625; do

@@ -44,7 +44,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
     sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-$name.txt" >"$d/script.txt"
     run_mode $mode "$size" "$d/script.txt" "$d"
     rc=$?
-    [ $rc -eq 0 ] || fail "$name $mode exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+    [ $rc -eq 0 ] || fail "$name $mode exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
     fins "$d" >"$d/fins.txt"
     # Every page ended: sentence order, matching, gap fill right; a word guessed and one failed;
     # a crossword right (E10, typed) or shown (both).
@@ -103,7 +103,7 @@ voice_run() {
 if [ $have_x = yes ] && [ $voix = yes ]; then
   voice_run E10-voice jeux-voix.txt "order-wrong=With a little milk, a coffee, please." \
     "order-right=A coffee with a little milk, please."
-  [ $rc -eq 0 ] || fail "E10 voice exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "E10 voice exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   fins "$d" >"$d/fins.txt"
   "$BIN/evtdump" "$d/suivi.bin" >"$d/events.txt" 2>&1
   # Two spoken answers (the wrong one, then the right one), one check, the end right.
@@ -119,7 +119,7 @@ fi
 if [ $have_x = yes ] && [ $voix = yes ]; then
   voice_run E10-refusal jeux-refus.txt "unrelated=The weather in the mountains is cold and windy tonight." \
     "order-right=A coffee with a little milk, please."
-  [ $rc -eq 0 ] || fail "E10 refusal exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "E10 refusal exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   grep -q "That was not one of the answers" "$d/out.txt" || fail "E10 refusal: the panel never showed the refusal"
   fins "$d" >"$d/fins.txt"
   grep -q "^FinExo2 pourcent=100 etat=6" "$d/fins.txt" || fail "E10 refusal: the take after the refusal did not end the exercise"
@@ -136,7 +136,7 @@ sed "s|@OUT@|$d|g" "$SCRIPTS/jeux-son.txt" >"$d/script.txt"
 VLS_HEADLESS=1 VLS_DISPLAY=1024x768x16 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.raw \
   timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
 rc=$?
-[ $rc -eq 0 ] || fail "E10 sound exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+[ $rc -eq 0 ] || fail "E10 sound exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
 grep -q '^text \[1290\] .*Listen to the current word' "$d/out.txt" || fail "E10 sound: not the sound mode's instruction"
 python3 - "$d/audio.raw" <<'PY' || fail "E10 sound: no clue was heard"
 import array, sys

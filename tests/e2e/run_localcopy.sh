@@ -52,7 +52,7 @@ fi
 # The first idle is inside the waiting dialog; once it has closed, the learner's name is asked.
 copie copie "shot $OUT/copie/attente.png\ntext\nclosed\nidle\ntype Ada\nkey Return\nidle\nscreen\nshot $OUT/copie/accueil.png\nquit\n"
 L=$OUT/copie/local/copie
-[ "$(cat "$OUT/copie/rc")" = 0 ] || fail "copie: VLS ended with $(cat "$OUT/copie/rc") ($(tail -3 "$OUT/copie/err.txt"))"
+[ "$(cat "$OUT/copie/rc")" = 0 ] || fail "copie: VLS ended with $(cat "$OUT/copie/rc") ($(tail -n 3 "$OUT/copie/err.txt"))"
 # The waiting dialog was in front at the first idle: shown, and then closed.
 sed -n 3p "$OUT/copie/out.txt" | grep -qx closed || fail "copie: no waiting dialog ($(head -3 "$OUT/copie/out.txt"))"
 grep -q "^screen Acc" "$OUT/copie/out.txt" || fail "copie: no home screen ($(tail -2 "$OUT/copie/out.txt"))"

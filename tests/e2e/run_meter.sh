@@ -34,7 +34,7 @@ for set in E10:1024x768:16:544:248:384:16 L06:640x480:8:340:155:240:10; do
   timeout 300 "$BIN/VLS" --script "$u/script.txt" >"$u/out.txt" 2>"$u/err.txt"
   rc=$?
   stop_x
-  [ $rc -eq 0 ] || { fail "$name: exited $rc: $(tail -3 "$u/out.txt" "$u/err.txt")"; continue; }
+  [ $rc -eq 0 ] || { fail "$name: exited $rc: $(tail -n 3 "$u/out.txt" "$u/err.txt")"; continue; }
   grep -q '^screen Opt' "$u/out.txt" || fail "$name: the options screen did not open"
   b1=$(bar "$u/meter-1.png" $x $y $w $h) b2=$(bar "$u/meter-2.png" $x $y $w $h) b3=$(bar "$u/meter-3.png" $x $y $w $h)
   be=$(bar "$u/meter-end.png" $x $y $w $h)

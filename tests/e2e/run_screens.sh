@@ -75,31 +75,12 @@ if len(expected) < 2000 or at < 0 or at % 2:
 PY
 }
 
-# The lines of text (bands of dark rows) in a rectangle of a shot, at places of the 1024 x 768 sets.
-ink_lines() {  # ink_lines FILE LEFT TOP RIGHT BOTTOM WIDTH
-  local l=$2 t=$3 r=$4 b=$5
-  [ "$6" = 640 ] && l=$((l * 5 / 8)) t=$((t * 5 / 8)) r=$((r * 5 / 8)) b=$((b * 5 / 8))
-  convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" -colorspace Gray -depth 8 pgm:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-head = data.split(b"\n", 3)
-w, h = map(int, head[1].split())
-pixels = head[3]
-lines, inside = 0, False
-for y in range(h):
-    dark = min(pixels[y * w:(y + 1) * w]) < 90
-    if dark and not inside:
-        lines += 1
-    inside = dark
-print(lines)'
-}
-
 run_window() {  # run_window DIR SIZE SCRIPT: the program in a window, its status
   start_x "$1" no
   timeout 300 "$BIN/VLS" --script "$3" >"$2/out.txt" 2>"$2/err.txt"
   local rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$(basename "$2") exited $rc: $(tail -3 "$2/out.txt" "$2/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$2") exited $rc: $(tail -n 3 "$2/out.txt" "$2/err.txt")"
 }
 
 for set in E10:1024x768:16 L06:640x480:8; do
@@ -251,7 +232,7 @@ for panne in full readonly; do
     timeout 120 "$BIN/VLS" --script "$s" >"$u/out.txt" 2>"$u/err.txt"
   fi
   rc=$?
-  [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -3 "$u/err.txt")"
+  [ $rc -lt 128 ] || fail "$panne: exit $rc: $(tail -n 3 "$u/err.txt")"
   if [ $panne = full ]; then
     grep -q "^4800	" "$VLS_MESSAGE_LOG" 2>/dev/null || fail "$panne: message 4800 not shown ($(tr '\n' ' ' <"$VLS_MESSAGE_LOG" 2>/dev/null))"
   else

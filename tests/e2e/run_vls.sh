@@ -17,7 +17,7 @@ for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
   s=$(make_script main.txt "$d")
   VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$s" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
-  [ $rc -eq 0 ] || fail "$name headless run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$name headless run exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "screen Acc screen GraDi screen Synth screen Video screen CREDI screen Video screen GraDi screen Acc " ] ||
     fail "$name headless: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   find "$VLS_DATA_DIR" -iname LISTE.TXT | grep -q . || fail "$name: no learner list left"
@@ -34,7 +34,7 @@ for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
       ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 timeout 300 "$BIN/VLS" --script "$s" >"$x/out.txt" 2>"$x/err.txt"
       rc=$?
       stop_x
-      [ $rc -eq 0 ] || fail "$name window (wm $wm) exited $rc: $(tail -3 "$x/out.txt" "$x/err.txt")"
+      [ $rc -eq 0 ] || fail "$name window (wm $wm) exited $rc: $(tail -n 3 "$x/out.txt" "$x/err.txt")"
       for shot in "$d"/*.png; do
         b=$(basename "$shot")
         [ -f "$x/$b" ] || { fail "$name window (wm $wm): no $b"; continue; }
@@ -53,7 +53,7 @@ fresh_user utf8
 d=$OUT/utf8
 VLS_HEADLESS=1 timeout 120 "$BIN/VLS" --script "$(make_script utf8.txt "$d")" >"$d/out.txt" 2>"$d/err.txt"
 rc=$?
-[ $rc -eq 0 ] || fail "utf8 run exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+[ $rc -eq 0 ] || fail "utf8 run exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
 iconv -f UTF-8 -t UTF-8 "$d/out.txt" >/dev/null 2>&1 || fail "utf8: the driver's output is not UTF-8"
 grep -qxF 'field caret=4 mark=none Zoë' "$d/out.txt" || fail "utf8: the name field reads $(grep '^field' "$d/out.txt")"
 grep -qxF 'until At the café' "$d/out.txt" || fail "utf8: the title was not found: $(grep '^error' "$d/out.txt")"

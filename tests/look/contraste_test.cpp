@@ -230,7 +230,9 @@ TEST_F(Contraste, TextsOnTheLooksColours) {
                  {"secondary text on paper", teinte::kGrisTexte, teinte::kPapier, corps},
                  {"phonetic letters", kCouleurPhonetique, teinte::kBlanc, corps},
                  {"tooltip", ToolTip::kTexte, ToolTip::kFond, Pixels(9)},
-                 {"phonetic letters, selected line", kCouleurPhonetique, teinte::kSoleil, corps}});
+                 {"phonetic letters, selected line", kCouleurPhonetiqueChoisie, teinte::kSoleil, corps}});
+    // The selected line's small letters read as well as body text does on the sun.
+    EXPECT_GE(Rapport(kCouleurPhonetiqueChoisie, teinte::kSoleil), 7.0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -152,5 +153,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fflush(stdout);
-  return 0;
+  // The decoders' memory goes back with the process whole: freed piece by piece, it took a fifth
+  // of the run.
+  std::_Exit(0);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "coursedata/base/MessageSink.h"
@@ -12,6 +13,7 @@
 #include "coursedata/lang/Latin1.h"
 #include "platform/archive/Archive.h"
 #include "platform/base/Clock.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/File.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Path.h"
@@ -87,6 +89,26 @@ bool NomValable(const std::string& nom) {
   for (unsigned char c : nom)
     if (c < 0x20 || c == 0x7F || c == '=') return false;
   return true;
+}
+
+std::vector<std::string> CaracteresRefuses(unsigned codePage, const std::string& utf8) {
+  std::vector<std::string> refuses;
+  const std::u16string u = base::Utf8ToUtf16(utf8);
+  for (size_t i = 0; i < u.size();) {
+    const size_t n = (u[i] >= 0xD800 && u[i] < 0xDC00 && i + 1 < u.size()) ? 2 : 1;
+    const std::u16string un = u.substr(i, n);
+    i += n;
+    const char16_t c = un[0];
+    // Held only when it comes back from the code page as it was: no '?' and no look-alike.
+    bool tenu = c >= 0x20 && c != 0x7F && c != u'=';
+    if (tenu) {
+      const std::string octets = base::FromUtf16(codePage, un);
+      tenu = !octets.empty() && base::ToUtf16(codePage, octets) == un;
+    }
+    const std::string car = base::Utf16ToUtf8(un);
+    if (!tenu && std::find(refuses.begin(), refuses.end(), car) == refuses.end()) refuses.push_back(car);
+  }
+  return refuses;
 }
 
 bool MemeNom(const std::string& a, const std::string& b) {

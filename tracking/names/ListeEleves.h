@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Eleves {
 
@@ -35,6 +36,10 @@ inline constexpr unsigned kTexteCodesPris = 4804;
 std::string CodeDeNom(const std::string& nom);
 bool CodeValable(const std::string& code);
 bool NomValable(const std::string& nom);
+// The characters of a typed name (UTF-8) that no name of the list can hold with the list's code
+// page: those the code page cannot hold, control characters and '='. Each once, in the name's
+// order, in UTF-8.
+std::vector<std::string> CaracteresRefuses(unsigned codePage, const std::string& utf8);
 // Names compare without regard to case by the Latin-1 (Windows-1252) letters, as the learner
 // may type "ÉLODIE" for "élodie".
 bool MemeNom(const std::string& a, const std::string& b);

@@ -1,9 +1,11 @@
 #include "tracking/names/NomEleve.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "platform/base/CodePage.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
@@ -36,7 +38,9 @@ CChampNom::CChampNom() {
   SetMultiLine(false);
   SetLimitText(kLongueurMax);
   SetBorder(true);
-  SetCodePage(TheResourceStrings().GetCodePage());
+  // Any character can be typed and is shown as typed; the dialog then says which ones the list
+  // cannot hold, instead of the field dropping them unseen.
+  SetCodePage(kPageUtf8);
   SetFieldFont(PoliceDeChamp(PoliceCorpsDialogue()));
 }
 
@@ -127,20 +131,53 @@ bool CNomEleve::AjouterEleve(const std::string& nom) {
   return true;
 }
 
+std::string CNomEleve::NommerCaracteres(unsigned codePage, const std::vector<std::string>& caracteres) {
+  std::string noms;
+  for (const std::string& c : caracteres) {
+    if (!noms.empty()) noms += ", ";
+    const std::u16string u = base::Utf8ToUtf16(c);
+    const std::string octets = base::FromUtf16(codePage, u);
+    const char16_t premier = u.empty() ? 0 : u[0];
+    if (premier >= 0x20 && premier != 0x7F && base::ToUtf16(codePage, octets) == u) {
+      noms += "\"" + octets + "\"";
+      continue;
+    }
+    // The message is in the list's code page too: what it cannot show is named by its number.
+    uint32_t point = premier;
+    if (u.size() == 2) point = 0x10000 + ((uint32_t(u[0]) - 0xD800) << 10) + (uint32_t(u[1]) - 0xDC00);
+    char nom[16];
+    std::snprintf(nom, sizeof nom, "U+%04X", unsigned(point));
+    noms += nom;
+  }
+  return noms;
+}
+
 void CNomEleve::OnOK() {
   // Blanks around the name are not part of it (a list key would lose them anyway).
-  m_strNom = m_champ ? m_champ->GetWindowText() : std::string();
-  m_strNom.erase(0, m_strNom.find_first_not_of(' '));
-  m_strNom.erase(m_strNom.find_last_not_of(' ') + 1);
-  if (m_strNom.empty()) {
+  std::string tape = m_champ ? m_champ->GetWindowText() : std::string();
+  tape.erase(0, tape.find_first_not_of(' '));
+  tape.erase(tape.find_last_not_of(' ') + 1);
+  m_strNom.clear();
+  if (tape.empty()) {
     EndDialog(ui::IDCANCEL);
     return;
   }
-  if (!Eleves::NomValable(m_strNom)) {
-    // A name the list cannot hold as a key: the learner is told why and types another.
-    MessageInfo(kTexteNomRefuse, msgbox::MB_ICONEXCLAMATION);
+  // The learner is told what the list cannot hold and types another name: nothing typed is
+  // dropped or changed on the way, so what is kept is what the field shows.
+  const unsigned page = TheResourceStrings().GetCodePage();
+  const std::vector<std::string> refuses = Eleves::CaracteresRefuses(page, tape);
+  if (!refuses.empty()) {
+    MessageInfoComplement(kTexteNomRefuse, NommerCaracteres(page, refuses), msgbox::MB_ICONEXCLAMATION);
+    if (m_champ) m_champ->SetFocus();
     return;
   }
+  const std::string nom = base::FromUtf8(page, tape);
+  if (!Eleves::NomValable(nom)) {
+    MessageInfo(kTexteNomDebut, msgbox::MB_ICONEXCLAMATION);
+    if (m_champ) m_champ->SetFocus();
+    return;
+  }
+  m_strNom = nom;
   if (!ChercherEleve(m_strNom)) {
     // A list that cannot be read was reported: adding to it could hand out a taken code.
     if (m_bListeIllisible) {

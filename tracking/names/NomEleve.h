@@ -4,6 +4,7 @@
 // name is empty, the list cannot be kept or the folder cannot be made.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screens/buttons/DibButton.h"
 #include "screens/dialogs/Dialogue256.h"
@@ -11,11 +12,12 @@
 #include "screens/fonts/Texte.h"
 #include "tracking/names/ListeEleves.h"
 
-// The name field: one line of the kit's text field, in the interface language's code page, in
-// the interface font.
+// The name field: one line of the kit's text field in UTF-8, in the interface font. Its limit in
+// bytes also holds the name once in the list's code page, which never takes more bytes.
 class CChampNom : public ui::TextField {
  public:
   static constexpr size_t kLongueurMax = 63;
+  static constexpr unsigned kPageUtf8 = 65001;
   CChampNom();
 };
 
@@ -30,8 +32,10 @@ class CNomEleve : public CDialogue256 {
   static constexpr unsigned kTexteInvite = 4791;
   static constexpr unsigned kTexteTitreAjout = 4792;
   static constexpr unsigned kTexteAjout = 4793;
-  // A name the list cannot hold: which characters are not allowed.
+  // A name the list cannot hold: the text followed by a blank and the characters it cannot hold;
+  // a name that begins with '[' or ';'.
   static constexpr unsigned kTexteNomRefuse = 4807;
+  static constexpr unsigned kTexteNomDebut = 4808;
 
   // `dossier`: the learner-list folder; a trailing backslash is added when missing.
   CNomEleve(const std::string& dossier, ui::Window* parent);
@@ -51,6 +55,9 @@ class CNomEleve : public CDialogue256 {
   const CTexte& GetInvite() const { return m_texte; }
 
   bool ChercherEleve(const std::string& nom);
+  // How the message names refused characters (UTF-8): in quotes when the code page can show
+  // them, else by their Unicode number ("U+0141"); comma-separated.
+  static std::string NommerCaracteres(unsigned codePage, const std::vector<std::string>& caracteres);
   bool AjouterEleve(const std::string& nom);
 
  protected:

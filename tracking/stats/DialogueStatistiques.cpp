@@ -54,15 +54,33 @@ gfx::Canvas Toile(CDibDC& dib, const CBufferView& vue, const gfx::Rect& r) {
   return dc;
 }
 
-// The black pixels of `zone` (client coordinates) of the screen's buffer painted `couleur`.
-void RemplacerNoir(CDibDC& dib, const CBufferView& vue, const gfx::Rect& zone, gfx::Color couleur) {
+// The bar picture into the screen's buffer within `clip` (client coordinates): its dark pixels
+// take the colour of the part they stand in (green below `hautVert`, red below `hautRouge`, the
+// light shade of "not yet" above), its white ones leave the background. Pixel by pixel rather
+// than by raster operations, which on the 8-bit sets worked on palette indices and painted the
+// white of the picture too.
+void PeindreBarre(CDibDC& dib, const CBufferView& vue, const CSprite& barre, const gfx::Rect& clip, int hautVert,
+                  int hautRouge) {
+  const gfx::Img* source = barre.GetImage();
+  if (!source || source->IsEmpty()) return;
   gfx::Img& img = dib.GetImage();
+  const gfx::Rect image = barre.GetRect(false);
   const gfx::Point o = dib.GetOrigin(), v = vue.GetOrigine();
-  const gfx::Rect dans = zone.Offset(o.x + v.x, o.y + v.y).Intersect(img.GetRect());
-  const uint32_t noir = img.ValueOf(gfx::RGB(0, 0, 0)), teinte = img.ValueOf(couleur);
-  for (int y = dans.top; y < dans.bottom; ++y)
-    for (int x = dans.left; x < dans.right; ++x)
-      if (img.GetValue(x, y) == noir) img.SetValue(x, y, teinte);
+  const gfx::Rect zone = image.Intersect(clip);
+  const uint32_t vert = img.ValueOf(CDialogueStatistiques::kVert), rouge = img.ValueOf(CDialogueStatistiques::kRouge),
+                 pasEncore = img.ValueOf(CDialogueStatistiques::kPasEncore);
+  for (int y = zone.top; y < zone.bottom; ++y) {
+    const uint32_t teinte = y >= hautVert ? vert : y >= hautRouge ? rouge : pasEncore;
+    const int by = y + o.y + v.y;
+    if (by < 0 || by >= img.GetHeight()) continue;
+    for (int x = zone.left; x < zone.right; ++x) {
+      const int bx = x + o.x + v.x;
+      if (bx < 0 || bx >= img.GetWidth()) continue;
+      const gfx::Color c = source->GetColor(x - image.left, y - image.top);
+      if (c == gfx::CLR_INVALID) continue;
+      if (gfx::GetRValue(c) + gfx::GetGValue(c) + gfx::GetBValue(c) < 3 * 128) img.SetValue(bx, by, teinte);
+    }
+  }
 }
 
 }  // namespace
@@ -127,23 +145,7 @@ void StatInfo::Dessiner(const gfx::Rect& r) {
   gfx::Canvas dc = Toile(*m_pDC, *vue, r);
   if (r.Intersects({image.left, image.top - m_nHauteurNombre, image.right, image.bottom})) {
     const Parts p = Calculer();
-    // XOR the parts, AND the picture, XOR again: black pixels take the part's colour, white ones
-    // keep the background, black above the parts stays black.
-    auto parts = [&] {
-      for (const auto& [part, couleur] : {std::pair{p.vert, CDialogueStatistiques::kVert},
-                                          std::pair{p.rouge, CDialogueStatistiques::kRouge}}) {
-        if (part.IsEmpty()) continue;
-        const gfx::Brush ancienne = dc.SelectBrush(gfx::Brush::Solid(couleur));
-        dc.PatBlt(part, gfx::PATINVERT);
-        dc.SelectBrush(ancienne);
-      }
-    };
-    parts();
-    m_pImage->DessinerMasque(dc, &r);
-    parts();
-    // Above the parts the bar's black takes the light shade of "not yet".
-    RemplacerNoir(*m_pDC, *vue, gfx::Rect{image.left, image.top, image.right, p.hautRouge}.Intersect(r),
-                  CDialogueStatistiques::kPasEncore);
+    PeindreBarre(*m_pDC, *vue, *m_pImage, r, p.hautVert, p.hautRouge);
     if (p.total != 0) {
       const int h = m_nHauteurNombre;
       gfx::Rect total{image.left, image.top - h, image.right, image.top};
@@ -248,11 +250,12 @@ void CDialogueStatistiques::PostCharger(CStorage& stockage) {
 bool CDialogueStatistiques::Activer() {
   for (auto& b : m_barres) std::erase(m_controles, b.get());
   m_barres.clear();
-  // The legend larger than the labels, which must fit the width of a bar's column.
+  // The legend larger than the labels, which must fit the width of a bar's column; a line of the
+  // legend holds it (at 11 points it was higher than its line and the 1024 sets drew no legend).
   m_pPoliceLabel = Police(7);
   m_pPoliceNombre = Police(9);
   m_pPoliceTitre = Police(11);
-  m_pPoliceLegende = Police(11);
+  m_pPoliceLegende = Police(9);
   m_pPoliceScore = Police(19);
   m_pPoliceLabelScore = Police(9);
   const int hauteur = m_pPoliceNombre->IsValide() ? m_pPoliceNombre->GetHauteur() : 0;

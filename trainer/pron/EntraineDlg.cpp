@@ -282,9 +282,17 @@ void CEntraineDlg::PostCharger(CStorage& stockage) {
   m_rectPrise = lire(kIdCourbePrise);
   m_rectCarre = lire(kIdCarre);
   m_rectListe = lire(kIdListe);
+  SupprimerSprite(kSpritePanneauFilm);
   if (m_nGenre == kMotExercice) {
     TrouverVideo();
     PlacerVideo();
+    if (!m_rectVideo.IsEmpty()) {
+      try {
+        ChargerSprite(stockage, kSpritePanneauFilm);
+      } catch (const std::exception&) {
+        // A skin without the film's panel shows the film on the panes' panels.
+      }
+    }
   }
   try {
     m_rectPave = stockage.LireRectBrut("PaveReco");

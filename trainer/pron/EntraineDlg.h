@@ -52,6 +52,7 @@ class CEntraineDlg : public CVueAvecReco {
     kIdCarre = 1127,
     kIdListe = 1125,
     kRectTexte = 1138,
+    kSpritePanneauFilm = 1139,
     kFenTexte1 = 1102,
     kFenTexte2 = 1103,
   };

@@ -102,20 +102,22 @@ void CEntraineDlg::TrouverVideo() {
 
 int CEntraineDlg::LargeurCadreVideo() const { return Grand() ? 6 : 4; }
 
-// The film takes a strip at the right of the text area, from its top down to the take pane's
-// bottom: the text area and both panes end before it.
+// The film takes a strip at the right of the text area's width, beside the two panes, from the
+// model pane's top down to the take pane's bottom, in a panel of its own (the skin's sprite
+// 1139): the panes end a panel's margin before it, so that the film covers none of them nor the
+// item's text.
 void CEntraineDlg::PlacerVideo() {
   m_rectVideo = {};
-  if (!m_bVideoDispo || m_rectTexte.IsEmpty() || m_rectPrise.IsEmpty()) return;
+  if (!m_bVideoDispo || m_rectTexte.IsEmpty() || m_rectPrise.IsEmpty() || m_rectModele.IsEmpty()) return;
   const int bande = Grand() ? 236 + 16 : 148 + 8;
   const int droite = m_rectTexte.right;
   const int gauche = droite - bande;
-  if (gauche <= m_rectTexte.left + 40 || m_rectPrise.bottom <= m_rectTexte.top) return;  // no room: no film
-  m_rectTexte.right = gauche;
-  m_rectModele.right = std::min(m_rectModele.right, gauche);
-  m_rectPrise.right = std::min(m_rectPrise.right, gauche);
+  const int retrait = Grand() ? 24 : 15;  // the panes' panels end short of the film's
+  if (gauche - retrait <= m_rectTexte.left + 40 || m_rectPrise.bottom <= m_rectModele.top) return;  // no room
+  m_rectModele.right = std::min(m_rectModele.right, gauche - retrait);
+  m_rectPrise.right = std::min(m_rectPrise.right, gauche - retrait);
   const int marge = Grand() ? 7 : 4;
-  m_rectVideo = {gauche + marge, m_rectTexte.top + marge, droite - marge, m_rectPrise.bottom - marge};
+  m_rectVideo = {gauche + marge, m_rectModele.top + marge, droite - marge, m_rectPrise.bottom - marge};
 }
 
 void CEntraineDlg::AppliquerPaletteVideo() {

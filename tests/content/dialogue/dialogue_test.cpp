@@ -581,6 +581,33 @@ TEST_F(DialogueTest, ATakeThatFindsNoMicrophoneTurnsTheQuestionToClicks) {
   EXPECT_FALSE(fs::exists(Wav() / "Q1R2P1.wav")) << "nothing recorded";
 }
 
+// A reply begun aloud whose next step finds no microphone (the take of that step was not there yet)
+// goes on aloud as soon as a take can be made: the step is neither lost nor left to clicks.
+TEST_F(DialogueTest, AReplyBegunAloudListensAgainForItsNextStepOnceAMicrophoneIsFound) {
+  bool micro = true;
+  Bureau();
+  front->SetSondeMicro([&] { return micro; });
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  Prise(2, 5);
+  ASSERT_EQ(ecran->GetReponse(), 2);
+  ASSERT_EQ(ecran->GetPas(), 2);
+  ASSERT_TRUE(JusquEcoute());
+  micro = false;
+  Prise(0, 0, 0x02000001);
+  EXPECT_TRUE(ecran->IsSansMicro());
+  Attendre(CDialogue::kDelaiMicro + 300);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  micro = true;
+  ASSERT_TRUE(JusquEcoute(CDialogue::kDelaiMicro + 1000));
+  EXPECT_FALSE(ecran->IsSansMicro());
+  EXPECT_TRUE(moteur->IsEnAttente()) << "step 2 listens again";
+  EXPECT_EQ(ecran->GetReponse(), 2);
+  EXPECT_EQ(ecran->GetPas(), 2);
+  Prise(2, 5);
+  EXPECT_EQ(suivi.DeType(kReponse).size(), 2u);
+}
+
 TEST_F(DialogueTest, ClickModePlaysTheClickedReply) {
   ThePreferences().SetBool("EXERCISES", "DialogMode", true);
   Bureau();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/support/Dossiers.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Frame.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/DibDC.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "screens/msgbox/Information.h"
 #include "screens/textwin/FenTexte.h"
@@ -381,10 +383,22 @@ TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {
   Attendre(600);
   EXPECT_EQ(SousTitre(), "RED");
   EXPECT_EQ(Traduction(), "") << "hidden";
+  // The translation line's panel stands only with the line: without it, the screen's paper (an
+  // empty white box stood there).
+  const gfx::Point bande{384, 648};
+  auto proche = [](gfx::Color a, gfx::Color b) {
+    return std::abs(int(gfx::GetRValue(a)) - int(gfx::GetRValue(b))) <= 8 &&
+           std::abs(int(gfx::GetGValue(a)) - int(gfx::GetGValue(b))) <= 8 &&
+           std::abs(int(gfx::GetBValue(a)) - int(gfx::GetBValue(b))) <= 8;
+  };
+  EXPECT_TRUE(proche(Ecran().GetColor(bande.x, bande.y), teinte::kPapier));
   E().SetTraductionVisible(true);
   EXPECT_EQ(Traduction(), "ROUGE");
+  EXPECT_TRUE(proche(Ecran().GetColor(bande.x, bande.y), teinte::kBlanc));
+  EXPECT_NE(E().GetSprite(CVueVideo::kSpriteTraduction), nullptr);
   E().SetTraductionVisible(false);
   EXPECT_EQ(Traduction(), "");
+  EXPECT_TRUE(proche(Ecran().GetColor(bande.x, bande.y), teinte::kPapier));
   E().SetTraductionVisible(true);
   // The place of the screen is its cue; a video place sets it.
   std::unique_ptr<CContexte> c(E().GetContexte());

@@ -34,11 +34,11 @@ for mode in headless window; do
   d=$OUT/$mode
   fresh_user "$mode"
   export VLS_PROGRAM_DIR=$PROG SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$d/audio.raw
-  run_mode $mode 1024x768 "$(make_script start.txt "$d")" "$d" 120 || fail "$mode: VLS exited $?: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  run_mode $mode 1024x768 "$(make_script start.txt "$d")" "$d" 120 || fail "$mode: VLS exited $?: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   unset VLS_PROGRAM_DIR
   export SDL_AUDIODRIVER=dummy
   unset SDL_DISKAUDIOFILE
-  grep -q '^screen Acc' "$d/out.txt" || fail "$mode: no home screen: $(tail -3 "$d/out.txt")"
+  grep -q '^screen Acc' "$d/out.txt" || fail "$mode: no home screen: $(tail -n 3 "$d/out.txt")"
   [ -s "$d/audio.raw" ] || { fail "$mode: the disk driver wrote nothing"; continue; }
   p=$(peak "$d/audio.raw")
   [ "$p" -gt 1000 ] || fail "$mode: the MIDI introduction was not heard (loudest sample $p)"

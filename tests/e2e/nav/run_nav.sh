@@ -20,7 +20,7 @@ run() {  # run DIR SIZE SCRIPT WM
   timeout 300 "$BIN/VLS" --script "$3" >"$1/out.txt" 2>"$1/err.txt"
   local rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -3 "$1/out.txt" "$1/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -n 3 "$1/out.txt" "$1/err.txt")"
 }
 screens() { grep '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
 
@@ -93,7 +93,7 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   kill $watcher 2>/dev/null
   wait $watcher 2>/dev/null
   stop_x
-  [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   [ "$(screens "$d")" = "Acc Acc" ] || fail "$name tutor: screens $(screens "$d")"
   grep -q "^10563	" "$d/messages.log" || fail "$name tutor: the tutorial's message was not asked ($(cut -f1 "$d/messages.log" | paste -sd,))"
   # The course's window is still mapped when the script ends (start-up may map and unmap other

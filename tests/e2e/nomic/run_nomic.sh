@@ -33,7 +33,7 @@ run() {  # run DIR SCRIPT DISPLAY WM
   local rc=$?
   stop_x
   unset VLS_DISPLAY
-  [ $rc -eq 0 ] || fail "$(basename "$d") exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$d") exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   return $rc
 }
 # The registry file of the run's user, to compare before and after.

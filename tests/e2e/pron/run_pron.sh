@@ -93,7 +93,7 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   done
   wait $vls
   local rc=$?
-  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   [ "$(grep '^screen' "$d/out.txt" | tr '\n' ' ')" = "$want" ] || fail "$1: screens $(grep '^screen' "$d/out.txt" | tr '\n' ' ')"
   [ -z "$(find "$VLS_DATA_DIR" -name 'KVT*')" ] || fail "$1: take files left: $(find "$VLS_DATA_DIR" -name 'KVT*')"
   grep -qx 'text \[1103\] Your takes' "$d/out.txt" || fail "$1: the takes list has no heading: $(grep '^text \[1103\]' "$d/out.txt")"
@@ -196,7 +196,7 @@ EOF
   done
   find "$VLS_DATA_DIR" -name 'KVT*' > "$d/left.txt"
   printf 'idle\ntype Ada\nkey Return\nidle\ncommand 3790\nidle\ncommand 1180\nidle\ncommand 1187\nidle\ncommand 3785\nidle\nquit\n' > "$d/script2.txt"
-  timeout 300 "$BIN/VLS" --script "$d/script2.txt" >"$d/out2.txt" 2>"$d/err2.txt" || fail "$1: the next run: $(tail -3 "$d/err2.txt")"
+  timeout 300 "$BIN/VLS" --script "$d/script2.txt" >"$d/out2.txt" 2>"$d/err2.txt" || fail "$1: the next run: $(tail -n 3 "$d/err2.txt")"
   [ -z "$(find "$VLS_DATA_DIR" -name 'KVT*')" ] || fail "$1: the next run left $(find "$VLS_DATA_DIR" -name 'KVT*')"
 }
 

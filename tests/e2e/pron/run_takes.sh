@@ -45,7 +45,7 @@ wait $vls
 rc=$?
 stop_audio "$d"
 stop_x
-[ $rc -eq 0 ] || { echo "FAIL: VLS exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; exit 1; }
+[ $rc -eq 0 ] || { echo "FAIL: VLS exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"; exit 1; }
 [ "$(grep -c '^screen Pron' "$d/out.txt")" = 1 ] || { echo "FAIL: the trainer did not open: $(grep '^screen' "$d/out.txt")"; exit 1; }
 # The two takes, in number order; the second is the one played back.
 mapfile -t prises < <(ls "$d/kept" | sort -t- -k2 -n)

@@ -78,7 +78,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
     fi
     rc=$?
     [ $mode = x ] && stop_x
-    [ $rc -eq 0 ] || fail "$name soundtest $mode exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+    [ $rc -eq 0 ] || fail "$name soundtest $mode exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
     texts=$(grep '^text' "$d/out.txt")
     first=$(sed -n 1p <<<"$texts") run1=$(sed -n 2p <<<"$texts") run2=$(sed -n 3p <<<"$texts")
     grep -q '\[1002\] Test Glossary sounds (Word by word)' <<<"$first" || fail "$name soundtest $mode: opened as $first"
@@ -109,7 +109,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
   kill $watcher 2>/dev/null
   wait $watcher 2>/dev/null
   stop_x
-  [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$name tutor exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   [ "$(screens "$d")" = "Acc Acc Acc Aide Aide" ] || fail "$name tutor: screens $(screens "$d")"
   [ "$(paste -sd' ' "$OUT/during.txt" 2>/dev/null)" = "hidden hidden" ] ||
     fail "$name tutor: the window while the tutorial ran: $(paste -sd' ' "$OUT/during.txt" 2>/dev/null)"
@@ -138,7 +138,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
   timeout 300 "$BIN/VLS" --script "$d/script.txt" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$name notutor exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ $rc -eq 0 ] || fail "$name notutor exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   grep -q "No tutorial is installed for your language" "$OUT/$name-notutor/messages.log" 2>/dev/null ||
     fail "$name notutor: message 10562 not shown"
 done

@@ -276,6 +276,15 @@ TEST_F(FenetreTest, TheHandShowsOverLetterCellsOnly) {
   tete->MouseMove(Centre(0, 2));
   Executer();
   EXPECT_TRUE(CurseurGlobal().IsTemporaire());
+  // Straight from a letter cell onto the page, with no move over the grid's edge between.
+  ASSERT_FALSE(grille->GetRectInParent().Contains({1, 1}));
+  tete->MouseMove({1, 1});
+  Executer();
+  EXPECT_FALSE(CurseurGlobal().IsTemporaire()) << "released however fast the pointer leaves";
+  EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+  tete->MouseMove(Centre(0, 2));
+  Executer();
+  EXPECT_TRUE(CurseurGlobal().IsTemporaire());
   grille.reset();
   EXPECT_FALSE(CurseurGlobal().IsTemporaire()) << "released with the window";
 }

@@ -4,12 +4,14 @@
 // scores, the events and the view-history forms; and the start-up registration of every page.
 #include <algorithm>
 
+#include "coursedata/context/Contexte.h"
 #include "exercises/type1/Type1.h"
 #include "exercises/type11/Type11.h"
 #include "exercises/type4/Type4.h"
 #include "exercises/wordlabels/Type2.h"
 #include "exercises/wordlabels/Type3.h"
 #include "screens/buttons/DibButton.h"
+#include "screens/draw/DovraneCursor.h"
 #include "screens/textwin/FenTexte.h"
 #include "tests/exercises/crossword/GrilleFixture.h"
 #include "tests/exercises/wordlabels/JeuxFixture.h"
@@ -127,6 +129,52 @@ TEST_F(AssociationTest, TheSummaryKeepsTheKindAndTwelveMembersOfEachColumn) {
   EXPECT_EQ(r->oppose, 0);
   EXPECT_EQ(r->sources, (std::vector<std::string>{"coffee", "cake"}));
   EXPECT_EQ(r->destinations, (std::vector<std::string>{"milk", "slice"}));
+}
+
+// The place word a text window hands its menu: the exercise with a column and a sentence.
+int Place(int type, int numero, int colonne, int phrase) {
+  CContexte c;
+  c.SetExercice(type, numero);
+  c.SetColonnePhrase(colonne, phrase);
+  return int(c.GetMot32());
+}
+
+TEST_F(AssociationTest, MembersHandOnTheirPlaceAndShowTheHandWhileThePageIsPlayed) {
+  CType1* p = Paires({"coffee", "cake", "card"}, {"milk", "slice", "cash"});
+  ASSERT_NE(p, nullptr);
+  const int n = p->GetNumber();
+  for (size_t i = 0; i < p->GetSources().size(); ++i) {
+    CFenTexte* f = p->GetFenTexte(ui::UINT(CType1::kSource0 + int(i)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetContexte(), Place(1, n, 0, int(i) + 1)) << "source " << i;
+  }
+  for (size_t i = 0; i < p->GetDestinations().size(); ++i) {
+    CFenTexte* f = p->GetFenTexte(ui::UINT(CType1::kDestination0 + int(i)));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetContexte(), Place(1, n, 1, p->GetDestinations()[i].partenaire + 1)) << "destination " << i;
+  }
+  CurseurGlobal().FinTemporaire();
+  const gfx::Rect zone = p->GetZoneJeu();
+  const gfx::Point dehors{zone.right + 4, zone.bottom + 4};
+  for (const auto* col : {&p->GetSources(), &p->GetDestinations()}) {
+    p->Deplacer(col->front().ancre);
+    EXPECT_TRUE(CurseurGlobal().IsTemporaire()) << "the hand over a member";
+    EXPECT_EQ(CurseurGlobal().GetTypeTemporaire(), 3);
+    p->Deplacer(dehors);
+    EXPECT_FALSE(CurseurGlobal().IsTemporaire()) << "the cursor as it was outside the play area";
+  }
+  // A drag holds its own cursor; over a member after the release, the hand again.
+  const gfx::Point a = p->GetSources()[0].ancre;
+  p->Presser(a);
+  EXPECT_EQ(CurseurGlobal().GetTypeTemporaire(), 2);
+  p->Relacher(a);
+  EXPECT_EQ(CurseurGlobal().GetTypeTemporaire(), 3);
+  p->Deplacer(dehors);
+  EXPECT_FALSE(CurseurGlobal().IsTemporaire());
+  // Nothing to take once the solution is shown.
+  Commande(CTypeBase::kCmdSolution);
+  p->Deplacer(a);
+  EXPECT_FALSE(CurseurGlobal().IsTemporaire());
 }
 
 TEST_F(AssociationTest, AllLinksRightSucceedAtTheLastRelease) {
@@ -329,6 +377,21 @@ TEST_F(PenduTest, AWordGuessedWithTwoWrongLettersSucceeds) {
   EXPECT_EQ(fin->etat, esReussi);
   // The result is stored with its score.
   Photo("type4-fin-E10");
+}
+
+TEST_F(PenduTest, TheClueAndTheFinishedWordHandOnTheExercisesPlace) {
+  CType4* p = Mot("TITLE=\"What you pay with\"\nTEXT=cash\n");
+  ASSERT_NE(p, nullptr);
+  CFenTexte* indice = p->GetFenTexte(ui::UINT(CType4::kIndice));
+  CFenTexte* mot = p->GetFenTexte(ui::UINT(CType4::kMot));
+  ASSERT_NE(indice, nullptr);
+  ASSERT_NE(mot, nullptr);
+  EXPECT_EQ(indice->GetContexte(), Place(4, p->GetNumber(), 0, 0));
+  EXPECT_EQ(mot->GetContexte(), 0) << "the mask is no word of the course";
+  Commande(CTypeBase::kCmdSolution);
+  mot = p->GetFenTexte(ui::UINT(CType4::kMot));
+  ASSERT_NE(mot, nullptr);
+  EXPECT_EQ(mot->GetContexte(), Place(4, p->GetNumber(), 1, 0));
 }
 
 TEST_F(PenduTest, TheSummaryHoldsTheTitleAndTheWord) {

@@ -138,9 +138,13 @@ TEST_F(Type7Test, TheCheckBeforeAnyChoiceRecordsNoneAndGoesOn) {
   EXPECT_EQ(Compte("FinExo7"), 0);
 }
 
-TEST_F(Type7Test, ABlockWithoutARightWordIsRefused) {
+TEST_F(Type7Test, ABlockWithoutARightWordIsRefusedNamingTheKey) {
+  const std::string texte = ChargerChaine(4752);
   for (const char* bloc : {"TEXT=a _ b\n", "TEXT=a _ b\nPART2=x\n", "TEXT=a _ b\nPART1=\nPART2=x\n"}) {
+    messages.clear();
     EXPECT_EQ(Ouvrir7({bloc}), nullptr) << bloc;
+    ASSERT_FALSE(messages.empty()) << bloc;
+    EXPECT_EQ(messages.front().texte, texte + "\n\n[Type7]\nPART1") << bloc;
     Quitter();
   }
 }

@@ -2,6 +2,7 @@
 // summary's columns and cut texts, the totals) and the screen on the headless desktop.
 #include "exercises/videoex/VueVideoEx.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <set>
@@ -254,6 +255,50 @@ TEST_F(VideoExTest, ThePlaceIsTheMenusWordElseTheOneGivenAndAnswersShowTheHand) 
   EXPECT_EQ(bouger({(rs.left + rs.right) / 2, (rs.top + rs.bottom) / 2}), 0) << "nothing to tick after the solution";
 }
 
+TEST_F(VideoExTest, TickingAnotherAnswerAfterAWrongCheckOpensTheCheckAgain) {
+  // The second answer ticked by its command, by a click on its text and by one on its box.
+  for (int par : {0, 1, 2}) {
+    SCOPED_TRACE(par == 0 ? "command" : par == 1 ? "text" : "box");
+    Fichier(kQuestions);
+    CVueVideoEx* v = Ouvrir();
+    ASSERT_EQ(v->GetNbQuestions(), 2);
+    Commande(CVueVideoEx::kBouton0 + Bouton(2));
+    Commande(CVueVideoEx::kCmdVerifier);
+    ASSERT_TRUE(v->GetQuestionEx(1).repondue);
+    ASSERT_NE(v->GetBouton(CVueVideoEx::kCmdVerifier), nullptr);
+    EXPECT_TRUE(v->GetBouton(CVueVideoEx::kCmdVerifier)->IsDesactive()) << "checked: nothing new to check";
+    if (par == 0) {
+      Commande(CVueVideoEx::kBouton0 + Bouton(1));
+    } else {
+      gfx::Rect r;
+      if (par == 1) {
+        CFenTexte* f = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleReponse + Bouton(1)));
+        ASSERT_NE(f, nullptr);
+        r = f->GetRectInParent();
+      } else {
+        CBoutonDeSprite* b = v->GetBouton(CVueVideoEx::kBouton0 + Bouton(1));
+        ASSERT_TRUE(b && b->GetSprite());
+        r = b->GetSprite()->GetRect();
+      }
+      const gfx::Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      bureau.Bouger(centre);
+      bureau.head->Click(centre);
+      bureau.desk->ProcessPending();
+      bureau.desk->ProcessPending();
+    }
+    const SVideoEx& q = v->GetQuestionEx(1);
+    EXPECT_EQ(std::count_if(q.etats.begin(), q.etats.end(), [](int32_t e) { return e < 0; }), 2);
+    EXPECT_FALSE(q.repondue);
+    ASSERT_NE(v->GetBouton(CVueVideoEx::kCmdVerifier), nullptr);
+    EXPECT_FALSE(v->GetBouton(CVueVideoEx::kCmdVerifier)->IsDesactive()) << "the new ticks can be checked";
+    EXPECT_EQ(v->GetSprite(CVueVideoEx::kSpriteFaux), nullptr);
+    Commande(CVueVideoEx::kCmdVerifier);
+    EXPECT_TRUE(v->GetQuestionEx(1).repondue);
+    EXPECT_EQ(v->GetQuestionEx(1).echecs, 2u) << "one right and one wrong is wrong";
+    Fermer();
+  }
+}
+
 TEST_F(VideoExTest, MoreThanEightAnswersAreCapped) {
   std::string f = "{001}\n[Type8]\nTEXT=Many\n";
   for (int k = 1; k <= 6; ++k) f += "GOOD" + std::to_string(k) + "=g" + std::to_string(k) + "\n";
@@ -334,6 +379,36 @@ TEST_F(VideoExTest, TheMouseOnASummaryRowOpensItsQuestion) {
     bureau.desk->ProcessPending();
     EXPECT_FALSE(v->IsSynthese());
     EXPECT_EQ(v->GetCourante(), c.question);
+  }
+}
+
+// The longest question sets the summary's font: its text filled the cell and touched the status
+// icon beside it.
+TEST_F(VideoExTest, EachSummaryRowKeepsItsTextClearOfItsStatusIcon) {
+  Fichier("{001}\n[Type8]\nTEXT=Which drink does the woman order\nGOOD1=A coffee\nBAD1=A tea\n"
+          "{002}\n[Type8]\nTEXT=Where are they?\nGOOD1=In a cafe\nBAD1=On a train\n");
+  CVueVideoEx* v = Ouvrir();
+  Commande(CVueVideoEx::kCmdSynthese);
+  ASSERT_TRUE(v->IsSynthese());
+  for (int a = 1; a <= 2; ++a) {
+    SCOPED_TRACE(a);
+    CFenTexte* f = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleTexteSynthese + a - 1));
+    ASSERT_NE(f, nullptr);
+    const gfx::Rect place = f->GetRectInParent();
+    int fin = 0;
+    for (const auto& ligne : f->GetTexte().GetLignes())
+      for (const auto& mot : ligne.mots) fin = std::max(fin, mot.x + mot.largeur);
+    ASSERT_GT(fin, 0);
+    const CSprite* icone = nullptr;
+    for (const CSprite* s : v->GetListeSprite().GetSprites())
+      if (s->GetRect(false).top == place.top && s->GetRect(false).left >= place.left) icone = s;
+    ASSERT_NE(icone, nullptr);
+    EXPECT_GE(icone->GetRect(false).left - (place.left + fin), 4);
+    // Its number stands in its box (at 19 points it was higher than the row and not drawn).
+    CFenTexte* numero = v->GetFenTexte(ui::UINT(CVueVideoEx::kModeleNumero + a - 1));
+    ASSERT_NE(numero, nullptr);
+    EXPECT_FALSE(numero->GetTexte().GetLignes().empty());
+    EXPECT_LE(numero->GetPolice().GetHauteur(), numero->GetRectInParent().Height());
   }
 }
 

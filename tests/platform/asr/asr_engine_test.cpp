@@ -380,6 +380,55 @@ TEST_F(AsrEngineTest, EnglishReadByOtherLanguagesVoicesIsHeardThroughItsAccentVa
   EXPECT_LE(heard[0] * 2, takes) << heard[0] << " of " << takes << " heard without the variants";
 }
 
+// The free phones may start on a take before its words are looked up (Prepare): two recognisers
+// given the same takes in turn, one with each take prepared first, hear them alike to the last
+// gap, a right reply, speech that is none of the replies (the searches tried after a refusal) and
+// the trainer's alignment among them. A take prepared and then not the one given is not used.
+TEST_F(AsrEngineTest, ATakePreparedAheadIsHeardAsOneThatWasNot) {
+  std::string error;
+  std::unique_ptr<asr::PsRecogniser> ps[2] = {asr::PsRecogniser::Create(&error), asr::PsRecogniser::Create(&error)};
+  ASSERT_TRUE(ps[0] && ps[1]) << error;
+  std::vector<std::vector<std::string>> alternatives[2];
+  std::vector<std::vector<int>> tokens[2];
+  for (int k = 0; k < 2; ++k)
+    for (const char* r : kReplies) {
+      tokens[k].emplace_back();
+      alternatives[k].push_back(ps[k]->Words(r, 65001, &tokens[k].back()));
+    }
+  const std::string kTakes[] = {Take("en-us", 3), Path("outside.wav"), Take("en+f3", 0), Path("french.wav"),
+                                Take("en+m3", 4)};
+  for (const std::string& file : kTakes) {
+    const std::vector<int16_t> samples = FrontTake(file);
+    asr::PsOutcome out[2];
+    ps[1]->Prepare(samples);
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(ps[k]->Recognise(samples, alternatives[k], false, &out[k], tokens[k]));
+    EXPECT_EQ(out[0].sequence, out[1].sequence) << file;
+    EXPECT_EQ(out[0].hypothesis, out[1].hypothesis) << file;
+    EXPECT_EQ(out[0].score, out[1].score) << file;
+    EXPECT_EQ(out[0].gapPerFrame, out[1].gapPerFrame) << file;
+    EXPECT_EQ(out[0].coverage, out[1].coverage) << file;
+    EXPECT_EQ(out[0].swapped, out[1].swapped) << file;
+    // The trainer's grade of the same take against the first reply: the reply search, then the
+    // alignment when that refuses.
+    for (int k = 0; k < 2; ++k) {
+      if (k == 1) ps[1]->Prepare(samples);
+      ASSERT_TRUE(ps[k]->Pronounce(samples, alternatives[k][0], &out[k], tokens[k][0]));
+    }
+    EXPECT_EQ(out[0].hypothesis, out[1].hypothesis) << file;
+    EXPECT_EQ(out[0].score, out[1].score) << file;
+    EXPECT_EQ(out[0].aligned, out[1].aligned) << file;
+    EXPECT_EQ(out[0].gapPerFrame, out[1].gapPerFrame) << file;
+  }
+  // Prepared with silence, given a right reply: the reply is what is heard.
+  std::vector<int16_t> quiet;
+  ASSERT_TRUE(asr::ReadWaveMono(Path("silence.wav"), asr::PsRecogniser::kRate, &quiet, &error)) << error;
+  ps[1]->Prepare(quiet);
+  asr::PsOutcome out;
+  ASSERT_TRUE(ps[1]->Recognise(FrontTake(Take("en-us", 1)), alternatives[1], false, &out, tokens[1]));
+  EXPECT_EQ(out.sequence, std::vector<int>{1}) << out.hypothesis;
+  EXPECT_GE(out.score, 1);
+}
+
 // British voices say a schwa where the American dictionary has ER: their words, each against a
 // grammar of that one word, fit far better with the British pronunciations.
 TEST_F(AsrEngineTest, BritishVoicesAreHeardThroughTheirOwnPronunciations) {

@@ -106,6 +106,15 @@ TEST(CodePage, LeadBytesAndConversion) {
   EXPECT_EQ(FromUtf8(1251, "\xD0\x96"), "\xC6");
   // A lead byte at the very end counts as one character.
   EXPECT_EQ(NextCharPos(932, "\x82", 0), 1u);
+  // UTF-8: "aŁ李😀" steps over whole characters of 1 to 4 bytes; a lone continuation byte or a
+  // lead byte cut short is one character.
+  const std::string utf8 = "a\xC5\x81\xE6\x9D\x8E\xF0\x9F\x98\x80";
+  std::vector<size_t> pas;
+  for (size_t p = 0; p < utf8.size(); p = NextCharPos(65001, utf8, p)) pas.push_back(p);
+  EXPECT_EQ(pas, (std::vector<size_t>{0, 1, 3, 6}));
+  EXPECT_EQ(CharCount(65001, utf8), 4u);
+  EXPECT_EQ(NextCharPos(65001, "\x81" "a", 0), 1u);
+  EXPECT_EQ(NextCharPos(65001, "\xE6\x9D", 0), 2u);
 }
 
 TEST(CodePage, ListOrderIgnoresCaseAndPutsAccentedLettersBesideTheirBase) {

@@ -13,6 +13,7 @@
 #include "shell/app/MainFrame.h"
 #include "shell/app/MonMenu.h"
 #include "shell/help/VueAideTexte.h"
+#include "platform/ui/TextField.h"
 #include "coursedata/config/Preferences.h"
 #include "exercises/list/ListeExercice.h"
 #include "exercises/list/Partage.h"
@@ -71,6 +72,29 @@ class CVueTraduisible : public CVueTest {
   bool IsTraduisible() override { return true; }
 };
 VLS_IMPLEMENT_SERIAL(CVueTraduisible, CVueBase, 1)
+
+// A screen that writes down the commands it is sent and those it is asked about, with a text
+// field that can take the focus.
+std::vector<unsigned> g_recues, g_demandees;
+class CVueClavier : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueClavier)
+ public:
+  int OnCreate() override {
+    const int r = CVueTest::OnCreate();
+    champ.Create(this, {10, 10, 200, 30}, 1442, "", true);
+    return r;
+  }
+  bool OnCmdMsg(ui::UINT id, ui::CmdUI* ui) override {
+    if (ui) g_demandees.push_back(id);
+    return CVueTest::OnCmdMsg(id, ui);
+  }
+  ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
+    if (msg == ui::WM_COMMAND && ui::HIWORD(w) == 0 && l == 0) g_recues.push_back(ui::LOWORD(w));
+    return CVueTest::WindowProc(msg, w, l);
+  }
+  ui::TextField champ;
+};
+VLS_IMPLEMENT_SERIAL(CVueClavier, CVueBase, 1)
 
 // A skin-file screen with its own help topic, as the help commands see it.
 class CVueAvecAide : public CVueSprite {
@@ -329,6 +353,50 @@ TEST(CommandesFenetre, TheWebAddress) {
                        Cas{"https://site.example/", "deu", 3, "https://site.example/deu2/"},
                        Cas{"", "fra", 4, "https://default.example/vls/"}})
     EXPECT_EQ(CMainFrame::AdresseSite(c.base, "https://Default.example/VLS/", c.code, c.niveau), c.adresse) << c.base;
+}
+
+TEST_F(MainFrameTest, EveryAcceleratorWorksWhereverTheFocusIs) {
+  // The main window's accelerator table, by real keys: commands 50, 51 and 52 go to the screen,
+  // the others are asked of it (the dialogue and the trainer need a course) and run.
+  struct Cas {
+    const char* nom;
+    int touche;
+    unsigned mods;
+    unsigned commande;
+    bool envoyee;  // posted to the screen
+  };
+  const Cas cas[] = {
+      {"Ctrl+D", 'D', ui::MK_CONTROL, cmd::kDialogue, false},
+      {"Ctrl+E", 'E', ui::MK_CONTROL, cmd::kPrononciation, false},
+      {"F1", ui::VK_F1, 0, cmd::kAideCommande, false},
+      {"Shift+F1", ui::VK_F1, ui::MK_SHIFT, cmd::kAideContexte, false},
+      {"Page Up", ui::VK_PRIOR, 0, cmd::kPageHaut, true},
+      {"Page Down", ui::VK_NEXT, 0, cmd::kPageBas, true},
+      {"Pause", 0x13, 0, cmd::kPause, true},
+  };
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueClavier), false);
+  auto* vue = dynamic_cast<CVueClavier*>(frame->GetVueCourante());
+  ASSERT_NE(vue, nullptr);
+  ASSERT_TRUE(vue->champ.IsCreated());
+  const std::pair<const char*, ui::Window*> foyers[] = {
+      {"main window", frame.get()}, {"screen", vue}, {"field", &vue->champ}};
+  for (const auto& [ou, foyer] : foyers) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.nom) + " with the focus on the " + ou);
+      foyer->SetFocus();
+      g_recues.clear();
+      g_demandees.clear();
+      app.aides.clear();
+      vue->champ.SetText("");
+      bureau.head->Key(c.touche, c.mods);
+      bureau.desk->ProcessPending();
+      EXPECT_NE(std::find(g_demandees.begin(), g_demandees.end(), c.commande), g_demandees.end()) << "asked";
+      EXPECT_EQ(g_recues, c.envoyee ? std::vector<unsigned>{c.commande} : std::vector<unsigned>{});
+      if (c.commande == cmd::kAideCommande) EXPECT_EQ(app.aides.size(), 1u) << "the help shows";
+      EXPECT_EQ(vue->champ.GetText(), "") << "the key is the accelerator's, not the field's";
+      EXPECT_EQ(frame->GetVueCourante(), vue);
+    }
+  }
 }
 
 TEST_F(MainFrameTest, TranslationTogglesOnlyWhereTheScreenAllowsIt) {

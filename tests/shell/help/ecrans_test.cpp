@@ -260,6 +260,94 @@ TEST_P(EcransAide, TheViewerShowsATopicTheContentsAndTheKeywordPage) {
   EXPECT_EQ(service->GetVisionneuse(), nullptr);
 }
 
+// The ink of the text inside `r` of a frame: how many pixels are darker than the look's grey.
+int Encre(const gfx::Img& image, const gfx::Rect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const gfx::Color c = image.ColorOf(image.GetValue(x, y));
+      if (gfx::GetRValue(c) + gfx::GetGValue(c) + gfx::GetBValue(c) < 3 * 90) ++n;
+    }
+  return n;
+}
+
+// On E06 the contents showed ten of the eleven topics, "The tool bar" left out, with no scroll
+// bar; a list longer than its place scrolls with a bar beside it.
+TEST_P(EcransAide, TheContentsShowEveryTopicAndALongerListScrolls) {
+  const CFichierAide* f = service->GetFichier();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(service->Aide(0, HELP_CONTENTS));
+  CVueAideTexte& v = Ouvrir<CVueAideTexte>();
+  ASSERT_EQ(v.GetDemande().mode, DemandeAide::kSommaire);
+  const int n = int(v.GetListe().size());
+  ASSERT_EQ(n, int(f->Sommaire().size()));
+  ASSERT_GE(n, 11);
+  EXPECT_GE(v.LignesVisibles(), n);
+  EXPECT_FALSE(v.IsDefilable());
+  const gfx::Img image = Ecran();
+  Garder(image, "sommaire-entier");
+  const gfx::Rect derniere = v.RectLigne(n - 1);
+  EXPECT_GT(Encre(image, derniere), 20) << "the last topic, " << v.GetListe().back().texte;
+  const gfx::Rect premiere = v.RectLigne(0);
+  EXPECT_GE(derniere.top - premiere.top, (n - 1) * premiere.Height());
+
+  // Every keyword: more lines than the place holds, a bar whose handle goes down with the list.
+  v.Montrer({DemandeAide::kMotsCles, 0});
+  desk->ProcessPending();
+  const int mots = int(v.GetListe().size());
+  ASSERT_GT(mots, v.LignesVisibles());
+  ASSERT_TRUE(v.IsDefilable());
+  const gfx::Rect barre = v.RectBarre(), haut = v.RectCurseurBarre();
+  ASSERT_FALSE(barre.IsEmpty());
+  EXPECT_EQ(haut.top, barre.top);
+  EXPECT_LT(v.RectLigne(0).right, barre.left) << "the lines leave the bar its room";
+  Garder(Ecran(), "motscles-barre");
+  // A click under the handle turns a page; End shows the last line with the handle at the bottom.
+  Cliquer({(barre.left + barre.right) / 2, barre.bottom - 2});
+  EXPECT_GT(v.GetPremiereLigne(), 0);
+  Touche(ui::VK_END);
+  EXPECT_EQ(v.GetPremiereLigne() + v.LignesVisibles(), mots);
+  EXPECT_EQ(v.RectCurseurBarre().bottom, barre.bottom);
+  EXPECT_GT(Encre(Ecran(), v.RectLigne(mots - 1)), 20);
+}
+
+TEST_P(EcransAide, EscapeAndBackLeaveTheViewer) {
+  struct Cas {
+    const char* quoi;
+    int touche;
+    bool recherche;  // a keyword search typed first
+    bool corps;      // the focus in the topic's body
+  };
+  const Cas cas[] = {{"Escape", ui::VK_ESCAPE, false, false},
+                     {"Escape while searching", ui::VK_ESCAPE, true, false},
+                     {"Back", ui::VK_BACK, false, false},
+                     {"Back in the body", ui::VK_BACK, false, true},
+                     {"Back while searching", ui::VK_BACK, true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    ASSERT_TRUE(service->Aide(2000, HELP_CONTEXT));
+    CVueAideTexte& v = Ouvrir<CVueAideTexte>();
+    if (c.recherche) {
+      v.Montrer({DemandeAide::kMotsCles, 0});
+      desk->ProcessPending();
+      Taper("MI");
+    }
+    if (c.corps) const_cast<CFenRtf&>(v.GetCorps()).SetFocus();
+    cadre.commandes.clear();
+    Touche(c.touche);
+    Touche(c.touche);  // a second press, or a key held down, leaves once
+    if (c.recherche && c.touche == ui::VK_BACK) {
+      // Back takes the search back first, a character at a time.
+      EXPECT_TRUE(cadre.commandes.empty());
+      EXPECT_EQ(v.GetRecherche(), "");
+      Touche(c.touche);
+    }
+    EXPECT_EQ(cadre.commandes, std::vector<unsigned>{unsigned(CVueAideTexte::kQuitter)});
+    EXPECT_TRUE(v.Desactiver());
+    vue.reset();
+  }
+}
+
 TEST_P(EcransAide, TheViewerKeepsItsPageInTheHistory) {
   ASSERT_TRUE(service->Aide(1605, HELP_CONTEXT));
   CVueAideTexte& v = Ouvrir<CVueAideTexte>();

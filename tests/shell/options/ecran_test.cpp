@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "coursedata/lang/LanguageLibrary.h"
+#include "coursedata/lang/ResourceStrings.h"
+#include "screens/textwin/FenTexte.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "shell/options/MesureNiveau.h"
 #include "shell/options/PageOptions.h"
@@ -124,6 +127,35 @@ TEST_P(EcranOptionsTest, TabCaptionsAndSliderValuesStayInsideTheirPlaces) {
   }
 }
 
+// A caption that does not fit its row is shrunk: in French "Signal avant l'enregistrement" and
+// "Courbe avec hauteur et énergie" stood smaller than the rows around them on the 06 sets.
+TEST_P(EcranOptionsTest, EveryCaptionStandsAtTheSizeOfItsNeighboursInEnglishAndFrench) {
+  VraiesPolices();
+  for (const char* langue : {"ANG", "FRA"}) {
+    InitialiserTextesCode(langue, LanguageLibrary::Load(DossierProgramme() + langue + "45.LAN"));
+    CVueOptions& v = OuvrirEcran();
+    for (int onglet = 0; onglet < 2; ++onglet) {
+      if (onglet == 1) CliquerEcran(400 + 160, 88 + 24);
+      ASSERT_EQ(v.GetOngletCourant(), onglet);
+      CPageOptions* p = Page();
+      ASSERT_NE(p, nullptr);
+      int legendes = 0, hauteur = 0;
+      for (CFenTexte* f : p->GetListeFenTexte().GetFenetres()) {
+        if (f->GetTexte().GetLignes().empty()) continue;
+        ++legendes;
+        const int h = f->GetPolice().GetHauteur();
+        if (hauteur == 0) hauteur = h;
+        EXPECT_EQ(h, hauteur) << langue << " " << f->GetTexteComplet();
+      }
+      EXPECT_GT(legendes, 8) << langue << " " << onglet;
+    }
+    vue->Arreter();
+    vue->Desactiver();
+    vue.reset();
+  }
+  InitialiserTextesCode("ANG", LanguageLibrary::Load(DossierProgramme() + "ANG45.LAN"));
+}
+
 TEST_P(EcranOptionsTest, AClickOnARowTicksItAndWritesTheSettingsAtOnce) {
   prefs.SetInt("MAIN", "VoiceSpeed", 7);
   prefs.SetInt("MAIN", "RecoEnable", 1);
@@ -192,24 +224,89 @@ TEST_P(EcranOptionsTest, TheMeasureButtonShowsTheLevelForFifteenReadings) {
   SetMesureNiveau(nullptr);
 }
 
+// A meter whose level cannot be read: no microphone.
+struct SansMicro : IMesureNiveau {
+  int essais = 0;
+  bool DemarrerMesure() override { return ++essais, false; }
+  void ArreterMesure() override {}
+  int GetNiveauBruit(int) override { return 0; }
+};
+
+// The meter greyed out with an empty frame and no word when no microphone was there.
+TEST_P(EcranOptionsTest, WithoutAMicrophoneTheMeterSaysSo) {
+  prefs.SetInt("MAIN", "RecoEnable", 1);
+  SansMicro mesure;
+  SetMesureNiveau(&mesure);
+  OuvrirEcran();
+  CPageOptions* p = Page();
+  ASSERT_NE(p, nullptr);
+  const gfx::Rect meter = jeu_.largeur == 640 ? gfx::Rect{295, 70, 535, 80} : gfx::Rect{472, 112, 856, 128};
+  auto encre = [&](const gfx::Img& image) {
+    // The meter's place in the screen: the page area's corner plus the meter's rectangle.
+    const gfx::Point o = jeu_.Point(kPageX, kPageY);
+    int n = 0;
+    for (int y = meter.top - 4; y < meter.bottom + 4; ++y)
+      for (int x = meter.left; x < meter.right; ++x) {
+        const gfx::Color c = image.ColorOf(image.GetValue(o.x + x, o.y + y));
+        if (gfx::GetRValue(c) > 100 && gfx::GetGValue(c) < 80 && gfx::GetBValue(c) < 90) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(encre(Ecran()), 0);
+  CliquerLigne(464, 64);
+  EXPECT_EQ(mesure.essais, 1);
+  EXPECT_FALSE(p->IsMesureEnCours());
+  EXPECT_TRUE(p->IsSansMicro());
+  EXPECT_FALSE(p->GetBouton(CPageOptions::kBoutonMesure)->IsDesactive()) << "a try again once one is plugged in";
+  const gfx::Img image = Ecran();
+  Garder(image, "options-sans-micro");
+  EXPECT_GT(encre(image), 30) << "the words in the wrong answers' colour over the meter";
+  SetMesureNiveau(nullptr);
+}
+
 TEST_P(EcranOptionsTest, CancelPutsBackWhatTheScreenFound) {
+  // By the cancel button's command and by Escape, held down or not.
+  for (int touches : {0, 1, 3}) {
+    SCOPED_TRACE(touches);
+    prefs.SetInt("MAIN", "VoiceSpeed", 7);
+    prefs.SetInt("EXERCISES", "DictationMode", 0);
+    CVueOptions& v = OuvrirEcran();
+    CliquerLigne(32, 152);
+    ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
+    CliquerEcran(400 + 160, 88 + 24);
+    ASSERT_EQ(v.GetOngletCourant(), 1);
+    CliquerLigne(32, 320);
+    ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
+    principale.commandes.clear();
+    if (touches == 0) {
+      ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+    } else {
+      for (int i = 0; i < touches; ++i) head->KeyDown(ui::VK_ESCAPE);
+      head->KeyUp(ui::VK_ESCAPE);
+    }
+    desk->ProcessPending();
+    EXPECT_EQ(principale.commandes, std::vector<int>{int(CVueOptions::kRetour)}) << "back once";
+    v.Arreter();
+    v.Desactiver();
+    EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
+    EXPECT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 0);
+    vue.reset();
+  }
+}
+
+TEST_P(EcranOptionsTest, ReturnValidatesWhatWasChanged) {
   prefs.SetInt("MAIN", "VoiceSpeed", 7);
-  prefs.SetInt("EXERCISES", "DictationMode", 0);
   CVueOptions& v = OuvrirEcran();
   CliquerLigne(32, 152);
   ASSERT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
-  CliquerEcran(400 + 160, 88 + 24);
-  ASSERT_EQ(v.GetOngletCourant(), 1);
-  CliquerLigne(32, 320);
-  ASSERT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 1);
   principale.commandes.clear();
-  ASSERT_TRUE(v.OnCmdMsg(CVueOptions::kAnnuler, nullptr));
+  head->Key(ui::VK_RETURN);
   desk->ProcessPending();
   EXPECT_EQ(principale.commandes, std::vector<int>{int(CVueOptions::kRetour)});
+  EXPECT_TRUE(v.IsEcritureEnSortant());
   v.Arreter();
   v.Desactiver();
-  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 7);
-  EXPECT_EQ(prefs.GetInt("EXERCISES", "DictationMode", -1), 0);
+  EXPECT_EQ(prefs.GetInt("MAIN", "VoiceSpeed", -1), 4);
 }
 
 TEST_P(EcranOptionsTest, TheLockGreysTheRowsOnTheSkin) {

@@ -192,6 +192,25 @@ TEST_F(Panes, ATakeNarrowerThanThePaneIsDrawnOverItsOwnColumns) {
   EXPECT_EQ(c, copie);
 }
 
+// Pitch values beyond the pane's half height (curves made for a taller pane) keep their marks
+// inside the pane: the frame and the screen above stay as they were.
+TEST_F(Panes, APitchBeyondThePanesHeightStaysInsideIt) {
+  const auto vide = Serie(200, {}, {});
+  pane.SetSerie(vide.data(), 200, kRouge);
+  pane.Dessiner(&buffer, nullptr);
+  std::vector<gfx::Color> avant;
+  for (int y = 90; y < 100; ++y)
+    for (int x = 100; x < 300; ++x) avant.push_back(B(x, y));
+  const auto c = Serie(200, {}, {{10, 200}, {11, 28}});
+  pane.SetSerie(c.data(), 200, kRouge);
+  pane.Dessiner(&buffer, nullptr);
+  EXPECT_EQ(B(110, 100), kBleu) << "held at the pane's top";
+  EXPECT_EQ(B(111, 100), kBleu);
+  size_t i = 0;
+  for (int y = 90; y < 100; ++y)
+    for (int x = 100; x < 300; ++x) ASSERT_EQ(B(x, y), avant[i++]) << x << "," << y;
+}
+
 TEST_F(Panes, TheSettingIsReadFromTheProgramsSettings) {
   SetLecteurModeAffichageVoix(nullptr);
   const std::string ruche = (dir / "user.reg").string();

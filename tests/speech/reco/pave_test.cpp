@@ -260,13 +260,25 @@ TEST_P(PaveTest, AMessageInReturnModeGoesBackToListeningInHalfASecond) {
   EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
   img = Image();
   EXPECT_EQ(Lumiere(img, CPaveReco::kPlaceEcoute), Teinte::Soleil);
-  EXPECT_EQ(Lumiere(img, CPaveReco::kPlaceMessage), Teinte::Blanc);
-  // The message stays to be read, dark again; the first line stays grey.
+  // The message stays to be read in the style of every message (its light, its colour for the
+  // first two seconds): the refusal went plain black beside "No microphone..." in its frame.
+  EXPECT_TRUE(pave.IsMessageMontre());
+  EXPECT_EQ(Lumiere(img, CPaveReco::kPlaceMessage), Teinte::Refus);
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetTexteComplet(), "That was not one of the answers. Please try again.");
-  EXPECT_EQ(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
-  EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Noir), 0);
+  EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
   EXPECT_GT(Compter(img, CPaveReco::kFenPret, Teinte::Gris), 0);
   Garder(img, "pave-retour");
+  Attendre(CPaveReco::kDelaiRestauration - CPaveReco::kDelaiRetour + 10);
+  img = Image();
+  EXPECT_EQ(Lumiere(img, CPaveReco::kPlaceMessage), Teinte::Refus);
+  EXPECT_EQ(Compter(img, CPaveReco::kFenMessage, Teinte::Refus), 0);
+  EXPECT_GT(Compter(img, CPaveReco::kFenMessage, Teinte::Noir), 0);
+  // A new take ends it; processing takes the line back.
+  pave.SetEtat(CPaveReco::kEnregistrement);
+  EXPECT_FALSE(pave.IsMessageMontre());
+  EXPECT_EQ(Lumiere(Image(), CPaveReco::kPlaceMessage), Teinte::Blanc);
+  pave.SetEtat(CPaveReco::kTraitement);
+  EXPECT_EQ(Lumiere(Image(), CPaveReco::kPlaceMessage), Teinte::Soleil);
 }
 
 // A screen that does not listen again (no microphone, a failed take) keeps its message in return

@@ -388,7 +388,10 @@ TEST_F(RecoTest, ThePanelGoesBackToListeningAndRestoresItsColourOnTimers) {
   EXPECT_TRUE(pave.IsMessageColore());
   Attendre(600);
   EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
-  EXPECT_FALSE(pave.IsMessageColore()) << "listening again darkens the message";
+  EXPECT_TRUE(pave.IsMessageColore()) << "the message keeps its style beside the listening step";
+  Attendre(CPaveReco::kDelaiRestauration - 600 + 50);
+  EXPECT_EQ(pave.GetEtat(), CPaveReco::kEcoute);
+  EXPECT_FALSE(pave.IsMessageColore()) << "dark after its two seconds";
   // The recording state blinks its marker until processing.
   pave.SetEtat(CPaveReco::kEnregistrement);
   const bool avant = pave.IsMarqueVisible();

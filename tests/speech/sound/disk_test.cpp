@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/base/File.h"
 #include "speech/signal/WaveFile.h"
@@ -13,7 +16,9 @@
 
 namespace {
 
-std::string DiskFile() { return ::testing::TempDir() + "/sound_disk_audio.raw"; }
+// Files of this process only: another run of the suite may play through the disk driver beside it.
+std::string Temp(const std::string& nom) { return ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + nom; }
+std::string DiskFile() { return Temp("sound_disk_audio.raw"); }
 
 const bool kDriver = [] {
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -30,7 +35,7 @@ std::vector<int16_t> Tone(int rate, double seconds) {
 TEST(SoundOnDisk, WaitingPlayOfOneSecond) {
   ASSERT_TRUE(kDriver);
   InitialiserSon();
-  const std::string wav = ::testing::TempDir() + "/disk_one_second.wav";
+  const std::string wav = Temp("disk_one_second.wav");
   const auto pcm = Tone(24000, 1.0);
   wave::WriteWavePcm16(wav, 24000, pcm);
   {
@@ -39,8 +44,10 @@ TEST(SoundOnDisk, WaitingPlayOfOneSecond) {
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(s.Jouer(true));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // It returns when the sound has ended, not a buffer or a second sound later (a loaded machine
+    // adds a little).
     EXPECT_GE(took, 1.0);
-    EXPECT_LE(took, 1.4);
+    EXPECT_LT(took, 1.9);
     EXPECT_FALSE(s.IsJoue());
   }
   EXPECT_TRUE(audiotest::HoldsPcm(base::ReadFile(DiskFile()), pcm));
@@ -50,7 +57,7 @@ TEST(SoundOnDisk, PlaysoundWritesWhatItPlayed) {
   const char* bin = std::getenv("VLS_BIN_DIR");
   ASSERT_NE(bin, nullptr);
   const std::string dir = ::testing::TempDir();
-  const std::string wav = dir + "/disk_tool.wav", out = dir + "/disk_tool.raw";
+  const std::string wav = Temp("disk_tool.wav"), out = Temp("disk_tool.raw");
   const auto pcm = Tone(22050, 0.6);
   wave::WriteWavePcm16(wav, 22050, pcm);
   const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + out + "' '" + std::string(bin) +

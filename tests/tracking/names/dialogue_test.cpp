@@ -150,38 +150,79 @@ TEST_F(NomEleveTest, ListFolderThatCannotBeMadeCancelsAtOnce) {
 }
 
 TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
-  // Every kind of name the list cannot hold gets the text that says which characters are not
-  // allowed; the dialog stays with the name, and an allowed one is taken.
-  // The English text, from the language library the build makes of assets/lang.
+  // A name the list cannot hold is refused with a text naming what it cannot hold; the dialog
+  // stays with the name as typed, and an allowed one is then taken.
   TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(cfbtest::Bin("ANG45.LAN")));
-  const std::string texte = ChargerChaine(CNomEleve::kTexteNomRefuse);
-  for (const char* interdit : {"\"=\"", "control characters", "begin with \"[\" or \";\""})
-    EXPECT_NE(texte.find(interdit), std::string::npos) << interdit << " in " << texte;
   std::vector<MessageMontre> refus;
+  std::vector<std::string> champs;
+  CNomEleve* ouvert = nullptr;
   SetRepondeurMessages([&](const MessageMontre& m) {
     refus.push_back(m);
+    ui::Window* champ = ouvert ? ouvert->GetDlgItem(CNomEleve::IDC_NOM) : nullptr;
+    champs.push_back(champ ? champ->GetWindowText() : "?");
     return msgbox::IDOK;
   });
-  for (const std::string tape : {"=ab", "[ab", ";ab"}) {
-    SCOPED_TRACE(tape);
+  struct Cas {
+    std::string tape;
+    unsigned texte;
+    std::string nomme;  // in the text shown
+  } cas[] = {
+      {"=ab", CNomEleve::kTexteNomRefuse, "\"=\""},
+      {"[ab", CNomEleve::kTexteNomDebut, "\"[\""},
+      {";ab", CNomEleve::kTexteNomDebut, "\";\""},
+      // "Łukasz Wąs": outside the English list's code page, named by number, each once.
+      {"\xC5\x81ukasz W\xC4\x85s", CNomEleve::kTexteNomRefuse, "U+0141, U+0105"},
+      // "李小龙"
+      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", CNomEleve::kTexteNomRefuse, "U+674E, U+5C0F, U+9F99"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.tape);
     refus.clear();
+    champs.clear();
     fs::remove_all(d.racine / "Tracking");
     CNomEleve dlg(Liste(), nullptr);
-    head->Text(tape);
+    ouvert = &dlg;
+    head->Text(c.tape);
     head->Key(ui::VK_RETURN);  // refused, the dialog stays with the name
-    head->Key(ui::VK_HOME);
-    head->Key(ui::VK_DELETE);  // the character that is not allowed
-    head->Text("c");
-    head->Key(ui::VK_RETURN);
-    EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
-    ASSERT_EQ(refus.size(), 2u);
-    EXPECT_EQ(refus[0].numero, CNomEleve::kTexteNomRefuse);
-    EXPECT_EQ(refus[0].texte, texte);
+    const bool horsPage = c.nomme.rfind("U+", 0) == 0;
+    if (horsPage) {
+      head->Key(ui::VK_ESCAPE);
+    } else {
+      head->Key(ui::VK_HOME);
+      head->Key(ui::VK_DELETE);  // the character that is not allowed
+      head->Text("c");
+      head->Key(ui::VK_RETURN);
+    }
+    const int fin = dlg.DoModal();
+    ouvert = nullptr;
+    ASSERT_GE(refus.size(), 1u);
+    EXPECT_EQ(refus[0].numero, c.texte);
+    EXPECT_NE(refus[0].texte.find(c.nomme), std::string::npos) << refus[0].texte;
     EXPECT_EQ(refus[0].style & 0xF0u, unsigned(msgbox::MB_ICONEXCLAMATION));
+    EXPECT_EQ(champs[0], c.tape) << "the name stays in the field as typed";
+    if (horsPage) {
+      EXPECT_EQ(fin, msgbox::IDCANCEL);
+      EXPECT_EQ(refus.size(), 1u);
+      EXPECT_FALSE(fs::exists(d.racine / "Tracking" / "LISTE.TXT")) << "no name changed on the way is kept";
+      continue;
+    }
+    EXPECT_EQ(fin, msgbox::IDOK);
+    ASSERT_EQ(refus.size(), 2u);
     EXPECT_EQ(refus[1].numero, CNomEleve::kTexteAjout);  // the allowed name is asked to be added
-    EXPECT_EQ(dlg.GetNom(), "c" + tape.substr(1));
+    EXPECT_EQ(dlg.GetNom(), "c" + c.tape.substr(1));
   }
   TheResourceStrings().InitialiserTextesCode("ANG", nullptr);
+}
+
+TEST_F(NomEleveTest, ANameInTheCodePageIsKeptAsTyped) {
+  reponses = {msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("Anne-Marie \xC3\x89luard");
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(dlg.GetNom(), "Anne-Marie \xC9luard");
+  EXPECT_EQ(dlg.GetCode(), "ANNE_M00\\");
+  EXPECT_EQ(suivitest::Lire(d / "Tracking/LISTE.TXT"), "[Eleve]\r\nAnne-Marie \xC9luard=ANNE_M00\r\n");
 }
 
 TEST_F(NomEleveTest, FieldShowsWhatIsTyped) {

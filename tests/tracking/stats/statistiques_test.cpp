@@ -12,6 +12,7 @@
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/DibDC.h"
+#include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
@@ -306,22 +307,46 @@ TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {
     ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
     ASSERT_TRUE(ecran->Activer());
     const auto p = ecran->GetBarres()[4]->Calculer();
-    EXPECT_EQ(p.vert, (gfx::Rect{544, 452, 608, 560}));
-    EXPECT_EQ(p.rouge, (gfx::Rect{544, 416, 608, 452}));
+    EXPECT_EQ(p.vert, (gfx::Rect{544, 424, 608, 520}));
+    EXPECT_EQ(p.rouge, (gfx::Rect{544, 392, 608, 424}));
     const gfx::Color vert = Pixel(772, 632), rouge = Pixel(772, 608);  // the legend's samples
     if (bpp == 16) {
       EXPECT_EQ(vert, Vu(CDialogueStatistiques::kVert));
       EXPECT_EQ(rouge, Vu(CDialogueStatistiques::kRouge));
       EXPECT_EQ(Pixel(550, 300), Vu(gfx::RGB(255, 255, 255)));  // the picture's white strip shows the panel
+      // Each of the legend's three lines is written (at 11 points none was: higher than its
+      // line), and no label reaches the rule under the bars.
+      for (int ligne = 0; ligne < 3; ++ligne)
+        EXPECT_GT(Encre({456, 596 + 24 * ligne, 752, 620 + 24 * ligne}, gfx::RGB(255, 255, 255)), 20) << ligne;
+      EXPECT_EQ(Encre({48, 580, 976, 582}, teinte::kBrume), 0);
     }
     EXPECT_NE(vert, rouge);
-    EXPECT_EQ(Pixel(584, 550), vert);
-    EXPECT_EQ(Pixel(584, 453), vert);
-    EXPECT_EQ(Pixel(584, 451), rouge);
-    EXPECT_EQ(Pixel(584, 430), rouge);
+    EXPECT_EQ(Pixel(584, 510), vert);
+    EXPECT_EQ(Pixel(584, 425), vert);
+    EXPECT_EQ(Pixel(584, 423), rouge);
+    EXPECT_EQ(Pixel(584, 400), rouge);
     EXPECT_EQ(Pixel(584, 300), Pixel(600, 380));
     EXPECT_NE(Pixel(584, 300), vert);
     EXPECT_NE(Pixel(584, 300), rouge);
+    // Every pixel of the bar's picture shows the panel's white or a colour of the legend: on the
+    // 8-bit sets the raster operations on palette indices made the parts a block of another green
+    // that ran over the picture's white strip on its left.
+    const gfx::Color blanc = Pixel(530, 300), pasEncore = Pixel(772, 656);
+    EXPECT_EQ(pasEncore, Pixel(584, 300));
+    const gfx::Img snap = desk->Snapshot();
+    int autres = 0, fond = 0;
+    for (int y = 200; y < 520; ++y)
+      for (int x = 544; x < 608; ++x) {
+        const gfx::Color c = snap.GetColor(x, y);
+        if (x < 566) {
+          // The strip holds the numbers at the parts' tops (392 and 424).
+          if ((y >= 220 && y < 365) || (y >= 430 && y < 515)) fond += c != blanc;
+          continue;
+        }
+        autres += c != blanc && c != vert && c != rouge && c != pasEncore;
+      }
+    EXPECT_EQ(fond, 0) << "the picture's white strip keeps the panel";
+    EXPECT_EQ(autres, 0) << "colours of the bar outside the legend's";
     if (const char* png = std::getenv("VLS_SNAPSHOT")) gfx::WritePng(desk->Snapshot(), png + std::to_string(bpp) + ".png");
   }
 }

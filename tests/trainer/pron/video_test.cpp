@@ -88,14 +88,18 @@ TEST_F(VideoTest, TheTextAreaGivesUpAStripForTheFilmWithItsFrame) {
   Entraineur& e = Ouvrir(&place);
   const gfx::Rect v = e.GetRectVideo();
   ASSERT_FALSE(v.IsEmpty());
-  // The strip runs 236 + 16 pixels from the text's right edge, from the text's top to the take
-  // pane's bottom, inset by 7; the text and the panes end where it begins.
+  // The strip runs 236 + 16 pixels from the text's right edge, beside the panes from the model
+  // pane's top to the take pane's bottom, inset by 7, in a panel of its own; the panes end 24
+  // pixels before it (their panels' margin), the item's text keeps its width: the film covers
+  // none of them.
   const int debut = texte.right - (236 + 16);
-  EXPECT_EQ(e.GetRectTexte().right, debut);
+  EXPECT_EQ(e.GetRectTexte(), texte);
   const gfx::Rect m = e.GetCourbeModele().GetRectInParent(), p = e.GetCourbePrise().GetRectInParent();
-  EXPECT_EQ(m.right, std::min(m.left + large, debut));
-  EXPECT_EQ(p.right, std::min(p.left + large, debut));
-  EXPECT_EQ(v, (gfx::Rect{debut + 7, texte.top + 7, texte.right - 7, p.bottom - 7}));
+  EXPECT_EQ(m.right, std::min(m.left + large, debut - 24));
+  EXPECT_EQ(p.right, std::min(p.left + large, debut - 24));
+  EXPECT_EQ(v, (gfx::Rect{debut + 7, m.top + 7, texte.right - 7, p.bottom - 7}));
+  for (const gfx::Rect& vitre : {m, p, texte}) EXPECT_FALSE(v.Inflate(6, 6).Intersects(vitre));
+  EXPECT_NE(e.GetSprite(CEntraineDlg::kSpritePanneauFilm), nullptr) << "the film's panel";
   // It covers nothing of the screen but its own strip: not the list, its headings or the panel.
   const gfx::Rect cadre = v.Inflate(6, 6);
   EXPECT_FALSE(cadre.Intersects(e.GetListe().GetRectInParent()));

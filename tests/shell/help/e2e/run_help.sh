@@ -22,7 +22,7 @@ make_script() {
 expected='viewer: topic 2000|popup: 19711|viewer: keywords 0|viewer: topic 19711|popup: 19701|popup: 19702|viewer: topic 2100|viewer: topic 20005|viewer: topic 1605|viewer: topic 2300|viewer: topic 19900|viewer: topic 19800|viewer: topic 1106|viewer: contents 0|viewer: topic 10'
 check() {  # check NAME FOLDER
   local d=$2 rc=$3
-  [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"
+  [ "$rc" -eq 0 ] || fail "$1 exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"
   local screens
   screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
   # The start, the help screen, a topic and back, the keyword page and back, then the viewer for

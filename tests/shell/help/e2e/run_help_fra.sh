@@ -17,7 +17,7 @@ for set in E10:1024x768:16:1024 L06:640x480:8:640; do
     w == 640 && $1 == "click" { $2 = int($2 * 640 / 1024); $3 = int($3 * 640 / 1024) } { print }' "$SCRIPT" > "$d/script.txt"
   VLS_HEADLESS=1 timeout 300 "$BIN/VLS" --script "$d/script.txt" -trace_out -LanFile FRA >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
-  [ "$rc" -eq 0 ] || { fail "$name exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt")"; continue; }
+  [ "$rc" -eq 0 ] || { fail "$name exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt")"; continue; }
   screens=$(grep '^screen' "$d/out.txt" | awk '{print $2}' | tr '\n' ' ')
   [ "$screens" = "Acc Aide AideTx AideTx " ] || fail "$name: screens $screens"
   # The trace holds the titles in the help's code page (1252).
