@@ -43,7 +43,7 @@ fi
 
 configure() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVLS_SANITIZE="${VLS_SANITIZE:-ON}" "${LAUNCHER[@]}" "$@" >/dev/null
+    -DVLS_SANITIZE="${VLS_SANITIZE:-ON}" -DVLS_TESTS=ON "${LAUNCHER[@]}" "$@" >/dev/null
 }
 
 build() {
@@ -66,7 +66,7 @@ case "$cmd" in
     if [ $# -eq 0 ]; then
       TB=$BUILD-tsan
       cmake -S "$ROOT" -B "$TB" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVLS_SANITIZE=OFF -DVLS_TSAN=ON -DVLS_BENCH=OFF >/dev/null
+        -DVLS_SANITIZE=OFF -DVLS_TSAN=ON -DVLS_BENCH=OFF -DVLS_TESTS=ON >/dev/null
       cmake --build "$TB" -j "$JOBS" --target test_screens_chrono_tsan asr_stress_tsan
       (cd "$TB" && ctest --output-on-failure -L tsan --timeout 600)
     fi
@@ -74,10 +74,12 @@ case "$cmd" in
   run)
     deps
     # An optimised build without the sanitizers, in a folder of its own; the test build keeps them.
+    # Only what the start needs (the target vls_run): the programs, the tools that make their files
+    # and the demo course, without the tests and the benchmarks.
     RB=${VLS_RUN_BUILD:-$ROOT/build-run}
     cmake -S "$ROOT" -B "$RB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLS_SANITIZE=OFF -DVLS_TSAN=OFF \
-      -DVLS_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
-    cmake --build "$RB" -j "$JOBS"
+      -DVLS_BENCH=OFF -DVLS_TESTS=OFF "${LAUNCHER[@]}" >/dev/null
+    cmake --build "$RB" -j "$JOBS" --target vls_run
     # What a first start needs, as an installation leaves it: the settings with the demo course root.
     "$RB/bin/mkprofile" Ver35 "$RB/demo"
     if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -84,10 +84,12 @@ function(vls_tool name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
 endfunction()
 
-# vls_test(NAME SOURCES... [DEPS libs...] [LABELS l...] [TIMEOUT s]): one GoogleTest binary, one ctest.
-# Tests find the build's programs through VLS_BIN_DIR and the readable sources through VLS_SOURCE_DIR.
+# vls_test(NAME SOURCES... [DEPS libs...] [LABELS l...] [TIMEOUT s] [SKIPPABLE]): one GoogleTest
+# binary, one ctest. Tests find the build's programs through VLS_BIN_DIR and the readable sources
+# through VLS_SOURCE_DIR. SKIPPABLE: a case that skips for want of a tool (GTEST_SKIP) makes ctest
+# report the test as skipped, not passed.
 function(vls_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SKIPPABLE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${VLS_WARNINGS})
   if(VLS_SANITIZE)
@@ -107,6 +109,9 @@ function(vls_test name)
     ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VLS_HEADLESS=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;VLS_CONFIG_DIR=${home}/config;VLS_STATE_DIR=${home}/state;VLS_DATA_DIR=${home}/data;VLS_RUNTIME_DIR=${home}/run")
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  if(A_SKIPPABLE)
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endif()
 endfunction()
 
@@ -206,29 +211,31 @@ function(vls_skin name)
     else()
       set(zoom 0.625)
     endif()
+    # One step draws and copies the whole set at one size: a skin has up to a hundred and forty
+    # pictures, and a step each made most of the build's steps.
     set(pngs "")
+    set(steps "")
+    set(sources "")
     foreach(svg IN LISTS A_SVG)
       get_filename_component(svg_abs ${svg} ABSOLUTE)
       get_filename_component(base ${svg} NAME_WE)
-      add_custom_command(OUTPUT ${dir}/${base}.png
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-        COMMAND ${RSVG_CONVERT} -z ${zoom} -o ${dir}/${base}.png ${svg_abs}
-        DEPENDS ${svg_abs})
+      list(APPEND steps COMMAND ${RSVG_CONVERT} -z ${zoom} -o ${dir}/${base}.png ${svg_abs})
       list(APPEND pngs ${dir}/${base}.png)
+      list(APPEND sources ${svg_abs})
     endforeach()
     foreach(png IN LISTS A_PNG)
       get_filename_component(png_abs ${png} ABSOLUTE)
       get_filename_component(base ${png} NAME)
-      add_custom_command(OUTPUT ${dir}/${base}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-        COMMAND ${CMAKE_COMMAND} -E copy ${png_abs} ${dir}/${base}
-        DEPENDS ${png_abs})
+      list(APPEND steps COMMAND ${CMAKE_COMMAND} -E copy ${png_abs} ${dir}/${base})
       list(APPEND pngs ${dir}/${base})
+      list(APPEND sources ${png_abs})
     endforeach()
-    add_custom_command(OUTPUT ${dir}/${manifest_name}
+    add_custom_command(OUTPUT ${pngs} ${dir}/${manifest_name}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      ${steps}
       COMMAND ${CMAKE_COMMAND} -E copy ${manifest} ${dir}/${manifest_name}
-      DEPENDS ${manifest})
+      DEPENDS ${sources} ${manifest}
+      COMMENT "Skin pictures ${name} ${res}")
     foreach(depth L E)
       set(out ${A_DEST}/${depth}${res}${name}.ECE)
       add_custom_command(OUTPUT ${out}

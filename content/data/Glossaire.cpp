@@ -211,7 +211,7 @@ std::string CGlossaire::LireContexte(int mot) const {
 
 bool CGlossaire::GetPlageSon(int mot, uint32_t* debutMs, uint32_t* finMs) const {
   if (!MotValide(mot) || !m_mots[size_t(mot)].HasSon()) return false;
-  // The original's factor: 1000 / 22050, truncated.
+  // Sound positions are stored in samples at 22050 Hz: to milliseconds by 1000 / 22050, truncated.
   const double k = 0.045351475;
   if (debutMs) *debutMs = uint32_t(double(m_mots[size_t(mot)].debutSon) * k);
   if (finMs) *finMs = uint32_t(double(m_mots[size_t(mot)].finSon) * k);

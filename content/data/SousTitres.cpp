@@ -5,9 +5,9 @@
 
 namespace {
 
-// The file as the original read it in text mode: CR LF become LF, then pieces of at most `n` - 1
-// characters, each ending at a line end when one comes first (so a long line goes on in the next
-// piece), the first piece at most 29 characters.
+// The file read as text, in the pieces its lines are laid out for: CR LF become LF, then pieces
+// of at most `n` - 1 characters, each ending at a line end when one comes first (so a long line
+// goes on in the next piece), the first piece at most 29 characters.
 std::vector<std::string> Morceaux(const std::string& brut) {
   std::string t;
   t.reserve(brut.size());

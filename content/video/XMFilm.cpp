@@ -151,7 +151,8 @@ int CXMFilm::Arreter(long position) {
 
 uint32_t CXMFilm::GetDuree() { return m_film.IsOpen() ? uint32_t(m_film.LengthMs()) : 0; }
 
-// To the millisecond: the original's graph player went to whole seconds, up to a second early.
+// To the millisecond: a subtitle's or an exercise's start is a position in milliseconds, and a
+// whole-second seek would start the film up to a second before it.
 int CXMFilm::SetPosition(uint32_t ms) {
   if (!m_film.IsOpen()) return Enregistrer(kErreurVideoFermee);
   m_film.Seek(int64_t(ms));

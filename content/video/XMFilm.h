@@ -116,5 +116,5 @@ class CXMAmovie : public CXMFilm {
 
 // The sound device every new player uses (tests install the virtual one); empty: SDL's.
 void SetFabriquePeripheriqueVideo(video::DeviceFactory fabrique);
-// Slows speech down by 1/speed with the program's time stretch, aligned with the original.
+// Slows speech down by 1/speed with the program's time stretch, starting where the sound given does.
 std::vector<int16_t> EtirerSon(const std::vector<int16_t>& son, double vitesse);

@@ -62,7 +62,7 @@ constexpr int kMaxQuestions = 63;
 constexpr int kMaxLocutions = 511;
 constexpr int kMaxMessages = 255;
 constexpr int kMaxLocutionsQuestion = 15;
-// The original addressed the index with a signed 16-bit position.
+// Course files address the index with a signed 16-bit position.
 constexpr size_t kMaxTailleIndex = 32767;
 
 // Media flags A.

@@ -1,6 +1,6 @@
 #pragma once
-// DOS wildcards ('*' any run, '?' one character) matched without regard to case, as the original's
-// file searches did. "*.*" matches every name, with or without a dot.
+// DOS wildcards ('*' any run, '?' one character) matched without regard to case, as the file
+// patterns of courses and setup scripts are written. "*.*" matches every name, with or without a dot.
 #include <string>
 #include <vector>
 

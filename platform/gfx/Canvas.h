@@ -8,7 +8,7 @@
 // drawing calls are logical. Raster operations combine pixel values (palette indices at 8 bits, 5-6-5
 // words at 16), as GDI does on a DIB; so XOR twice restores and AND with a white pattern keeps.
 //
-// Rules kept from the original platform: lines leave out their end point (LineTo); rectangles are
+// Rules the screens' drawing relies on: lines leave out their end point (LineTo); rectangles are
 // half-open; a 1-bit pattern brush paints 0 bits in the text colour and 1 bits in the background
 // colour, aligned on the brush origin in device coordinates; `Arc` runs counter-clockwise from the
 // start radial to the end radial, a full turn when the two points coincide.

@@ -42,8 +42,8 @@ int OpenPidFd(pid_t pid) {
 }  // namespace
 
 Child::~Child() {
-  // A child still running is left to run; its exit status is collected by nobody, like a detached
-  // process on the original platform.
+  // A child still running is left to run (a tutorial outlives the window that started it); its
+  // exit status is collected by nobody.
 }
 
 Child::Child(Child&& o) noexcept : pid_(o.pid_), error_(o.error_) { o.pid_ = -1; }

@@ -1,6 +1,6 @@
 #pragma once
-// Window messages, keys and the small types that carry them, with the numbers the original
-// platform gave them, so that code written against those numbers keeps them: WM_USER is 0x400
+// Window messages, keys and the small types that carry them, with the numbers Win32 gives
+// them, so that code written against those numbers keeps them: WM_USER is 0x400
 // and WM_USER + 20 is 1044. Only what the program uses is listed.
 #include <cstdint>
 #include <string>

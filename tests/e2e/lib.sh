@@ -6,6 +6,22 @@ mkdir -p "$OUT"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# What a run cannot do for want of a tool is skipped, never passed. A run that needs the tool ends
+# at once with SKIP_CODE, which ctest reports as skipped (SKIP_RETURN_CODE on every end-to-end
+# test); one that only leaves a part out goes on, and `finish` ends it with SKIP_CODE too when
+# nothing failed.
+SKIP_CODE=77
+skipped=0
+skip_all() { echo "SKIP: $*"; exit $SKIP_CODE; }
+skip_part() { echo "SKIP: $*"; skipped=$((skipped + 1)); }
+need() { local p; for p in "$@"; do command -v "$p" >/dev/null || skip_all "$p missing"; done; }
+finish() {  # finish WHAT: the run's status
+  if [ $failures -gt 0 ]; then echo "$1: $failures failures"; exit 1; fi
+  if [ $skipped -gt 0 ]; then echo "$1: passed, $skipped part(s) skipped"; exit $SKIP_CODE; fi
+  echo "$1: all passed"
+  exit 0
+}
+
 # A fresh user: settings, state, data and runtime folders of its own.
 fresh_user() {
   local u=$OUT/$1
@@ -61,9 +77,14 @@ run_mode() {  # run_mode headless|window SIZE SCRIPT DIR [SECONDS]
   return $rc
 }
 
+# The runs in a window need an X server, openbox and ImageMagick: need_x for a run made only of
+# them, headless_only_without_x for one whose headless runs go on without them.
 have_x=yes
 command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v compare >/dev/null || have_x=no
-[ $have_x = yes ] || echo "SKIP: Xvfb, openbox or ImageMagick missing: only the headless runs"
+need_x() { [ $have_x = yes ] || skip_all "Xvfb, openbox or ImageMagick missing"; }
+headless_only_without_x() {
+  [ $have_x = yes ] || skip_part "Xvfb, openbox or ImageMagick missing: only the headless runs"
+}
 
 # One value of the profile's settings (set_reg KEY NAME dword|string VALUE).
 set_reg() {

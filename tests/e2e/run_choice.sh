@@ -7,6 +7,7 @@
 set -u
 BIN=$1 DEMO=$2 MANY=$3 SCRIPTS=$4 OUT=$5
 . "$(dirname "$0")/lib.sh"
+headless_only_without_x
 
 # The script for a display set: clicks are written in 1024 x 768 places.
 set_script() {  # set_script TEMPLATE DIR WIDTH
@@ -81,4 +82,4 @@ for set in E10:1024x768:16 L06:640x480:8; do
   fi
 done
 
-if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+finish "course choice runs"

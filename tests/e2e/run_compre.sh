@@ -15,9 +15,8 @@ BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 . "$(dirname "$0")/lib.sh"
 # Leak checks stay with the main road's headless runs (see run_jeux.sh).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VLS_SEED=10
-for p in espeak-ng sox convert; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
+need espeak-ng sox convert
+headless_only_without_x
 [ -f "$DEMO/ANG10001/QcmAnswe.lst" ] || { echo "FAIL: the demo course has no QcmAnswe.lst"; exit 1; }
 
 # The learner's takes, in another voice than the course's, at 16 kHz mono without dither.
@@ -142,5 +141,4 @@ for set in E10:1024x768:16:3 L06:640x480:8:4; do
     grep " ReponseDialogue" "$d/events.txt" | grep -qv "pourcent=0" || fail "$tag: the right answer did not score"
   done
 done
-[ $failures -eq 0 ] && echo "comprehension and slide-show runs: all passed" || echo "comprehension runs: $failures failures"
-[ $failures -eq 0 ]
+finish "comprehension and slide-show runs"

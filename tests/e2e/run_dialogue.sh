@@ -14,10 +14,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-for p in Xvfb openbox espeak-ng sox python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
 . "$HERE/lib.sh"
+need Xvfb openbox espeak-ng sox python3
 mkdir -p "$OUT/takes"
 COURSE=$DEMO/ANG10001
 
@@ -182,5 +180,4 @@ q=$(grep -w QuestionDialogue "$C/events.txt" | sed -n 's/.* question=\([0-9]*\).
 [ -z "$(find "$C/data" -name 'Q*R*P*.wav')" ] || fail "click: recordings without recognition"
 find "$C/data" -name script.kvt | grep -q . || fail "click: no saved session"
 
-[ $failures -eq 0 ] && echo "dialogue runs: all passed" || echo "dialogue runs: $failures failures"
-[ $failures -eq 0 ]
+finish "dialogue runs"

@@ -8,10 +8,8 @@
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-for p in Xvfb openbox espeak-ng sox convert python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
 . "$(dirname "$0")/lib.sh"
+need Xvfb openbox espeak-ng sox convert python3
 
 T=$OUT/takes
 mkdir -p "$T"
@@ -92,5 +90,4 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   case " $states " in *" speak-now "* | *" processing "*) ;; *) fail "$name: no shot of a take ($states)" ;; esac
 done
 
-[ $failures -eq 0 ] && echo "dialogue panel runs: all passed" || echo "dialogue panel runs: $failures failures"
-[ $failures -eq 0 ]
+finish "dialogue panel runs"

@@ -15,7 +15,7 @@ SCRIPTS=$(cd "$(dirname "$0")/exo" && pwd)
 HERE=$SCRIPTS
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VLS_SEED=7
 . "$(dirname "$0")/lib.sh"
-[ $have_x = yes ] || exit 77
+need_x
 
 # The demo course with its sentence-ordering file cut short before exercise 2, which the index
 # still announces.
@@ -115,5 +115,4 @@ for set in E10:1024x768:16:1 L06:640x480:8:0.625; do
   grep -q "DebutExo2 .*numero=1" "$d/events.txt" || fail "$name damaged: exercise 1 did not follow"
   grep -q "DebutExo2 .*numero=2" "$d/events.txt" && fail "$name damaged: exercise 2 started"
 done
-[ $failures -eq 0 ] && echo "all exercise-screen runs passed"
-exit $((failures > 0))
+finish "exercise-screen runs"

@@ -8,9 +8,8 @@ set -u
 BIN=$1 DEMO=$2 OUT=$3
 export ASAN_OPTIONS=detect_leaks=0
 . "$(dirname "$0")/lib.sh"
-[ $have_x = yes ] || exit 77
-command -v xdotool >/dev/null && command -v xprop >/dev/null && command -v xlogo >/dev/null ||
-  { echo "SKIP: xdotool, xprop or xlogo missing"; exit 77; }
+need_x
+need xdotool xprop xlogo
 
 actif() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ { print $NF }'; }
 nom_de() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
@@ -77,5 +76,4 @@ kill -TERM "$PID" 2>/dev/null
 wait "$PID"
 stop_x
 
-[ $failures -eq 0 ] && echo "run_instance: all passed"
-exit $((failures > 0))
+finish "run_instance"

@@ -9,6 +9,7 @@ BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VLS_SEED=7
 . "$(dirname "$0")/lib.sh"
+headless_only_without_x
 
 # A fresh user whose tracking keeps every event.
 fresh_user_suivi() {
@@ -77,7 +78,7 @@ done
 # counted, the learner speaks again, and the right order ends the exercise as right with the spoken
 # level's double score.
 voix=yes
-for p in espeak-ng sox; do command -v $p >/dev/null || { echo "SKIP: $p missing: no spoken answers"; voix=no; }; done
+for p in espeak-ng sox; do command -v $p >/dev/null || { skip_part "$p missing: no spoken answers"; voix=no; }; done
 # A spoken run of the sentence order on E10 in a window: voice_run NAME SCRIPT TAKE=TEXT...; the
 # program's status is in rc, its folder in d.
 voice_run() {
@@ -144,5 +145,4 @@ data = open(sys.argv[1], "rb").read()
 a.frombytes(data[: len(data) // 2 * 2])
 sys.exit(0 if a and max(abs(x) for x in a) > 1000 else 1)
 PY
-[ $failures -eq 0 ] && echo "all exercise-page runs passed"
-exit $((failures > 0))
+finish "exercise-page runs"

@@ -11,7 +11,7 @@ set -u
 BIN=$1 DEMO=$2 OUT=$3
 export ASAN_OPTIONS=detect_leaks=0
 . "$(dirname "$0")/lib.sh"
-[ $have_x = yes ] || exit 77
+need_x
 
 texte() { "$BIN/lanquery" "$BIN/ANG45.LAN" "$1" | sed 's/ *@s.*//'; }
 T11198=$(texte 11198) T4803=$(texte 4803)
@@ -97,7 +97,7 @@ grep -q '^10524	' "$OUT/vide/messages.log" 2>/dev/null && fail "vide: told the p
 # ------------------------------------------------------------------ full disks
 if [ "$(id -u)" = 0 ]; then NS=(unshare -m); else NS=(unshare -rm); fi
 if ! "${NS[@]}" true 2>/dev/null; then
-  echo "SKIP: no mount namespace: the full disks are not tried"
+  skip_part "no mount namespace: the full disks are not tried"
 else
   # The local folder is on a tmpfs of SIZE; after VLS, what it holds is listed, as it goes with
   # the namespace.
@@ -123,5 +123,4 @@ else
   rm -f "$SHARE/ANG10001/zzplein.dat"
 fi
 
-[ $failures -eq 0 ] && echo "run_localcopy: all passed"
-exit $((failures > 0))
+finish "run_localcopy"

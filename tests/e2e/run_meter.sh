@@ -6,10 +6,8 @@
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-for p in Xvfb openbox espeak-ng sox convert; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
 . "$(dirname "$0")/lib.sh"
+need Xvfb openbox espeak-ng sox convert
 mkdir -p "$OUT/takes"
 # Speech with pauses, so that the level rises and falls while the meter reads it.
 espeak-ng -v en-us+m3 -s 120 -w "$OUT/takes/raw.wav" "Hello. One, two, three. Can you hear me? Testing the microphone."
@@ -45,5 +43,4 @@ for set in E10:1024x768:16:544:248:384:16 L06:640x480:8:340:155:240:10; do
   [ "$b1" != "$b2" ] || [ "$b2" != "$b3" ] || fail "$name: the bar did not move"
   [ "$be" -eq 0 ] || fail "$name: the bar is still there after the readings"
 done
-[ $failures -eq 0 ] && echo "meter runs: all passed" || echo "meter runs: $failures failures"
-[ $failures -eq 0 ]
+finish "meter runs"

@@ -9,8 +9,8 @@ set -u
 BIN=$1 DEMO=$2 OUT=$3
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 . "$(dirname "$0")/lib.sh"
-[ $have_x = yes ] || exit 77
-for p in espeak-ng sox xdotool; do command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 77; }; done
+need_x
+need espeak-ng sox xdotool
 
 # Some forty seconds of speech: the engine works on it for seconds. The wait for it lasts two
 # seconds at most, less the take's trimming on the interface thread before it, which a loaded
@@ -81,5 +81,4 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   grep -q '^screen Acc' "$d/out.txt" || fail "$name: the home screen did not follow ($(tail -2 "$d/out.txt"))"
 done
 
-[ $failures -eq 0 ] && echo "run_recowait: all passed"
-exit $((failures > 0))
+finish "run_recowait"

@@ -9,7 +9,7 @@ set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 . "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-command -v Xvfb >/dev/null && command -v convert >/dev/null || { echo "SKIP: Xvfb or ImageMagick missing"; exit 0; }
+need Xvfb convert
 
 # The Nth "text" line of a run's output (from 1).
 texte() { grep '^text' "$1/out.txt" | sed -n "$2p"; }
@@ -119,7 +119,7 @@ for set in E10:1024x768:16 L06:640x480:8; do
   # Debian's FreeDict one when it is installed (found before the course's own)
   for source in demo freedict; do
     if [ $source = freedict ] && [ ! -e /usr/share/dictd/freedict-eng-fra.index ]; then
-      echo "SKIP: dict-freedict-eng-fra is not installed"
+      skip_part "dict-freedict-eng-fra is not installed"
       continue
     fi
     fresh_user "$name-dictionary-$source"
@@ -224,7 +224,7 @@ for panne in full readonly; do
       RO=$(dirname "$fup") unshare -m sh -c 'mount --bind "$RO" "$RO" && mount -o remount,bind,ro "$RO" || exit 99
         exec timeout 120 "$0" --script "$1"' "$BIN/VLS" "$s" >"$u/out.txt" 2>"$u/err.txt"
     else
-      echo "SKIP: read-only folder (nobody cannot reach the program and there is no mount namespace)"; continue
+      skip_part "read-only folder (nobody cannot reach the program and there is no mount namespace)"; continue
     fi
   else
     chmod 0555 "$(dirname "$fup")"
@@ -244,4 +244,4 @@ for panne in full readonly; do
   cmp -s "$fup" "$u/before.fup" || fail "$panne: the learner's tracking file changed"
 done
 
-if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+finish "screen runs"

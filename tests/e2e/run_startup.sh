@@ -14,8 +14,8 @@ set -u
 BIN=$1 DEMO=$2 OUT=$3
 export ASAN_OPTIONS=detect_leaks=0
 . "$(dirname "$0")/lib.sh"
-[ $have_x = yes ] || exit 77
-command -v xdotool >/dev/null && command -v xprop >/dev/null || { echo "SKIP: xdotool or xprop missing"; exit 77; }
+need_x
+need xdotool xprop
 
 texte() { "$BIN/lanquery" "$BIN/ANG45.LAN" "$1"; }
 T4701=$(texte 4701) T4719=$(texte 4719) T12302=$(texte 12302) T12304=$(texte 12304)
@@ -246,5 +246,4 @@ unset VLS_MOUNT_TABLE
 [ "$(grep -c "^12304	" "$OUT/disque/messages.log")" = 1 ] || fail "disque: 12304 not asked once ($(cat "$OUT/disque/messages.log"))"
 grep -q "^screen Acc" "$OUT/disque/out.txt" || fail "disque: no home screen once the disc is in ($(tail -2 "$OUT/disque/out.txt"))"
 
-[ $failures -eq 0 ] && echo "run_startup: all passed"
-exit $((failures > 0))
+finish "run_startup"

@@ -6,6 +6,7 @@
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 . "$(dirname "$0")/lib.sh"
+headless_only_without_x
 
 # ---- the main road on each display set
 for set in E10:1024x768:16 L10:1024x768:8 E06:640x480:16 L06:640x480:8; do
@@ -131,4 +132,4 @@ grep -q "^quit" "$OUT/edition/out.txt" && fail "ran while the other edition's lo
 [ -s "$VLS_MESSAGE_LOG" ] && fail "other edition: a message was shown"
 kill $holder 2>/dev/null; wait $holder 2>/dev/null
 
-if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+finish "script runs"

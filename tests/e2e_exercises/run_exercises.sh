@@ -20,6 +20,10 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A part left out for want of a tool makes the run skipped (77, ctest's SKIP_RETURN_CODE) rather
+# than passed, once the rest has passed.
+skipped=0
+skip_part() { echo "SKIP: $*"; skipped=$((skipped + 1)); }
 
 # A copy of the demo course with one exercise of types 5 and 7 (the three-sentence dictation and
 # the first missing word), so that a script knows which exercise it answers.
@@ -45,7 +49,7 @@ if [ $have_takes = yes ]; then
   take drink "drink"
   take cup "a cup"
 else
-  echo "SKIP: espeak-ng or sox missing: no spoken takes"
+  skip_part "espeak-ng or sox missing: no spoken takes"
 fi
 
 fresh_user() {  # fresh_user DIR SCRIPT
@@ -95,7 +99,7 @@ stop_x() {
 
 have_x=yes
 command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null || have_x=no
-[ $have_x = yes ] || echo "SKIP: Xvfb missing: only the headless runs"
+[ $have_x = yes ] || skip_part "Xvfb missing: only the headless runs"
 
 check_run() {  # check_run DIR SCRIPT RC
   local d=$1 script=$2 rc=$3
@@ -170,5 +174,6 @@ for script in $(cd "$SCRIPTS" && ls *.txt); do
     fi
   done
 done
-[ $failures -eq 0 ] && echo "all exercise runs passed"
-exit $((failures > 0))
+[ $failures -eq 0 ] || { echo "exercise runs: $failures failures"; exit 1; }
+[ $skipped -eq 0 ] || { echo "exercise runs: passed, $skipped part(s) skipped"; exit 77; }
+echo "all exercise runs passed"

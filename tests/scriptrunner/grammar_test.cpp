@@ -8,6 +8,7 @@
 
 #include "ScriptLexer.hpp"
 #include "ScriptParser.hpp"
+#include "tests/support/Dossiers.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct CaptureStdout {
 };
 
 std::string GoldenPath() {
-  return std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/scriptrunner/ScriptLexerTokenTypes.golden";
+  return testsupport::DossierSources() + "/tests/scriptrunner/ScriptLexerTokenTypes.golden";
 }
 
 // Token names by type, from the vocabulary file: NAME=4 or LITERAL_x="x"=7 (named "x" in quotes).
@@ -66,7 +67,7 @@ std::string Tokens(const std::string& script, std::string* reports = nullptr) {
 
 TEST(ScriptGrammar, TokenVocabularyMatchesTheGoldenFile) {
   // The run time prints these names and numbers in its messages; the order must not drift.
-  std::string built = ReadText(std::string(std::getenv("VLS_BUILD_DIR")) + "/scriptrunner/antlr/ScriptLexerTokenTypes.txt");
+  std::string built = ReadText(testsupport::DossierBuild() + "/scriptrunner/antlr/ScriptLexerTokenTypes.txt");
   ASSERT_FALSE(built.empty());
   built = built.substr(built.find('\n') + 1);  // the generator's banner
   EXPECT_EQ(built, ReadText(GoldenPath()));

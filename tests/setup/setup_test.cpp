@@ -13,12 +13,13 @@
 #include "platform/process/VersionMarker.h"
 #include "platform/registry/Registry.h"
 #include "setup/SetupApp.h"
+#include "tests/support/Dossiers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Build() { return std::getenv("VLS_BUILD_DIR"); }
+std::string Build() { return testsupport::DossierBuild(); }
 
 struct Sandbox {
   fs::path dir, medium, inst;

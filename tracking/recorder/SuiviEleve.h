@@ -136,7 +136,7 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   using Identification = std::function<bool(const std::string& dossierListe, std::string& nom, std::string& code,
                                             std::string& dossierEleve)>;
   void SetIdentification(Identification f) { m_identifier = std::move(f); }
-  // The folder that stands for the original's program folder in the tracking paths (the default
+  // The folder that stands for the program folder that tracking paths are relative to (the default
   // learner folder, the dialogue folders, a relative learner-list folder): the program folder is
   // read-only, so it is the user's data folder unless set.
   void SetDossierBase(const std::string& dossier);

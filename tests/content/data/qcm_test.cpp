@@ -8,6 +8,7 @@
 #include "coursedata/course/CourseIndex.h"
 #include "platform/base/Clock.h"
 #include "platform/base/File.h"
+#include "tests/support/Dossiers.h"
 #include "tools/mkcourse/CourseDescription.h"
 
 using namespace contenttest;
@@ -166,7 +167,7 @@ TEST(QcmTool, RefusesBadLinesAndDumpsWhatItWrote) {
 // own and enough false answers, taken from replies of other questions that exist, for the largest
 // false-answer count; so every draw shows that count + 1 proposals with one right answer.
 TEST(DemoCourse, TheAnswerListFitsTheCourse) {
-  const std::string src = std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/";
+  const std::string src = testsupport::DossierSources() + "/assets/democourse/";
   CourseIndex c;
   const base::Bytes b = mkcourse::Encode(mkcourse::LireDescription(base::ReadFileText(src + "course.txt"), "course.txt"));
   ASSERT_NE(c.ChargerDonnees(b.data(), b.size()), 0u);

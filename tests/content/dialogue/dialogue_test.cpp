@@ -41,6 +41,7 @@
 #include "speech/sound/CSoundPlayer.h"
 #include "speech/sound/MinuterieSon.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/FenetreCommandes.h"
 #include "tests/support/Outil.h"
 #include "tests/support/TempDir.h"
@@ -233,7 +234,7 @@ class ConfigTest : public BaseConfig {
     jeu = std::string(bpp < 16 ? "L" : "E") + (taille.cx > 640 ? "10" : "06");
   }
   std::string GetFichierEcran(const std::string& nom) override {
-    return std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + nom + ".ECE";
+    return testsupport::DossierBin() + "/" + jeu + nom + ".ECE";
   }
   std::string jeu;
 };
@@ -316,7 +317,7 @@ class DialogueTest : public ::testing::Test {
   void Ouvrir(CContexte* contexte = nullptr, const std::string& jeu = "E10", std::unique_ptr<CDialogue> e = {},
               bool restaure = false) {
     ecran = e ? std::move(e) : std::make_unique<CDialogue>();
-    ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + "Dial.ECE");
+    ecran->SetFichier(testsupport::DossierBin() + "/" + jeu + "Dial.ECE");
     ASSERT_TRUE(ecran->Create(&bureau.desk->Root(), {0, 0, taille_.cx, taille_.cy}));
     if (!restaure) ecran->SetContexte(contexte);
     ASSERT_TRUE(ecran->Activer());
@@ -1163,7 +1164,7 @@ TEST_F(DialogueTest, WithoutATranslationCourseNothingIsTranslated) {
 TEST_F(DialogueTest, AQuestionVideoPlaysInThePictureAreaWithoutReplayButtons) {
   // Question 1 has a film (red, green, blue, a second each) as well as its picture.
   fs::create_directories(cours / "VIDEO");
-  fs::copy_file(std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/platform/video/films/colours.avi",
+  fs::copy_file(testsupport::DossierBuild() + "/tests/platform/video/films/colours.avi",
                 cours / "VIDEO" / "001.AVI", fs::copy_options::overwrite_existing);
   index.VerifierMedias(true);
   videotest::PeripheriqueVirtuel peripherique;

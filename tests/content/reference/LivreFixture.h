@@ -40,13 +40,14 @@
 #include "speech/signal/WaveFile.h"
 #include "speech/sound/CSound.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace livretest {
 
 namespace fs = std::filesystem;
 
-inline std::string Bin() { return std::getenv("VLS_BIN_DIR"); }
+inline std::string Bin() { return testsupport::DossierBin(); }
 inline int Lancer(const std::string& commande) { return std::system((commande + " >/dev/null 2>&1").c_str()); }
 inline void Ecrire(const fs::path& p, const std::string& texte) {
   fs::create_directories(p.parent_path());

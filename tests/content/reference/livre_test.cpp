@@ -16,6 +16,7 @@
 #include "platform/audio/VirtualDevice.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "tests/platform/audio/AudioTestUtil.h"
+#include "tests/support/Dossiers.h"
 
 namespace livretest {
 namespace {
@@ -522,7 +523,7 @@ TEST_F(LivreTest, ACourseWithoutContentShowsNoPage) {
 TEST_F(LivreTest, TabFontStopsAtItsFloor) {
   // The skin's manifest with label rectangles too small for any font.
   const fs::path dossier = racine->Dir("petite");
-  const fs::path source = fs::path(std::getenv("VLS_BUILD_DIR")) / "assets" / "reference" / "GraDi-10";
+  const fs::path source = fs::path(testsupport::DossierBuild()) / "assets" / "reference" / "GraDi-10";
   for (const auto& e : fs::directory_iterator(source)) fs::copy_file(e.path(), dossier / e.path().filename(), fs::copy_options::overwrite_existing);
   std::ifstream in(dossier / "gradi.txt");
   std::string texte, ligne;
@@ -550,7 +551,7 @@ namespace {
 
 // The demo course's reference part as the build makes it.
 TEST(DemoLivre, RichTextsReadAndTheDictionaryKnowsTheGlossary) {
-  const fs::path cours = fs::path(std::getenv("VLS_BUILD_DIR")) / "demo" / "ANG10001";
+  const fs::path cours = fs::path(testsupport::DossierBuild()) / "demo" / "ANG10001";
   int textes = 0;
   for (const auto& e : fs::recursive_directory_iterator(cours / "grammar")) {
     if (e.path().extension() != ".RTF") continue;

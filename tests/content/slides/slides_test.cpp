@@ -16,6 +16,7 @@
 #include "screens/draw/Teintes.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/FenetreCommandes.h"
 #include "tests/support/TempDir.h"
 #include "tools/mkcourse/CourseDescription.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bin(const std::string& name) { return std::string(std::getenv("VLS_BIN_DIR")) + "/" + name; }
+std::string Bin(const std::string& name) { return testsupport::DossierBin() + "/" + name; }
 
 class AppTest : public AppBase {};
 

@@ -10,15 +10,16 @@
 
 #include "content/video/XMFilm.h"
 #include "platform/audio/VirtualDevice.h"
+#include "tests/support/Dossiers.h"
 
 namespace videotest {
 
 namespace fs = std::filesystem;
 
 inline std::string Film(const std::string& name) {
-  return std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/platform/video/films/" + name;
+  return testsupport::DossierBuild() + "/tests/platform/video/films/" + name;
 }
-inline std::string Bin(const std::string& name) { return std::string(std::getenv("VLS_BIN_DIR")) + "/" + name; }
+inline std::string Bin(const std::string& name) { return testsupport::DossierBin() + "/" + name; }
 
 struct TempDir {
   fs::path p;

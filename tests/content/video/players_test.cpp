@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "tests/support/Dossiers.h"
 #include "VideoFixture.h"
 #include "content/video/Video.h"
 #include "content/video/VueVideo.h"
@@ -337,7 +338,7 @@ TEST_F(VideoWindow, NaturalSizeIsCentredAndStretchingKeepsThePlacement) {
 
 // The demo course's films and subtitles, as the build made them.
 TEST(DemoCourse, FilmsOfBothKindsAndTheirSubtitles) {
-  const std::string dir = std::string(std::getenv("VLS_BUILD_DIR")) + "/demo/ANG10001/";
+  const std::string dir = testsupport::DossierBuild() + "/demo/ANG10001/";
   const gfx::Color couleurs[] = {gfx::RGB(0x5f, 0xa8, 0xd3), gfx::RGB(0xff, 0xd1, 0x66), gfx::RGB(0x2a, 0x9d, 0x8f),
                                  gfx::RGB(0xd1, 0x49, 0x5b)};
   for (const char* nom : {"FILM/001.mpg", "FILM/001.avi"}) {

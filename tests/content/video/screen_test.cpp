@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/Dossiers.h"
 #include "VideoFixture.h"
 #include "content/video/EntreeVideo.h"
 #include "content/video/VueVideo.h"
@@ -436,14 +437,14 @@ TEST_F(EcranVideo, ShowsOnThe8BitSetThroughThePalette) {
   Attendre(600);
   EXPECT_EQ(Couleur(), 0);
   EXPECT_EQ(SousTitre(), "RED");
-  bureau.desk->SaveSnapshot(std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/content/video/video_L06.png");
+  bureau.desk->SaveSnapshot(testsupport::DossierBuild() + "/tests/content/video/video_L06.png");
 }
 
 TEST_F(EcranVideo, ShowsOnThe16BitSet) {
   Ouvrir();
   Attendre(1600);
   EXPECT_EQ(Couleur(), 1);
-  bureau.desk->SaveSnapshot(std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/content/video/video_E10.png");
+  bureau.desk->SaveSnapshot(testsupport::DossierBuild() + "/tests/content/video/video_E10.png");
 }
 
 }  // namespace

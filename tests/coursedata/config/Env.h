@@ -18,6 +18,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/File.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace cfgtest {
@@ -67,7 +68,7 @@ class ConfigEnv : public ::testing::Test {
     ::unsetenv("VLS_MACHINE_REGISTRY");
   }
   std::string Regdump(const std::string& hive, const std::string& key = {}) {
-    std::string cmd = std::string(std::getenv("VLS_BIN_DIR")) + "/regdump '" + hive + "'";
+    std::string cmd = testsupport::DossierBin() + "/regdump '" + hive + "'";
     if (!key.empty()) cmd += " '" + key + "'";
     return cfgtest::Run(cmd);
   }
@@ -75,6 +76,10 @@ class ConfigEnv : public ::testing::Test {
   std::optional<uint32_t> UserDword(const std::string& section, const std::string& name) {
     return registry::Registry::Default().GetDword(registry::Root::currentUser,
                                                   "Software\\Dovrane\\Velisandro\\Ver35\\" + section, name);
+  }
+  std::optional<std::string> UserString(const std::string& section, const std::string& name) {
+    return registry::Registry::Default().GetString(registry::Root::currentUser,
+                                                   "Software\\Dovrane\\Velisandro\\Ver35\\" + section, name);
   }
 
   TempDir t;

@@ -174,7 +174,8 @@ TEST_F(ConfigEnv, CourseMacrosAskTheOpenCourse) {
   config.SetCoursCourant(&cours);
   config.ChargerTexte("FormatName=Lab\n");
   EXPECT_EQ(config.GetFormatTitle(), "Lab - Travel 1");
-  EXPECT_EQ(config.RemplacerMacros("%C/%l"), "TRAVEL 1/?");  // the fixture library names no language
+  // %l names the course's language in the interface's texts (text 4002 for ANG); %C is in capitals.
+  EXPECT_EQ(config.RemplacerMacros("%C/%l"), "TRAVEL 1/English (UK)");
   cours.ouvert = false;
   EXPECT_EQ(config.GetFormatTitle(), "Lab - ");
   config.SetCoursCourant(nullptr);

@@ -312,18 +312,68 @@ TEST_F(ConfigEnv, ChercherDossierTakesTheLocalCopyThenTheNewestRoot) {
   EXPECT_EQ(chemin, local + "FRA10001/");
 }
 
+// Every value of both factory settings, each first stored as something else, so that what is read
+// back was written by the factory settings.
 TEST_F(ConfigEnv, FactorySettingsWriteTheirValues) {
+  struct Valeur {
+    const char* section;
+    const char* nom;
+    uint32_t usine;
+  };
+  const Valeur utilisateur[] = {
+      {"MAIN", "AcceptLevel", 6},  // PRO/AcceptLevelMini 6 is above the 4 of the factory
+      {"MAIN", "Volume", 8},
+      {"MAIN", "VoiceSpeed", 7},
+      {"MAIN", "VideoType", 0},
+      {"EXERCISES", "SubTitleEnable", 1},
+      {"EXERCISES", "ImageWordMode", 1},
+      {"EXERCISES", "ImageWordNbActif", 3},
+      {"EXERCISES", "DictationMode", 0},
+      {"EXERCISES", "CrossWordMode", 0},
+      {"EXERCISES", "CrossWordDim", 10},
+      {"EXERCISES", "DialogMode", 0},
+      {"EXERCISES", "DialogQCMEnable", 0},
+      {"EXERCISES", "DialogNbFalse", 1},
+      {"MAIN", "TimingEnable", 0},
+      {"MAIN", "IntroEnable", 1},
+      {"MAIN", "ToneEnable", 1},
+      {"MAIN", "RecoEnable", 1},
+      {"MAIN", "Timing", 20},
+  };  // and PRO/VideoDriver "AVIVIDEO", a string
+  const Valeur administrateur[] = {
+      {"PRO", "AcceptLevelMini", 1}, {"PRO", "TrackingTime", 5},      {"PRO", "LocutionEnable", 1},
+      {"PRO", "QuestionMOEnable", 1}, {"PRO", "TranslationEnable", 1}, {"PRO", "VideoTranslation", 0},
+      {"PRO", "GramTranslation", 1},  {"MAIN", "Bad", 1},              {"MAIN", "Good", 1},
+      {"MAIN", "Hangman", 1},         {"PRO", "LocalCopyEnable", 0},   {"MAIN", "Noise", 4000},
+  };
   prefs.Initialiser("Ver35", false, false, false, false);
+  const auto Brouiller = [&](const auto& valeurs) {
+    for (const Valeur& v : valeurs) prefs.SetInt(v.section, v.nom, int(v.usine) + 2);
+  };
+  const auto Verifier = [&](const auto& valeurs) {
+    for (const Valeur& v : valeurs) EXPECT_EQ(UserDword(v.section, v.nom), v.usine) << v.section << "/" << v.nom;
+  };
+
+  Brouiller(utilisateur);
+  prefs.SetString("PRO", "VideoDriver", "MPEGVIDEO");
   prefs.SetInt("PRO", "AcceptLevelMini", 6);
   prefs.RetablirReglages();
-  EXPECT_EQ(prefs.GetInt("MAIN", "AcceptLevel", 0), 6);
-  EXPECT_EQ(prefs.GetInt("MAIN", "Volume", 0), 8);
-  EXPECT_EQ(prefs.GetString("PRO", "VideoDriver", ""), "AVIVIDEO");
-  EXPECT_EQ(prefs.GetInt("EXERCISES", "CrossWordDim", 0), 10);
+  Verifier(utilisateur);
+  EXPECT_EQ(UserString("PRO", "VideoDriver"), std::string("AVIVIDEO"));
   EXPECT_EQ(prefs.GetTiming(), 20);
+  // Without the mixer's adaptation the volume is left as it is.
+  prefs.SetInt("MAIN", "AdaptMixer", 0);
+  prefs.SetInt("MAIN", "Volume", 3);
+  prefs.RetablirReglages();
+  EXPECT_EQ(UserDword("MAIN", "Volume"), 3u);
+  // Below 4, the factory acceptance level is 4.
+  prefs.SetInt("PRO", "AcceptLevelMini", 2);
+  prefs.RetablirReglages();
+  EXPECT_EQ(UserDword("MAIN", "AcceptLevel"), 4u);
+
+  Brouiller(administrateur);
   prefs.RetablirReglagesPro();
-  EXPECT_EQ(prefs.GetInt("PRO", "AcceptLevelMini", 0), 1);
-  EXPECT_EQ(prefs.GetInt("MAIN", "Noise", 0), 4000);
+  Verifier(administrateur);
   // No accepted configuration asked for tracking: TrackingMode is not written.
   EXPECT_FALSE(UserDword("PRO", "TrackingMode").has_value());
   EXPECT_EQ(prefs.GetString("NAVIGATIONS", "OPT", ""), "2,2,2,2,2,2,2,2,2,2,1");

@@ -13,7 +13,7 @@ SCRIPTS=$(cd "$(dirname "$0")" && pwd)
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 . "$HERE/lib.sh"
-[ $have_x = yes ] || exit 77
+need_x
 
 run() {  # run DIR SCRIPT
   export VLS_DISPLAY=1024x768x16
@@ -63,5 +63,4 @@ run "$d" "$s"
 [ "$(settings)" = "$avant" ] || fail "keys: the settings file changed: $(diff <(echo "$avant") <(settings) | tr '\n' ' ')"
 ! grep -a '^4807	' "$VLS_MESSAGE_LOG" | sed -n 3p | grep -q . || fail "keys: the listed name was refused"
 
-[ $failures -eq 0 ] && echo "keyboard and name runs: all passed" || echo "keyboard and name runs: $failures failures"
-[ $failures -eq 0 ]
+finish "keyboard and name runs"

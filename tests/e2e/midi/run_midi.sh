@@ -8,6 +8,7 @@ set -u
 BIN=$1 DEMO=$2 HERE=$(cd "$(dirname "$0")" && pwd) NOTES=$3/tests/exercises/exos/intro.notes OUT=$4
 SCRIPTS=$HERE
 . "$(dirname "$0")/../lib.sh"
+headless_only_without_x
 
 PROG=$OUT/prog
 mkdir -p "$PROG"
@@ -43,5 +44,4 @@ for mode in headless window; do
   [ "$p" -gt 1000 ] || fail "$mode: the MIDI introduction was not heard (loudest sample $p)"
   ls "$VLS_RUNTIME_DIR"/midi*.wav >/dev/null 2>&1 && fail "$mode: the rendered introduction was left behind"
 done
-[ $failures -eq 0 ] && echo "the MIDI introduction was heard"
-exit $((failures > 0))
+finish "the MIDI introduction"

@@ -13,7 +13,7 @@ BIN=$1 DEMO=$2 OUT=$3
 SCRIPTS=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 VLS_SEED=7
 . "$(dirname "$0")/../lib.sh"
-[ $have_x = yes ] || exit 77
+need_x
 
 run() {  # run DIR SIZE SCRIPT WM
   start_x "$2" "${4:-yes}"
@@ -130,5 +130,4 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   done
 done
 echo "screenshots in $OUT/*/"
-[ $failures -eq 0 ] && echo "PASS" || echo "$failures failures"
-[ $failures -eq 0 ]
+finish "navigation runs"

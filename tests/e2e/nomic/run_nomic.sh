@@ -19,9 +19,9 @@ HERE=$(cd "$(dirname "$0")/.." && pwd)
 # Leak checks stay with the main road's headless runs (see run_jeux.sh).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 . "$HERE/lib.sh"
-[ $have_x = yes ] || exit 77
+need_x
 for p in espeak-ng sox python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 77; }
+  command -v $p >/dev/null || skip_all "$p missing"
 done
 COURSE=$DEMO/ANG10001
 
@@ -166,5 +166,4 @@ for set in E10:1024x768x16:yes L06:640x480x8:no; do
   [ -n "$ms" ] && [ $((a + b)) -lt 1000 ] || fail "$name dictation: the first sentence took $ms ms to start"
 done
 
-[ $failures -eq 0 ] && echo "no-microphone runs: all passed" || echo "no-microphone runs: $failures failures"
-[ $failures -eq 0 ]
+finish "no-microphone runs"

@@ -14,10 +14,8 @@ BIN=$1 DEMO=$2 OUT=$3 HERE=$(cd "$(dirname "$0")" && pwd)
 # Leak checks stay with the main road's headless runs: the X and SDL drivers a window loads keep
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-for p in espeak-ng sox convert python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
 . "$HERE/../lib.sh"
+need espeak-ng sox convert python3
 mkdir -p "$OUT/takes"
 check() { python3 "$HERE/check_pron.py" "$@"; }
 
@@ -210,10 +208,9 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     stop_x
   done
 else
-  echo "SKIP: Xvfb or openbox missing: headless runs only"
+  skip_part "Xvfb or openbox missing: headless runs only"
   run E10-headless 1024x768 16 no 200 172 458 360
   run L06-headless 640x480 8 no 120 108 287 225
 fi
 killed killed 1024x768 16
-[ $failures -eq 0 ] && echo "pronunciation road: all runs passed"
-exit $((failures > 0))
+finish "pronunciation road"

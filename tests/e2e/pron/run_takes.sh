@@ -6,10 +6,8 @@
 set -u
 BIN=$1 DEMO=$2 OUT=$3 HERE=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-for p in espeak-ng sox python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 0; }
-done
 . "$HERE/../lib.sh"
+need espeak-ng sox python3
 rm -rf "$OUT"
 mkdir -p "$OUT/takes" "$OUT/kept"
 T=$OUT/takes d=$OUT

@@ -8,6 +8,7 @@
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
 . "$(dirname "$0")/../lib.sh"
+headless_only_without_x
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
 screens() { grep '^screen' "$1/out.txt" | awk '{print $2}' | paste -sd' '; }
@@ -142,5 +143,4 @@ for set in E10:1024x768:16 L06:640x480:8; do
     fail "$name notutor: message 10562 not shown"
 done
 echo "screenshots in $OUT/*/"
-[ $failures -eq 0 ] && echo "PASS" || echo "$failures failures"
-[ $failures -eq 0 ]
+finish "tutorial runs"

@@ -11,9 +11,7 @@ set -u
 BIN=$1 DEMO=$2 OUT=$3 SCRIPTS=$(cd "$(dirname "$0")" && pwd)
 . "$SCRIPTS/../lib.sh"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-for p in Xvfb convert espeak-ng sox python3; do
-  command -v $p >/dev/null || { echo "SKIP: $p missing"; exit 77; }
-done
+need Xvfb convert espeak-ng sox python3
 
 TAKES=$OUT/takes
 mkdir -p "$TAKES"
@@ -102,4 +100,4 @@ for set in ${WALK_SETS:-E10:1024x768:16 E06:640x480:16 L10:1024x768:8 L06:640x48
   done
 done
 
-if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
+finish "walk runs"

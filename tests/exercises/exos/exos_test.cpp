@@ -18,6 +18,7 @@
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "tests/platform/audio/AudioTestUtil.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(ExosTest, MidiIntroductionsWinAndTheEndPlaysNothing) {
 
 TEST_F(ExosTest, AMidiIntroductionIsPlayedThroughTheSynthesiser) {
   // A real MIDI file, made by the project's tool from its readable notes.
-  const std::string cmd = std::string("'") + std::getenv("VLS_BIN_DIR") + "/mkmidi' '" + std::getenv("VLS_SOURCE_DIR") +
+  const std::string cmd = std::string("'") + testsupport::DossierBin() + "/mkmidi' '" + testsupport::DossierSources() +
                           "/tests/exercises/exos/intro.notes' '" + dossier_ + "INTRO1.MID'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   setenv("VLS_RUNTIME_DIR", dir_.Dir("run").c_str(), 1);

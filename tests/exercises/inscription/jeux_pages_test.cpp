@@ -2,6 +2,8 @@
 // desktop: loading and refusals, layouts, links dragged from dot to dot, letters from the keys and
 // the keyboard with the hangman's stages, a crossword generated from a glossary and typed in, the
 // scores, the events and the view-history forms; and the start-up registration of every page.
+#include <algorithm>
+
 #include "coursedata/context/Contexte.h"
 #include "exercises/type1/Type1.h"
 #include "exercises/type11/Type11.h"
@@ -250,6 +252,51 @@ TEST_F(AssociationTest, TheViewHistoryKeepsTheLinksAndRefusesAOneSidedOne) {
   EXPECT_EQ(copie->GetSources()[0].lien, p->GetSources()[0].lien);
   EXPECT_EQ(copie->GetDestinations()[size_t(p->GetSources()[0].lien)].lien, 0);
   EXPECT_EQ(copie->GetSources()[1].texte, "cake");
+
+  // The same record with one end of a link changed: a link that only one side knows is refused.
+  archive::MemoryStream flux;
+  {
+    archive::Archive ar(flux, archive::Archive::store);
+    ar.WriteObject(p);
+    ar.Close();
+  }
+  // A member as the record holds it: its partner, its link, its colour and its text.
+  const auto Membre = [](const CMembreAssociation& m, int32_t lien) {
+    base::Bytes b;
+    for (int32_t v : {m.partenaire, lien, int32_t(m.couleur)})
+      for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    b.push_back(uint8_t(m.texte.size()));
+    b.insert(b.end(), m.texte.begin(), m.texte.end());
+    return b;
+  };
+  const int lie = p->GetSources()[0].lien, libre = 1 - lie;
+  struct Cas {
+    const char* quoi;
+    const CMembreAssociation& membre;
+    int32_t lien;
+  };
+  const Cas cas[] = {
+      {"the linked destination forgets its source", p->GetDestinations()[size_t(lie)], -1},
+      {"the other destination names the second source, which names nothing", p->GetDestinations()[size_t(libre)], 1},
+      {"the linked destination names a source that is not there", p->GetDestinations()[size_t(lie)], 2},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    base::Bytes octets = flux.Data();
+    const base::Bytes avant = Membre(c.membre, c.membre.lien), apres = Membre(c.membre, c.lien);
+    const auto ou = std::search(octets.begin(), octets.end(), avant.begin(), avant.end());
+    ASSERT_NE(ou, octets.end());
+    ASSERT_EQ(std::search(ou + 1, octets.end(), avant.begin(), avant.end()), octets.end());
+    std::copy(apres.begin(), apres.end(), ou);
+    archive::MemoryStream lu(octets, "UNDO.000");
+    archive::Archive ar(lu, archive::Archive::load);
+    try {
+      std::unique_ptr<archive::Object> o(ar.ReadObject(&CVueBase::classInfo));
+      ADD_FAILURE() << "the record was read";
+    } catch (const archive::ArchiveException& e) {
+      EXPECT_EQ(e.m_archiveCause, archive::ArchiveException::badIndex);
+    }
+  }
 }
 
 // ---- letter guessing

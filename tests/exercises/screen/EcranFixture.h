@@ -38,6 +38,7 @@
 #include "speech/sound/CSound.h"
 #include "speech/sound/CSoundPlayer.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 #include "tracking/events/Enregistreur.h"
 
@@ -136,7 +137,7 @@ namespace ecrantest {
 class ConfigJeu : public BaseConfig {
  public:
   std::string GetFichierEcran(const std::string& nomBase) override {
-    return std::string(std::getenv("VLS_BIN_DIR")) + "/" + jeu + nomBase + ".ECE";
+    return testsupport::DossierBin() + "/" + jeu + nomBase + ".ECE";
   }
   std::string jeu = "E10";
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Dossiers.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai7, CTypeEssai, 1)
 
@@ -13,7 +14,7 @@ namespace {
 using EcranTest = EcranFixture;
 
 TEST_F(EcranTest, TheDemoCourseShowsItsFirstExercise) {
-  const std::string ini = std::string(std::getenv("VLS_BUILD_DIR")) + "/demo/ANG10001/EXERCICE/EXERCICE.INI";
+  const std::string ini = testsupport::DossierBuild() + "/demo/ANG10001/EXERCICE/EXERCICE.INI";
   ASSERT_TRUE(std::filesystem::exists(ini)) << ini;
   ASSERT_TRUE(liste.Charger(ini));
   // The test page takes the first part of a sentence-ordering exercise as its answer.
@@ -327,7 +328,7 @@ class VueTest : public EcranFixture, public ::testing::WithParamInterface<const 
     std::vector<gfx::Img> images(5);
     const char* noms[] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
     for (size_t i = 0; i < 5; ++i)
-      gfx::AnyDecoder::Read(images[i], std::string(std::getenv("VLS_BIN_DIR")) + "/" + noms[i]);
+      gfx::AnyDecoder::Read(images[i], testsupport::DossierBin() + "/" + noms[i]);
     ASSERT_TRUE(CreerPalette(images.data(), 5));
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include "exercises/suivi/SuiviProgramme.h"
 #include "platform/base/File.h"
 #include "tests/exercises/list/CoursFixture.h"
+#include "tests/support/Dossiers.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
 
@@ -88,7 +89,7 @@ class Programme : public CoursFixture {
   void SetUp() override {
     CoursFixture::SetUp();
     const std::string description =
-        base::ReadFileText(std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/course.txt");
+        base::ReadFileText(testsupport::DossierSources() + "/assets/democourse/course.txt");
     const base::Bytes octets = mkcourse::Encode(mkcourse::LireDescription(description, "course.txt"));
     ASSERT_EQ(cours.ChargerDonnees(octets.data(), octets.size()), octets.size());
   }

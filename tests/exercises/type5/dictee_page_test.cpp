@@ -12,6 +12,7 @@
 #include "screens/buttons/DibButton.h"
 #include "screens/textwin/FenTexte.h"
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Dossiers.h"
 
 VLS_IMPLEMENT_SERIAL(CTypeEssai, CTypeBase, 1)
 VLS_IMPLEMENT_SERIAL(CTypeEssai7, CTypeEssai, 1)
@@ -25,7 +26,7 @@ class DicteeTest : public EcranFixture {
   CType5* Dictee(const std::vector<std::string>& reponses, const std::string& lettres = {}, int nb = 1) {
     CExercice::SetClassePage(5, VLS_RUNTIME_CLASS(CType5));
     // The key pictures are the program's, drawn into the build's program folder.
-    SetDossierRessources(std::string(std::getenv("VLS_BIN_DIR")) + "/");
+    SetDossierRessources(testsupport::DossierBin() + "/");
     Dossier();
     const std::string ex = dir.Dir("course/EXERCICE");
     const std::string wav = dir.Dir("course/EXERCICE/WAV");
@@ -73,7 +74,7 @@ class DicteeTest : public EcranFixture {
     bureau.desk->ProcessPending();
   }
   void Photo(const std::string& nom) {
-    const std::string d = std::string(std::getenv("VLS_BIN_DIR")) + "/../screenshots";
+    const std::string d = testsupport::DossierBin() + "/../screenshots";
     std::filesystem::create_directories(d);
     bureau.desk->UpdateWindows();
     gfx::WritePng(bureau.desk->Snapshot(), d + "/" + nom + ".png");
@@ -214,7 +215,7 @@ TEST_F(DicteeTest, TheTimeUpSolutionEndsEverySentence) {
 
 TEST_F(DicteeTest, LeavingDuringTheListeningAndComingBack) {
   // The program's own texts, so that each phase's text can be told apart.
-  TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN"));
+  TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(testsupport::DossierBin() + "/ANG45.LAN"));
   struct Textes {
     ~Textes() { TheResourceStrings().InitialiserTextesCode("ANG", nullptr); }
   } remettre;
@@ -374,7 +375,7 @@ class DicteeL06Test : public DicteeTest {
     std::vector<gfx::Img> images(5);
     const char* noms[] = {"palette", "palacc", "palchoix", "palbande", "palphon"};
     for (size_t i = 0; i < 5; ++i)
-      gfx::AnyDecoder::Read(images[i], std::string(std::getenv("VLS_BIN_DIR")) + "/" + noms[i]);
+      gfx::AnyDecoder::Read(images[i], testsupport::DossierBin() + "/" + noms[i]);
     ASSERT_TRUE(CreerPalette(images.data(), 5));
   }
   void TearDown() override {

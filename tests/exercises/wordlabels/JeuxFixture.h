@@ -8,6 +8,7 @@
 #include "exercises/inscription/PagesJeux.h"
 #include "screens/buttons/DibButton.h"
 #include "tests/exercises/screen/EcranFixture.h"
+#include "tests/support/Dossiers.h"
 
 namespace ecrantest {
 
@@ -22,7 +23,7 @@ class JeuxFixture : public EcranFixture {
   void SetUp() override {
     EcranFixture::SetUp();
     // The keyboard keys' picture is the build's.
-    SetDossierRessources(std::string(std::getenv("VLS_BIN_DIR")) + "/");
+    SetDossierRessources(testsupport::DossierBin() + "/");
     InscrirePagesJeux();
   }
   // Exercise file TypeN.enf of the course (its text as given) and an index naming `nb` exercises.
@@ -52,7 +53,7 @@ class JeuxFixture : public EcranFixture {
     return nullptr;
   }
   void Photo(const std::string& nom) {
-    const std::string d = std::string(std::getenv("VLS_BIN_DIR")) + "/../screenshots";
+    const std::string d = testsupport::DossierBin() + "/../screenshots";
     std::filesystem::create_directories(d);
     bureau.desk->UpdateWindows();
     gfx::WritePng(bureau.desk->Snapshot(), d + "/" + nom + ".png");

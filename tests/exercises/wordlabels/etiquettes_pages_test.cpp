@@ -196,7 +196,7 @@ TEST_F(EtiquettesTest, ACompleteWrongOrderIsMarkedCountedAndCanBeCorrected) {
   CType2* p = Phrase({"no,", "I will pay", "in cash"});
   ASSERT_NE(p, nullptr);
   const std::vector<int32_t> o = p->GetOrdre();
-  // Parts 2, 1, 3: complete and wrong.
+  // Labels 2, 1, 3: complete and wrong.
   for (int k : {1, 0, 2}) Poser(p, o[size_t(k)]);
   EXPECT_EQ(p->GetState(), esCommence);
   EXPECT_EQ(p->GetNbVerifications(), 1);
@@ -208,7 +208,7 @@ TEST_F(EtiquettesTest, ACompleteWrongOrderIsMarkedCountedAndCanBeCorrected) {
   // The capitalised first label and the full stop of a complete answer.
   EXPECT_EQ(Textes(p).front(), "I will pay");
   EXPECT_EQ(Textes(p).back(), "in cash.");
-  // Part 1 dragged to the front: the right order, through the solution command, as succeeded.
+  // The first label dragged to the front: the right order, through the solution command, as succeeded.
   const gfx::Rect& z = p->Etiquettes().GetZoneReponse();
   Glisser(p, o[0], {z.left + 2, (z.top + z.bottom) / 2});
   EXPECT_EQ(p->GetState(), esReussi);

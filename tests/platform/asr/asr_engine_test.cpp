@@ -16,6 +16,7 @@
 #include "platform/asr/ScriptedEngine.h"
 #include "platform/asr/TakeShaping.h"
 #include "speech/sound/CSound.h"
+#include "tests/support/Dossiers.h"
 #include "tools/asrcheck/CourseAsrSource.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ class AsrEngineTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("asr_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "ANG20001" / "VOCABS");
-    std::string bin = std::getenv("VLS_BIN_DIR"), src = std::getenv("VLS_SOURCE_DIR");
+    std::string bin = testsupport::DossierBin(), src = testsupport::DossierSources();
     ASSERT_EQ(Run(bin + "/mkcourse " + src + "/tests/platform/asr/data/course.txt " + Path("ANG20001")), 0);
     std::ofstream(dir_ / "ANG20001" / "VOCABS" / "001.VOC").put('\n');
     for (const char* v : kVoices)

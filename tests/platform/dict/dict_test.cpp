@@ -12,11 +12,12 @@
 #include "platform/base/Path.h"
 #include "platform/dict/Dictd.h"
 #include "platform/dict/Finder.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string Bin() { return std::getenv("VLS_BIN_DIR"); }
+std::string Bin() { return testsupport::DossierBin(); }
 
 std::string Lire(const std::filesystem::path& p) { return base::ReadFileText(p.string()); }
 

@@ -14,6 +14,7 @@
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/Dossiers.h"
 
 namespace fs = std::filesystem;
 using registry::Hive;
@@ -365,7 +366,7 @@ TEST_F(RegistryEnv, ProfileFunctionsReadOnlyTheirOwnType) {
 TEST_F(RegistryEnv, RegdumpPrintsTheHiveAsTheProgramsReadIt) {
   Write(t / "user.reg",
         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\S\\Main]\r\n\"b\"=dword:2\r\n[hkey_current_user\\s\\main]\r\n\"A\"=\"x\"\r\n");
-  std::string bin = std::string(std::getenv("VLS_BIN_DIR")) + "/regdump";
+  std::string bin = testsupport::DossierBin() + "/regdump";
   int st = -1;
   std::string out = RunCapture(bin + " " + (t / "user.reg"), &st);
   EXPECT_EQ(WEXITSTATUS(st), 0);

@@ -17,13 +17,14 @@
 #include "platform/audio/VirtualDevice.h"
 #include "platform/base/Clock.h"
 #include "platform/video/Film.h"
+#include "tests/support/Dossiers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string FilmPath(const std::string& name) {
-  return std::string(std::getenv("VLS_BUILD_DIR")) + "/tests/platform/video/films/" + name;
+  return testsupport::DossierBuild() + "/tests/platform/video/films/" + name;
 }
 
 // Which of the three pictures a colour is: 0 red, 1 green, 2 blue, -1 none of them.

@@ -98,18 +98,27 @@ TEST_F(MessageTest, IconesEtSonsDeLaBoite) {
     unsigned style;
     int icone;
     std::vector<unsigned> sons;
+    bool annuler;  // the box has a Cancel button, which the case clicks
   };
-  const Cas cas[] = {{0x00, 1, {0x30}}, {0x40, 0, {0x40}}, {0x50, -1, {}}, {0x70, -1, {}}, {0x04, 3, {0x20}}};
+  const Cas cas[] = {{0x00, 1, {0x30}, false}, {0x01, 1, {0x30}, true}, {0x21, 3, {0x20}, true},
+                     {0x40, 0, {0x40}, false}, {0x50, -1, {}, false},    {0x70, -1, {}, false},
+                     {0x04, 3, {0x20}, false}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.style);
     sons.clear();
     CInformation boite("VLS", "text", c.style, 0);
-    head->Key(ui::VK_RETURN);
-    EXPECT_EQ(boite.DoModal(), 1);
+    if (c.annuler) {
+      head->Pause(10);
+      head->Click(Bouton(153));  // Cancel, second of two
+    } else {
+      head->Key(ui::VK_RETURN);
+    }
+    EXPECT_EQ(boite.DoModal(), c.annuler ? 2 : 1);
     EXPECT_EQ(boite.GetIndexIcone(), c.icone);
     EXPECT_EQ(boite.GetRectIcone().IsEmpty(), c.icone < 0);
     EXPECT_EQ(sons, c.sons);
-    EXPECT_EQ(boite.BoutonAnnuler().IsCreated(), false);  // destroyed with the box
+    EXPECT_FALSE(boite.BoutonOK().IsCreated());       // both destroyed with the box
+    EXPECT_FALSE(boite.BoutonAnnuler().IsCreated());
   }
 }
 

@@ -1,6 +1,7 @@
 // The skin compiler and the dump tool on the sample skin of the assets.
 #include "platform/gfx/Picture.h"
 #include "tests/screens/skin/SkinTestSupport.h"
+#include "tests/support/Dossiers.h"
 
 using namespace cfbtest;
 
@@ -14,7 +15,7 @@ std::string Built(const std::string& name) {
 TEST(SkinTools, SampleSkinIsListedAndItsPictureComesBack) {
   ScratchDir dir;
   // Compile the sample manifest again, next to the pictures the build drew.
-  fs::copy_file(std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/skins/sample/sample.txt", Built("sample2.txt"),
+  fs::copy_file(testsupport::DossierSources() + "/assets/skins/sample/sample.txt", Built("sample2.txt"),
                 fs::copy_options::overwrite_existing);
   ASSERT_EQ(RunCommand(Quote(Bin("skinc")) + " " + Quote(Built("sample2.txt")) + " " + Quote(dir / "s.ECE")), 0);
   std::string listing;

@@ -16,6 +16,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Dossiers.h"
 
 namespace peautest {
 
@@ -35,7 +36,7 @@ inline void EcrireImage(const path& chemin, int w, int h, gfx::Color c) {
 // that begin with one of `sans`; the path of the skin.
 inline std::string Compiler(const cfbtest::ScratchDir& dossier, const std::string& nom, const std::string& sortie,
                             const std::vector<std::string>& sans = {}) {
-  const std::string source = std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/screens/tabs/skins/" + nom + ".txt";
+  const std::string source = testsupport::DossierSources() + "/tests/screens/tabs/skins/" + nom + ".txt";
   std::ifstream in(source);
   EXPECT_TRUE(in.good()) << source;
   std::string texte, ligne;

@@ -24,6 +24,7 @@
 #include "screens/vue/VueSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
 #include "tests/screens/skin/SkinTestSupport.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/FenetreCommandes.h"
 
 using namespace cfbtest;
@@ -85,7 +86,7 @@ class Skins {
     for (int i = 0; i < 4; ++i) EcrireBouton(dir_ / noms[i], kEtats[i]);
     EcrireBouton(dir_ / "a1.png", kAnime[0]);
     EcrireBouton(dir_ / "a2.png", kAnime[1]);
-    const std::string source = std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/screens/vue/";
+    const std::string source = testsupport::DossierSources() + "/tests/screens/vue/";
     for (const char* m : {"ecran", "page", "aide", "texte"}) {
       fs::copy_file(source + m + ".txt", dir_ / (std::string(m) + ".txt"), fs::copy_options::overwrite_existing);
       const int rc = RunCommand(Quote(Bin("skinc")) + " " + Quote(dir_ / (std::string(m) + ".txt")) + " " +

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "coursedata/config/Configuration.h"
 #include "coursedata/files/SystemUtils.h"
+#include "coursedata/lang/LanguageLibrary.h"
 #include "coursedata/lang/LanguageTable.h"
+#include "coursedata/lang/ResourceStrings.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Display.h"
 #include "screens/fonts/Police.h"
@@ -192,8 +195,11 @@ TEST_F(Crochets, WithoutHooksNothingIsPumped) {
 }
 
 TEST_F(Crochets, TheHooksCarryTheCommandLineAndTheTextSupport) {
-  SetSystemHooks({});
-  EXPECT_FALSE(IsLangueSupportee(GetIndexLangue("ARA")));
+  // Hooks that know neither right-to-left nor double-byte text show neither kind of course.
+  SystemHooks aucun;
+  aucun.dbcsActif = false;
+  SetSystemHooks(aucun);
+  for (const char* code : {"ARA", "HEB", "JPN", "CHI", "KOR"}) EXPECT_FALSE(IsLangueSupportee(GetIndexLangue(code))) << code;
   ligne.m_bWaitOut = 1;
   InstallerCrochetsSysteme(ui::Desktop::Current(), ligne);
   const SystemHooks h = GetSystemHooks();
@@ -201,8 +207,12 @@ TEST_F(Crochets, TheHooksCarryTheCommandLineAndTheTextSupport) {
   EXPECT_FALSE(h.attendreWaveIn);
   EXPECT_NE(h.messages, nullptr);
   EXPECT_EQ(h.pointsParPouceVertical, 96);  // the headless twin
-  // Arabic and Hebrew courses are shown (the text layer lays right-to-left scripts out).
-  for (const char* code : {"ARA", "HEB", "JAP", "FRA"}) EXPECT_TRUE(IsLangueSupportee(GetIndexLangue(code))) << code;
+  // Arabic and Hebrew courses are shown (the text layer lays right-to-left scripts out), and so are
+  // the double-byte ones (it converts their code pages).
+  for (const char* code : {"ARA", "HEB", "JPN", "CHI", "KOR", "FRA"}) {
+    ASSERT_NE(GetIndexLangue(code), 0) << code;
+    EXPECT_TRUE(IsLangueSupportee(GetIndexLangue(code))) << code;
+  }
   CResumeCours arabe("/tmp/", "ARA", 1, 1, "t", "t");
   EXPECT_TRUE(arabe.IsSupporte());
   InstallerCrochetsSysteme(nullptr, ligne);
@@ -290,10 +300,14 @@ TEST(Demarrage, TheConfigurationNamesTheCurrentCourse) {
   EXPECT_EQ(config.RemplacerMacros("[%c][%l]"), "[][]");
   CResumeCours cours("/tmp/", "FRA", 1, 1, "French at the station", "French at the station, long");
   app.SetResumeCourant(&cours);
-  const std::string langue = config.RemplacerMacros("%l");
-  EXPECT_EQ(config.RemplacerMacros("[%c]"), "[French at the station]");
-  EXPECT_FALSE(langue.empty());
-  EXPECT_NE(langue, "FRA");
+  // The course's language by its name in the interface's texts (the program's English library).
+  const char* bin = std::getenv("VLS_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "VLS_BIN_DIR (the build's bin folder, which ctest sets) is not set";
+  LanguageModule anglais = LanguageLibrary::Load(std::string(bin) + "/ANG45.LAN");
+  ASSERT_NE(anglais, nullptr);
+  InitialiserTextesCode("ANG", anglais);
+  EXPECT_EQ(config.RemplacerMacros("[%c][%l]"), "[French at the station][French]");
+  InitialiserTextesCode("ANG", nullptr);
   app.SetResumeCourant(nullptr);
   EXPECT_EQ(config.RemplacerMacros("[%c][%l]"), "[][]");
 }

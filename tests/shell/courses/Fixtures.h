@@ -18,6 +18,7 @@
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/Clock.h"
 #include "screens/msgbox/Information.h"
+#include "tests/support/Dossiers.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
 #include "tests/support/TempDir.h"
@@ -83,7 +84,7 @@ class InstantClock final : public base::Clock {
 class Messages {
  public:
   Messages() {
-    static LanguageModule lib = LanguageLibrary::Load(std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN");
+    static LanguageModule lib = LanguageLibrary::Load(testsupport::DossierBin() + "/ANG45.LAN");
     InitialiserTextesCode("ANG", lib);
     InstallerBoitesMessages();
     SetRepondeurMessages([this](const MessageMontre& m) {

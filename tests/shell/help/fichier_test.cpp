@@ -12,11 +12,12 @@
 #include "platform/base/Path.h"
 #include "shell/help/FichierAide.h"
 #include "shell/help/VueHelp.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::string Bin() { return std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+std::string Bin() { return testsupport::DossierBin() + "/"; }
 
 const char* kSources = R"(# two topics and a popup
 @topic 7 contents

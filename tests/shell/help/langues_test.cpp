@@ -14,10 +14,11 @@
 #include "screens/app/AppBase.h"
 #include "shell/help/FichierAide.h"
 #include "shell/help/VueHelp.h"
+#include "tests/support/Dossiers.h"
 
 namespace {
 
-std::string Bin() { return std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+std::string Bin() { return testsupport::DossierBin() + "/"; }
 
 CFichierAide Charger(const std::string& nom) {
   CFichierAide f;

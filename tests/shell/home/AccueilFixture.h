@@ -24,6 +24,7 @@
 #include "shell/home/AppAccueil.h"
 #include "shell/home/CreditsRoll.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/FenetreCommandes.h"
 #include "tests/support/BureauTest.h"
 
@@ -39,8 +40,8 @@ struct JeuAffichage {
 inline const JeuAffichage kJeux[] = {
     {"E10", 1024, 768, 16}, {"E06", 640, 480, 16}, {"L10", 1024, 768, 8}, {"L06", 640, 480, 8}};
 
-inline std::string DossierProgramme() { return std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
-inline std::string DossierSources() { return std::string(std::getenv("VLS_SOURCE_DIR")) + "/"; }
+inline std::string DossierProgramme() { return testsupport::DossierBin() + "/"; }
+inline std::string DossierSources() { return testsupport::DossierSources() + "/"; }
 
 // The configuration of a display set whose skin files lie in `dossier`.
 class ConfigTest : public BaseConfig {

@@ -94,4 +94,35 @@ TEST_F(PagesTest, ExercisesPageRules) {
   p.Lire();
 }
 
+// The meter's bar at the edges of its steps: f = (level - 150) / 32150, held to 0..1; the colour
+// changes where f reaches 0.33 and 0.66, the width is f of the meter's, cut to whole pixels.
+TEST(MeterBarTest, WidthAndColourAtTheirThresholds) {
+  constexpr gfx::Color kJaune = gfx::PALETTERGB(255, 244, 1), kOrange = gfx::PALETTERGB(255, 122, 1),
+                       kRouge = gfx::PALETTERGB(255, 1, 1);
+  struct Cas {
+    int niveau;
+    int largeur;
+    int attendue;
+    gfx::Color couleur;
+  };
+  const Cas cas[] = {
+      {0, 384, 0, kJaune},          // below the floor: held to 150
+      {150, 384, 0, kJaune},        // the floor: no bar
+      {151, 32150, 1, kJaune},      // one step over the floor, on a meter as wide as the range
+      {6258, 10, 1, kJaune},        // f = 0.18999: 1.9 pixels, cut to 1
+      {10759, 384, 126, kJaune},    // f = 0.32998, the last yellow
+      {10760, 384, 126, kOrange},   // f = 0.33001
+      {16225, 384, 192, kOrange},   // f = 0.5
+      {21368, 384, 253, kOrange},   // f = 0.65997, the last orange
+      {21369, 384, 253, kRouge},    // f = 0.66 itself is red
+      {32299, 384, 383, kRouge},    // just under the ceiling
+      {32300, 384, 384, kRouge},    // the ceiling: the whole width
+      {40000, 384, 384, kRouge},    // above it: held to 32300
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(CPageOptions::LargeurBarre(c.niveau, c.largeur), c.attendue) << c.niveau << " over " << c.largeur;
+    EXPECT_EQ(CPageOptions::CouleurBarre(c.niveau), c.couleur) << c.niveau;
+  }
+}
+
 }  // namespace

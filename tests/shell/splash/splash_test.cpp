@@ -19,6 +19,7 @@
 #include "screens/fonts/Police.h"
 #include "shell/splash/SplashThread.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Dossiers.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ TEST_F(SplashTest, LImageDuProgramme) {
   // The program's own intro picture, built from assets/ into the program folder: it reads, and
   // the default places of the texts lie inside it.
   Ouvrir(16);
-  ConfigEssai programme(std::string(std::getenv("VLS_BIN_DIR")) + "/");
+  ConfigEssai programme(testsupport::DossierBin() + "/");
   auto splash = SplashThread::Demarrer(&programme);
   SplashWnd* w = splash->GetMainWnd();
   ASSERT_NE(w, nullptr);

@@ -24,6 +24,7 @@
 #include "screens/fonts/Police.h"
 #include "shell/waiting/DialogueAttente.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Dossiers.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::string DossierSkin(const std::string& nom) {
                             {"a1.png", 40, 30, kA, gfx::CLR_INVALID},
                             {"a2.png", 40, 30, kA, kB}};
     for (const Image& i : images) Unie(dir / i.nom, i.w, i.h, i.couleur, i.milieu);
-    const std::string source = std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/shell/waiting/";
+    const std::string source = testsupport::DossierSources() + "/tests/shell/waiting/";
     bool ok = true;
     for (const std::string m : {"attente", "sansanimation", "sanselement"}) {
       fs::create_directory(dir / m);
@@ -96,7 +97,7 @@ class AttenteTest : public ::testing::Test {
     auto b = std::make_unique<ui::HeadlessBackend>(&clock, 2000);
     head = b.get();
     desk = std::make_unique<ui::Desktop>(gfx::Size{640, 480}, 16, std::move(b));
-    CurseurGlobal().Charger(std::string(std::getenv("VLS_BIN_DIR")) + "/");
+    CurseurGlobal().Charger(testsupport::DossierBin() + "/");
     CurseurGlobal().SetType(0);
   }
   void TearDown() override {
@@ -377,13 +378,13 @@ namespace {
 class ConfigProgramme : public BaseConfig {
  public:
   ConfigProgramme(int largeur, int profondeur) : BaseConfig(DisplayMetrics{largeur, largeur * 3 / 4, profondeur}) {}
-  std::string GetDossierProgramme() override { return std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+  std::string GetDossierProgramme() override { return testsupport::DossierBin() + "/"; }
 };
 
 TEST_F(AttenteTest, LesSkinsDuProgramme) {
   // The program's own "Att" of every display set, built from assets/: a background that holds
   // the waiting text's band, and an animation of several frames inside it; the program's text.
-  InitialiserTextesCode("ANG", LanguageLibrary::Load(std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN"));
+  InitialiserTextesCode("ANG", LanguageLibrary::Load(testsupport::DossierBin() + "/ANG45.LAN"));
   const std::pair<int, int> jeux[] = {{640, 8}, {1024, 8}, {640, 16}, {1024, 16}};
   for (const auto& [largeur, profondeur] : jeux) {
     ConfigProgramme cfg(largeur, profondeur);

@@ -22,6 +22,7 @@
 #include "speech/reco/PaveReco.h"
 #include "speech/reco/VueAvecReco.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ struct Jeu {
 };
 const Jeu kJeux[] = {{"E10", 1024, 768, 16}, {"E06", 640, 480, 16}, {"L10", 1024, 768, 8}, {"L06", 640, 480, 8}};
 
-std::string Bin() { return std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+std::string Bin() { return testsupport::DossierBin() + "/"; }
 
 class Config : public BaseConfig {
  public:

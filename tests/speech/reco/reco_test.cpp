@@ -18,6 +18,7 @@
 #include "speech/reco/RecoAl.h"
 #include "speech/reco/VueAvecReco.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
 
@@ -67,7 +68,7 @@ class MoteurSansModele : public asr::ScriptedEngine {
 // The program's skins as the build makes them: the panel's "Pave" among them.
 class ConfigBin : public BaseConfig {
  public:
-  ConfigBin() : BaseConfig(DisplayMetrics{640, 480, 16}) { m_strDossierDonnees = std::string(std::getenv("VLS_BIN_DIR")) + "/"; }
+  ConfigBin() : BaseConfig(DisplayMetrics{640, 480, 16}) { m_strDossierDonnees = testsupport::DossierBin() + "/"; }
 };
 
 class RecoTest : public ::testing::Test, public BureauTest {

@@ -14,6 +14,7 @@
 
 #include "coursedata/lang/LanguageLibrary.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "tests/support/Dossiers.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ class Tools : public ::testing::Test {
 
   // Runs a program of the build with an argument vector (no shell).
   ToolRun Tool(const std::string& name, std::vector<std::string> args) {
-    std::string exe = std::string(std::getenv("VLS_BIN_DIR")) + "/" + name;
+    std::string exe = testsupport::DossierBin() + "/" + name;
     args.insert(args.begin(), exe);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -145,7 +146,7 @@ TEST_F(Tools, FallbackSourcesFillWhatTheTranslationLacks) {
 
 // The program's French library: its own reference-book texts, and every English text number.
 TEST_F(Tools, TheFrenchLibraryHoldsEveryTextOfTheEnglishOne) {
-  const std::string bin = std::getenv("VLS_BIN_DIR");
+  const std::string bin = testsupport::DossierBin();
   const std::string ang = bin + "/ANG45.LAN", fra = bin + "/FRA45.LAN";
   ASSERT_TRUE(fs::exists(fra));
   EXPECT_EQ(Tool("lanquery", {fra, "5060"}).out, "Dictionnaire\n");
@@ -163,7 +164,7 @@ TEST_F(Tools, TheFrenchLibraryHoldsEveryTextOfTheEnglishOne) {
 }
 
 TEST_F(Tools, LanqueryOnTheProgramsLibrary) {
-  std::string lan = std::string(std::getenv("VLS_BIN_DIR")) + "/ANG45.LAN";
+  std::string lan = testsupport::DossierBin() + "/ANG45.LAN";
   ToolRun r = Tool("lanquery", {"--where", lan, "4055"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("block 254 entry 7: ", 0), 0u) << r.out;

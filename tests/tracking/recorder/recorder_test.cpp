@@ -14,6 +14,7 @@
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/base/File.h"
+#include "tests/support/Dossiers.h"
 #include "tools/mkcourse/CourseDescription.h"
 #include "tools/mkcourse/CourseWriter.h"
 #include "platform/base/Clock.h"
@@ -405,7 +406,7 @@ TEST_F(Enregistreur, TotalScoreIsTheSumOfItsTermsAndZeroWithoutCounts) {
 TEST_F(Enregistreur, CountsAndTextsComeFromTheCourseFileAndTheGlossary) {
   // The demo course, made by the course writer from its description.
   const std::string description =
-      base::ReadFileText(std::string(std::getenv("VLS_SOURCE_DIR")) + "/assets/democourse/course.txt");
+      base::ReadFileText(testsupport::DossierSources() + "/assets/democourse/course.txt");
   const base::Bytes octets = mkcourse::Encode(mkcourse::LireDescription(description, "course.txt"));
   CourseIndex cours;
   ASSERT_EQ(cours.ChargerDonnees(octets.data(), octets.size()), octets.size());

@@ -16,6 +16,7 @@
 #include "screens/fonts/Police.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Dossiers.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
 #include "tracking/file/FichierSuivi.h"
 #include "tracking/file/Statistiques.h"
@@ -48,7 +49,7 @@ const std::string& Skin() {
     gfx::WritePng(barre, dir / "barre.png");
     const char* noms[4] = {"n.png", "p.png", "h.png", "d.png"};
     for (int i = 0; i < 4; ++i) EcrireUni(dir / noms[i], 30, 20, gfx::RGB(40 * i, 100, 60));
-    fs::copy_file(std::string(std::getenv("VLS_SOURCE_DIR")) + "/tests/tracking/stats/synth.txt", dir / "synth.txt",
+    fs::copy_file(testsupport::DossierSources() + "/tests/tracking/stats/synth.txt", dir / "synth.txt",
                   fs::copy_options::overwrite_existing);
     const std::string out = dir / "Synth.ECE";
     EXPECT_EQ(RunCommand(Quote(Bin("skinc")) + " " + Quote(dir / "synth.txt") + " " + Quote(out)), 0);
@@ -301,7 +302,7 @@ TEST_F(Statistiques, TheProgramsOwnSkinsAt1024By768) {
     app->m_pMainWnd = &principale;
     dib.Creer(1024, 768, bpp);
     ecran = std::make_unique<CDialogueStatistiques>();
-    ecran->SetFichier(std::string(std::getenv("VLS_BIN_DIR")) + (bpp == 8 ? "/L10Synth.ECE" : "/E10Synth.ECE"));
+    ecran->SetFichier(testsupport::DossierBin() + (bpp == 8 ? "/L10Synth.ECE" : "/E10Synth.ECE"));
     ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, 1024, 768}));
     ecran->Placer(&dib, 0, 0, 1024, 768, 0, 0);
     ASSERT_TRUE(ecran->Activer());
@@ -380,7 +381,7 @@ TEST_F(Statistiques, TwoRunsWithAResetBetweenReadBackWithTheTools) {
   Envoyer<Evt::FinDialogue>();
   suivi.FermerCours();
   const std::string fichier = d / "Tracking/LEA00/course.fup", journal = d / "journal";
-  const std::string bin = std::getenv("VLS_BIN_DIR");
+  const std::string bin = testsupport::DossierBin();
   suivitest::Lancer(bin + "/cfbtool cat " + fichier + " ANG10001/Suivi/" + Suivi::NomJour(COleDateTime::Now()) + "/Suivi > " +
          journal);
   std::istringstream lignes(suivitest::Lancer(bin + "/evtdump " + journal));
@@ -405,7 +406,7 @@ TEST_F(Statistiques, TwoRunsWithAResetBetweenReadBackWithTheTools) {
 TEST(SkinSynth, TheProgramsSkinsHoldEveryElementOfTheScreen) {
   for (const char* set : {"L06", "L10", "E06", "E10"}) {
     SCOPED_TRACE(set);
-    const std::string chemin = std::string(std::getenv("VLS_BIN_DIR")) + "/" + set + "Synth.ECE";
+    const std::string chemin = testsupport::DossierBin() + "/" + set + "Synth.ECE";
     CStorage s;
     ASSERT_TRUE(s.OuvrirFichier(chemin, false));
     for (int e : {3145, 3146, 3148, 3149, 3150, 3151, 3152, 3153, 3154, 3155}) EXPECT_NO_THROW(s.LireRectElement(e)) << e;

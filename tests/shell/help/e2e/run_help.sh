@@ -10,6 +10,7 @@ BIN=$1 DEMO=$2 SCRIPT=$3 OUT=$4
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 SCRIPTS=$(dirname "$SCRIPT")
 . "$(dirname "$0")/../../../e2e/lib.sh"
+headless_only_without_x
 
 # The script for a folder, its places scaled for a 640-wide display.
 make_script() {
@@ -66,5 +67,4 @@ for set in E10:1024x768:16:1024 L06:640x480:8:640; do
   done
 done
 echo "screenshots in $OUT/*/ (aide, sujet, popup, motscles, microphone)"
-[ $failures -eq 0 ] && echo "PASS" || echo "$failures failures"
-[ $failures -eq 0 ]
+finish "help runs"
