@@ -564,7 +564,9 @@ int CSignal::CalculerHauteur(int height) {
   for (int k = 0; k <= nf; ++k) track_[size_t(k)] = V(k) ? P(k) : 0;
 
   // Scaling over the middle frames. A constant pitch (lo == hi) keeps a unit scale instead of
-  // dividing by zero; no pitch at all there is a failed search.
+  // dividing by zero; no pitch there leaves the curve without a pitch line, a result rather than a
+  // failure: a short take often holds a single voiced stretch whose fundamental no frame shows,
+  // and its amplitude curve must not be lost with it.
   auto scale = [&](int minimum, bool strictly, double span) {
     int lo = 1000, hi = 0;
     for (int k = 5; k <= nf - 6; ++k) {
@@ -576,7 +578,11 @@ int CSignal::CalculerHauteur(int height) {
     for (int k = 0; k < nf; ++k) P(k) = int(std::trunc((P(k) - lo) * factor + 5));
     return true;
   };
-  if (!scale(5, true, height)) return 0;
+  auto sansHauteur = [&] {
+    std::fill_n(work, e, 0);
+    return 1;
+  };
+  if (!scale(5, true, height)) return sansHauteur();
   for (int k = 5; k <= nf - 6; ++k) {
     if (!V(k)) {
       P(k) = 0;
@@ -597,7 +603,7 @@ int CSignal::CalculerHauteur(int height) {
     const int W = 2 * c5 - c3;
     P(k) = int(std::trunc(W > 2 ? sum / (W - 2) : sum));
   }
-  if (!scale(5, false, height - 5)) return 0;
+  if (!scale(5, false, height - 5)) return sansHauteur();
   for (int k : {0, 1, nf - 2, nf - 1})
     if (k >= 0 && k < nf && !V(k)) P(k) = 0;
   for (int k = 2; k <= nf - 3; ++k) {

@@ -6,6 +6,8 @@
         the pane ID of the shot shows the amplitude curve that `voicecurves WAV --pane W A [--model MODEL]`
         prints: every 4th column holds exactly the curve's pixels (2a for a > 0, one for 0)
   check_pron.py blank SHOT ECEDUMP SKIN ID             the pane ID holds no curve
+  check_pron.py drawn SHOT ECEDUMP SKIN ID             the pane ID draws a curve over every column of its
+                                                       left third (a film beside the panes narrows them)
   check_pron.py marked SHOT ECEDUMP SKIN               prints where the text area's red (marked) word lies,
                                                        as fractions of the area's width; fails without one
   check_pron.py bars SHOT ECEDUMP SKIN ROW             prints the number of score bars of the list's row ROW (from 0)
@@ -62,9 +64,14 @@ def main(argv):
     cmd, shot, ecedump, skin = argv[1:5]
     r = rects(ecedump, skin)
     w, h, rows = image(shot)
-    if cmd in ("curves", "blank"):
+    if cmd in ("curves", "blank", "drawn"):
         left, top, right, bottom = r[int(argv[5])]
         width, amplitude = right - left, (bottom - top) // 2 - 2
+        if cmd == "drawn":
+            columns = range(left + 2, left + (right - left) // 3)
+            empty = [x - left for x in columns if not curve_pixels(rows, x, top + 1, bottom - 1)]
+            print(f"pane {argv[5]}: {len(columns) - len(empty)} of {len(columns)} columns of its left third drawn")
+            return 1 if empty else 0
         if cmd == "blank":
             bad = [x for x in range(left, right) if curve_pixels(rows, x, top, bottom)]
             if bad:

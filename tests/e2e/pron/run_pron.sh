@@ -6,6 +6,7 @@
 # refusal in the panel; a mumbled attempt graded 1 to 3, its curve and bars shown); the marked
 # word of the swapped take; that the model's and the take's
 # curves are, pixel for pixel at every 4th column, those voicecurves prints for the same files;
+# that the exercise's word item's take draws its curve beside the film;
 # that the take is in the list; that coming back through the history finds the sentence without
 # the takes of the trainer that was left; that the program ends well with no take file left; and
 # that a run killed in the middle of a take leaves no half-written take, the next run none at all.
@@ -38,6 +39,7 @@ take swap "$MODEL_VOICE" "Only a glass of water, please."
 take mumbled "-v fr -s 260 -a 30" "Just a glass of water, please." "lowpass 900"
 take word "$WORD_VOICE" "coffee"
 take otherword "$WORD_VOICE" "milk"
+take apple "$WORD_VOICE" "apple"
 take long "$MODEL_VOICE" "Just a glass of water, please. Just a glass of water, please. Just a glass of water, please."
 MODEL=$DEMO/ANG10001/LOCU/00121.WAV
 [ -f "$MODEL" ] || MODEL=$(find "$DEMO/ANG10001" -ipath '*locu/00121.wav' | head -1)
@@ -98,11 +100,12 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   [ -z "$(find "$VLS_DATA_DIR" -name 'KVT*')" ] || fail "$1: take files left: $(find "$VLS_DATA_DIR" -name 'KVT*')"
   grep -qx 'text \[1103\] Your takes' "$d/out.txt" || fail "$1: the takes list has no heading: $(grep '^text \[1103\]' "$d/out.txt")"
 
-  # Scores: sentence events carry the course-wide locution 3, word events a glossary index.
+  # Scores: sentence events carry the course-wide locution 3, word events a glossary index (the
+  # exercise's word item "apple" is index 0, the glossary's words said here are others).
   scores "$d" > "$d/scores.txt" || fail "$1: no tracking file with a day's log"
   local -a phrases mots
   phrases=($(awk '$1 == 3 {print $2}' "$d/scores.txt"))
-  mots=($(awk '$1 != 3 {print $2}' "$d/scores.txt"))
+  mots=($(awk '$1 != 3 && $1 != 0 {print $2}' "$d/scores.txt"))
   echo "$1: sentence scores ${phrases[*]}; word scores ${mots[*]}"
   local n=${#phrases[@]}
   [ "$n" -ge 3 ] || fail "$1: sentence takes: ${phrases[*]} (the same sentence, the swapped and the mumbled one)"
@@ -125,6 +128,11 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   films=$(between "$d/out.txt" "shot $d/videomode.png" "command 3784" | grep '^text')
   echo "$films" | head -1 | grep -q 'apple' || fail "$1: the film's explanation did not show: $(echo "$films" | head -1)"
   [ "$(echo "$films" | tail -1)" = "text" ] || fail "$1: the explanation stayed: $(echo "$films" | tail -1)"
+
+  # The exercise's word item: its take (one short voiced stretch, no pitch found) is heard and
+  # draws its curve.
+  [ "$(awk '$1 == 0 {print $2}' "$d/scores.txt" | tail -n 1)" -ge 2 ] 2>/dev/null || fail "$1: the word item's take was not heard"
+  check drawn "$d/apple.png" "$BIN/ecedump" "$skin" 1124 > "$d/check.txt" || fail "$1: the word item's take: $(cat "$d/check.txt")"
 
   # The pictures: both curves as voicecurves prints them, the take in the list, the marked word.
   check curves "$d/same.png" "$BIN/ecedump" "$skin" 1123 "$BIN/voicecurves" "$MODEL" > "$d/check.txt" ||

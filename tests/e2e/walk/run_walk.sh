@@ -3,9 +3,10 @@
 # French, in a window under Xvfb without a window manager; the shots are kept in OUT to be looked
 # at, and pixels checked for what the walk found at the real text sizes: the help's contents show
 # every topic, the statistics' labels stay above the rule under the bars, the trainer's film
-# covers no curve pane and the take's pitch stays inside its pane, the options' meter says there
-# is no microphone, the video screen shows no empty translation box, the summary's icons stand
-# clear of their questions, the dialogue's picture shows half a second after the question.
+# covers no curve pane, the take's curve is drawn and its pitch stays inside its pane, the
+# options' meter says there is no microphone, the video screen shows no empty translation box,
+# the summary's icons stand clear of their questions, the dialogue's picture shows half a second
+# after the question.
 #   run_walk.sh BIN_DIR DEMO_ROOT OUT_DIR
 set -u
 BIN=$1 DEMO=$2 OUT=$3 SCRIPTS=$(cd "$(dirname "$0")" && pwd)
@@ -95,8 +96,11 @@ for set in ${WALK_SETS:-E10:1024x768:16 E06:640x480:16 L10:1024x768:8 L06:640x48
     [ "$n" -lt 10 ] || fail "$tag: the translation's empty panel shows ($n pixels of its border)"
 
     # The trainer on "apple": the film's frame (its colour at rest) inside no curve pane, the
-    # take's pitch (blue) only inside the take pane.
+    # take's pitch (blue) only inside the take pane, and the take's curve drawn (no pitch is
+    # found in its one short voiced stretch).
     why=$(python3 "$SCRIPTS/check_trainer.py" "$d/trainer-take.png" "$width" "$depth" 2>&1) || fail "$tag: trainer: $why"
+    why=$(python3 "$SCRIPTS/../pron/check_pron.py" drawn "$d/trainer-take.png" "$BIN/ecedump" "$BIN/${name}Pron.ECE" 1124 2>&1) ||
+      fail "$tag: the take's curve: $why"
   done
 done
 

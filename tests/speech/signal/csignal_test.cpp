@@ -173,7 +173,7 @@ TEST(CSignal, ConstantPitchDrawsAFlatLine) {
 }
 
 // Two partials: at bins 20 and 40 the frame is an anchor and the pitch is the lower; at 20 and 44 no
-// frame anchors the track and no pitch is found.
+// frame anchors the track and no pitch is found: the curve is flat, which is still a curve.
 TEST(CSignal, AnchorNeedsAnOctave) {
   for (int upper : {40, 44}) {
     const int rate = 22050;
@@ -183,7 +183,7 @@ TEST(CSignal, AnchorNeedsAnOctave) {
     std::vector<int16_t> s(a.size());
     for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(a[i] + b[i]);
     CSignal sig(rate, s.data(), long(s.size()));
-    std::vector<uint8_t> pitch(100);
+    std::vector<uint8_t> pitch(100, 7);
     const int ok = sig.GetCourbeHauteur(pitch.data(), 100, 100);
     const auto& track = sig.GetPisteHauteur();
     const long at20 = std::count(track.begin(), track.end(), 20);
@@ -193,8 +193,9 @@ TEST(CSignal, AnchorNeedsAnOctave) {
       EXPECT_GT(at20, long(track.size() * 8 / 10));
       EXPECT_EQ(any, at20);
     } else {
-      EXPECT_EQ(ok, 0);
+      EXPECT_EQ(ok, 1);
       EXPECT_EQ(any, 0);
+      EXPECT_EQ(std::count(pitch.begin(), pitch.end(), 0), 100);
     }
   }
 }

@@ -135,15 +135,22 @@ class Choix : public CVueChoixPronon {
 };
 
 // The scripted engine that also writes the take's recording, as the real engine does: each
-// listening writes the next queued voice (none: no file, as when the disk is full).
+// listening writes the next queued voice (none: no file, as when the disk is full), or the next
+// queued 16 kHz recording instead of a vowel.
 class Moteur : public asr::ScriptedEngine {
  public:
   std::vector<double> voix;
+  std::vector<std::vector<int16_t>> enregistrements;
   int ListenPronunciation(const std::string& fichier) override {
     if (!voix.empty()) {
       const double f0 = voix.front();
       voix.erase(voix.begin());
-      if (f0 > 0) wave::WriteWavePcm16(fichier, 16000, Voyelle(16000, 0.6, f0, f0 + 50));
+      if (f0 > 0 && !enregistrements.empty()) {
+        wave::WriteWavePcm16(fichier, 16000, enregistrements.front());
+        enregistrements.erase(enregistrements.begin());
+      } else if (f0 > 0) {
+        wave::WriteWavePcm16(fichier, 16000, Voyelle(16000, 0.6, f0, f0 + 50));
+      }
     }
     return asr::ScriptedEngine::ListenPronunciation(fichier);
   }

@@ -6,6 +6,8 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/Stream.h"
+#include "platform/asr/PocketSphinxEngine.h"
+#include "platform/asr/TakeShaping.h"
 
 using namespace prontest;
 
@@ -350,6 +352,37 @@ TEST_F(PronTest, AnExercisesWordItemsAndItsParts) {
   ASSERT_TRUE(choisi && choisi->IsExercicePrononciation());
   EXPECT_EQ(choisi->GetNumeroExercice(), 1);
   EXPECT_EQ(choisi->GetElement(), 1);
+}
+
+// A word said by espeak-ng at the engine's 16 kHz, trimmed and normalised as the engine hands its
+// takes back: "apple" is one short voiced stretch whose fundamental no frame shows, so no pitch
+// is found. The take still draws its amplitude, as the model's pane does, and no pitch line.
+TEST_F(PronTest, AWordTakeWithoutAPitchKeepsItsAmplitudeCurve) {
+  const fs::path dit = racine / "apple-22k.wav", prise = racine / "apple.wav";
+  const std::string cmd = "espeak-ng -v en -s 150 -w '" + dit.string() + "' apple && sox '" + dit.string() +
+                          "' -D -r 16000 -c 1 -b 16 '" + prise.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  wave::Pcm16Reader in(prise.string());
+  std::vector<int16_t> v(in.Count());
+  v.resize(in.Read(v.data(), v.size()));
+  asr::TrimSamples(&v, 16000, 2);
+  asr::NormaliseSamples(&v, asr::PocketSphinxEngine::kNormaliseLevel, asr::PocketSphinxEngine::kNormaliseTolerance);
+  ThePreferences().SetInt("MAIN", "VoiceDisplayMode", 3);
+  CContexte place = ItemExercice(1, 1);
+  Entraineur& e = Ouvrir(&place);
+  ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotExercice);
+  moteur->enregistrements.push_back(v);
+  Prise(6, 150);
+  ASSERT_TRUE(JusquaPrises(1));
+  e.OnPause();
+  const CUneSerie& s = *e.GetSeries()[0];
+  ASSERT_NE(s.GetCourbe(), nullptr) << "curve state " << s.GetEtatCourbe();
+  EXPECT_EQ(e.GetCourbePrise().GetCourbes(), s.GetCourbe());
+  const int n = s.GetLongueurCourbe();
+  ASSERT_GT(n, 0);
+  const uint8_t* c = s.GetCourbe();
+  EXPECT_GT(std::count_if(c, c + n, [](uint8_t a) { return a > 2; }), n / 4) << "the amplitude";
+  EXPECT_EQ(std::count(c + n, c + 2 * n, 0), n) << "no pitch line";
 }
 
 TEST_F(PronTest, AnExercisesWordIsLaidOutByItsGlossaryRecord) {
