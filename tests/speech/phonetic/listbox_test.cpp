@@ -27,6 +27,8 @@ namespace {
 constexpr gfx::Color kBlanc = gfx::RGB(255, 255, 255);
 constexpr gfx::Color kNoir = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kVert = kCouleurPhonetique;
+// On the sun-coloured selection the letters take a darker green that stands out from it.
+constexpr gfx::Color kVertChoisi = kCouleurPhonetiqueChoisie;
 constexpr gfx::Color kSoleil = gfx::RGB(255, 209, 102);  // the look's selection colour
 constexpr int kHauteurItem = 20;
 
@@ -118,10 +120,10 @@ const CasItem kItems[] = {
      {{22, kNoir}, {30, kNoir}, {38, kBlanc}, {46, kNoir}, {54, kNoir}, {62, kNoir}}},
     {"without a table the first part is the whole text", "%12 t_a", true, false, 0, kBlanc,
      {{22, kVert}, {28, kVert}, {34, kBlanc}, {40, kVert}, {46, kVert}, {52, kVert}, {62, kBlanc}}},
-    {"selected item", "12", true, true, ui::ODS_SELECTED, kSoleil, {{22, kVert}, {45, kSoleil}}},
+    {"selected item", "12", true, true, ui::ODS_SELECTED, kSoleil, {{22, kVertChoisi}, {45, kSoleil}}},
     // After a click or an arrow key the box has the focus: the selection must still show.
     {"selected item with the focus", "12", true, true, ui::ODS_SELECTED | lb::ODS_FOCUS, kSoleil,
-     {{22, kVert}, {45, kSoleil}}},
+     {{22, kVertChoisi}, {45, kSoleil}}},
 };
 
 TEST_P(Item, DrawnAtKnownPixels) {
