@@ -35,7 +35,7 @@ run() {
   timeout 300 "$BIN/VLS" --script "$2" >"$d/out.txt" 2>"$d/err.txt"
   rc=$?
   stop_x
-  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -3 "$d/out.txt" "$d/err.txt" | tr '\n' ' ')"
+  [ $rc -eq 0 ] || fail "$1 exited $rc: $(tail -n 3 "$d/out.txt" "$d/err.txt" | tr '\n' ' ')"
 }
 value() { grep -i "^\"$1\"=" "$VLS_USER_REGISTRY" | tail -1 | cut -d= -f2; }
 # A course root of its own: the demo's files linked, what a case changes copied.
@@ -213,7 +213,7 @@ wait "$PID"
 rc=$?
 kill "$XLOGO" 2>/dev/null
 stop_x
-[ $rc = 0 ] || fail "absent: VLS ended with $rc ($(tail -3 "$d/out.txt" | tr '\n' ' '))"
+[ $rc = 0 ] || fail "absent: VLS ended with $rc ($(tail -n 3 "$d/out.txt" | tr '\n' ' '))"
 # Away: the question stopped, and the dialogue did not go on to the learner's turn meanwhile.
 grep -q '^quiet$' "$d/out.txt" || fail "absent: the sound did not stop while away"
 grep '^text' "$d/out.txt" | head -1 | grep -q 'No microphone was found' && fail "absent: the dialogue went on while VLS was away"

@@ -22,7 +22,7 @@ run() {  # run DIR SCRIPT
   local rc=$?
   stop_x
   unset VLS_DISPLAY
-  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -3 "$1/out.txt" "$1/err.txt")"
+  [ $rc -eq 0 ] || fail "$(basename "$1") exited $rc: $(tail -n 3 "$1/out.txt" "$1/err.txt")"
   return $rc
 }
 # The settings file without what every start counts or dates.
