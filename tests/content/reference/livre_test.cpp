@@ -551,9 +551,11 @@ namespace {
 
 // The demo course's reference part as the build makes it.
 TEST(DemoLivre, RichTextsReadAndTheDictionaryKnowsTheGlossary) {
-  const fs::path cours = fs::path(testsupport::DossierBuild()) / "demo" / "ANG10001";
+  const fs::path racine = fs::path(testsupport::DossierBuild()) / "demo";
+  const fs::path cours = racine / "ANG10001";
   int textes = 0;
-  for (const auto& e : fs::recursive_directory_iterator(cours / "grammar")) {
+  // The grammar lies at the course root, beside the courses.
+  for (const auto& e : fs::recursive_directory_iterator(racine / "grammar")) {
     if (e.path().extension() != ".RTF") continue;
     text::RtfDocument d;
     std::string erreur;
