@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -159,6 +160,37 @@ class Fourier {
 const Fourier& TheFourier() {
   static const Fourier f;
   return f;
+}
+
+// The fundamental, in bins, that three or more successive peaks of a frame show as consecutive
+// harmonics from the second or the third up (their least-squares spacing, each peak within 1.5 bins
+// of its multiple), with the number of peaks that agree; {0, 0} when they show none. The longest
+// such run counts, the lowest of equal ones; a stray peak below the harmonics is left out. The
+// spectrum's floor often covers a weak fundamental while its harmonics stand above it; a run that
+// would begin higher up is more likely peaks of chance than a voice.
+std::pair<int, int> FondamentaleDesHarmoniques(const std::array<int, 4>& peaks) {
+  int n = 0;
+  while (n < 4 && peaks[size_t(n)] > 0) ++n;
+  for (int m = n; m >= 3; --m)
+    for (int first = 0; first + m <= n; ++first) {
+      const int* c = &peaks[size_t(first)];
+      const double spacing = double(c[m - 1] - c[0]) / (m - 1);
+      if (spacing <= 0) continue;
+      const long h0 = std::lround(c[0] / spacing);
+      if (h0 < 2 || h0 > 3) continue;
+      double num = 0, den = 0;
+      for (int i = 0; i < m; ++i) {
+        const double h = double(h0 + i);
+        num += c[i] * h;
+        den += h * h;
+      }
+      const double f = num / den;
+      bool fits = true;
+      for (int i = 0; i < m && fits; ++i) fits = std::fabs(c[i] - double(h0 + i) * f) <= 1.5;
+      const long bin = std::lround(f);
+      if (fits && bin >= 6) return {int(bin), m};
+    }
+  return {0, 0};
 }
 
 }  // namespace
@@ -511,14 +543,20 @@ int CSignal::CalculerHauteur(int height) {
   std::vector<int> changes;
   for (int i = 0; i + 1 < F; ++i)
     if ((voiced_[size_t(i)] != 0) != (voiced_[size_t(i + 1)] != 0)) changes.push_back(i + 1);
+  // A frame's fundamental from its harmonics, found only for a stretch that no frame anchors (0
+  // elsewhere); it is a candidate of its frame after the peaks.
+  std::vector<int> derived(size_t(F) + 2, 0);
   auto closest = [&](int k, int ref) {
     int best = 0;
     int dist = std::numeric_limits<int>::max();
-    for (int c : cand[size_t(k)])
+    auto consider = [&](int c) {
       if (c != 0 && std::abs(c - ref) <= dist) {
         dist = std::abs(c - ref);
         best = c;
       }
+    };
+    for (int c : cand[size_t(k)]) consider(c);
+    consider(derived[size_t(k)]);
     return best;
   };
   auto follow = [&](int k, int ref) {
@@ -538,8 +576,24 @@ int CSignal::CalculerHauteur(int height) {
         anchor = k;
       }
     }
-    if (anchor < 0) continue;
-    pitch[size_t(anchor)] = cand[size_t(anchor)][0];
+    int anchorPitch = anchor >= 0 ? cand[size_t(anchor)][0] : 0;
+    if (anchor < 0) {
+      // No frame shows its fundamental with its octave, yet a voiced stretch carries a pitch: its
+      // frames whose peaks are harmonics give it, the frame where the most peaks agree anchoring
+      // (on ties the later frame), so the track spans the stretch instead of leaving it out.
+      int agreeing = 0;
+      for (int k = a; k < b; ++k) {
+        const auto [bin, m] = FondamentaleDesHarmoniques(cand[size_t(k)]);
+        derived[size_t(k)] = bin;
+        if (bin > 0 && k >= a + 2 && m >= agreeing) {
+          agreeing = m;
+          anchor = k;
+        }
+      }
+      if (anchor < 0) continue;
+      anchorPitch = derived[size_t(anchor)];
+    }
+    pitch[size_t(anchor)] = anchorPitch;
     for (int k = anchor - 1; k >= a; --k) follow(k, pitch[size_t(k + 1)]);
     for (int k = anchor + 1; k < b; ++k) follow(k, pitch[size_t(k - 1)]);
   }
@@ -565,8 +619,8 @@ int CSignal::CalculerHauteur(int height) {
 
   // Scaling over the middle frames. A constant pitch (lo == hi) keeps a unit scale instead of
   // dividing by zero; no pitch there leaves the curve without a pitch line, a result rather than a
-  // failure: a short take often holds a single voiced stretch whose fundamental no frame shows,
-  // and its amplitude curve must not be lost with it.
+  // failure: a short take may hold a single voiced stretch whose pitch neither its peaks nor its
+  // harmonics show, and its amplitude curve must not be lost with it.
   auto scale = [&](int minimum, bool strictly, double span) {
     int lo = 1000, hi = 0;
     for (int k = 5; k <= nf - 6; ++k) {

@@ -129,8 +129,8 @@ run() {  # run NAME SIZE DEPTH WINDOW(yes|no) X Y FILM_X FILM_Y
   echo "$films" | head -1 | grep -q 'apple' || fail "$1: the film's explanation did not show: $(echo "$films" | head -1)"
   [ "$(echo "$films" | tail -1)" = "text" ] || fail "$1: the explanation stayed: $(echo "$films" | tail -1)"
 
-  # The exercise's word item: its take (one short voiced stretch, no pitch found) is heard and
-  # draws its curve.
+  # The exercise's word item: its take (a short word whose first vowel hides its fundamental) is
+  # heard and draws its curve.
   [ "$(awk '$1 == 0 {print $2}' "$d/scores.txt" | tail -n 1)" -ge 2 ] 2>/dev/null || fail "$1: the word item's take was not heard"
   check drawn "$d/apple.png" "$BIN/ecedump" "$skin" 1124 > "$d/check.txt" || fail "$1: the word item's take: $(cat "$d/check.txt")"
 

@@ -96,8 +96,7 @@ for set in ${WALK_SETS:-E10:1024x768:16 E06:640x480:16 L10:1024x768:8 L06:640x48
     [ "$n" -lt 10 ] || fail "$tag: the translation's empty panel shows ($n pixels of its border)"
 
     # The trainer on "apple": the film's frame (its colour at rest) inside no curve pane, the
-    # take's pitch (blue) only inside the take pane, and the take's curve drawn (no pitch is
-    # found in its one short voiced stretch).
+    # take's pitch (blue) only inside the take pane, and the take's curve drawn.
     why=$(python3 "$SCRIPTS/check_trainer.py" "$d/trainer-take.png" "$width" "$depth" 2>&1) || fail "$tag: trainer: $why"
     why=$(python3 "$SCRIPTS/../pron/check_pron.py" drawn "$d/trainer-take.png" "$BIN/ecedump" "$BIN/${name}Pron.ECE" 1124 2>&1) ||
       fail "$tag: the take's curve: $why"

@@ -200,6 +200,39 @@ TEST(CSignal, AnchorNeedsAnOctave) {
   }
 }
 
+// Partials first to last harmonic of a fundamental at `bins`, each of the same amplitude, from
+// sample `from` to sample `to` of `s`.
+void AddHarmonics(std::vector<int16_t>& s, int rate, double bins, int first, int last, size_t from, size_t to) {
+  CSignal probe(rate, nullptr, 0);
+  const double f = bins * probe.GetHzParBin();
+  for (size_t i = from; i < to && i < s.size(); ++i) {
+    double v = 0;
+    for (int h = first; h <= last; ++h) v += 2500 * std::sin(2 * M_PI * h * f * double(i) / rate);
+    s[i] = int16_t(std::lround(v));
+  }
+}
+
+// A voice whose fundamental lies under the spectrum's floor while its harmonics stand above it: the
+// first peak is the second or third harmonic, no frame shows an octave over its first peak, yet the
+// harmonics' spacing gives the pitch and the track spans the stretch.
+TEST(CSignal, HarmonicsGiveAFundamentalTheSpectrumHides) {
+  struct Case { int rate; double bins; int first, last; };
+  const Case cases[] = {{22050, 12, 2, 5}, {22050, 14, 2, 5}, {22050, 12, 3, 6}, {24000, 13, 2, 4}, {16000, 11, 2, 5}};
+  for (auto c : cases) {
+    std::vector<int16_t> s(size_t(c.rate), 0);
+    AddHarmonics(s, c.rate, c.bins, c.first, c.last, 0, s.size());
+    CSignal sig(c.rate, s.data(), long(s.size()));
+    std::vector<uint8_t> pitch(100, 7);
+    ASSERT_EQ(sig.GetCourbeHauteur(pitch.data(), 100, 100), 1);
+    const auto& track = sig.GetPisteHauteur();
+    const long on = std::count(track.begin(), track.end(), int(c.bins));
+    const long any = std::count_if(track.begin(), track.end(), [](int v) { return v > 0; });
+    EXPECT_GT(on, long(track.size() * 8 / 10)) << c.rate << " " << c.bins << " " << c.first;
+    EXPECT_EQ(any, on) << c.rate << " " << c.bins << " " << c.first;
+    EXPECT_GT(std::count_if(pitch.begin(), pitch.end(), [](uint8_t v) { return v > 0; }), 80) << c.rate << " " << c.bins;
+  }
+}
+
 TEST(CSignal, LineUpOnlyShortens) {
   // Voiced from 0.2 s to 1.2 s of 2 s; the model's voiced part is 30 % to 90 %: the take begins
   // earlier than the model, so nothing is cut at the front and the end is trimmed.

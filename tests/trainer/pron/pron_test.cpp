@@ -354,14 +354,53 @@ TEST_F(PronTest, AnExercisesWordItemsAndItsParts) {
   EXPECT_EQ(choisi->GetElement(), 1);
 }
 
-// A word said by espeak-ng at the engine's 16 kHz, trimmed and normalised as the engine hands its
-// takes back: "apple" is one short voiced stretch whose fundamental no frame shows, so no pitch
-// is found. The take still draws its amplitude, as the model's pane does, and no pitch line.
-TEST_F(PronTest, AWordTakeWithoutAPitchKeepsItsAmplitudeCurve) {
-  const fs::path dit = racine / "apple-22k.wav", prise = racine / "apple.wav";
-  const std::string cmd = "espeak-ng -v en -s 150 -w '" + dit.string() + "' apple && sox '" + dit.string() +
-                          "' -D -r 16000 -c 1 -b 16 '" + prise.string() + "'";
+// Where a pane's pitch line lies against its amplitude curve (`n` columns of each): the columns
+// of the word (a drawn amplitude) from the first to the last, how many columns of its first and
+// last thirds, and outside it, the pitch line draws, and the highest amplitude and pitch (a curve
+// left at its fill byte 1 is no curve).
+struct Etendue {
+  int debut = -1, fin = -1, premierTiers = 0, dernierTiers = 0, dehors = 0, amplitude = 0, hauteur = 0;
+};
+Etendue EtendueHauteur(const uint8_t* c, int n) {
+  Etendue r;
+  r.amplitude = *std::max_element(c, c + n);
+  r.hauteur = *std::max_element(c + n, c + 2 * n);
+  for (int i = 0; i < n; ++i)
+    if (c[i] > 0) {
+      if (r.debut < 0) r.debut = i;
+      r.fin = i;
+    }
+  const int tiers = (r.fin - r.debut + 1) / 3;
+  for (int i = 0; i < n; ++i) {
+    if (c[n + i] == 0) continue;
+    if (i < r.debut || i > r.fin)
+      ++r.dehors;
+    else if (i < r.debut + tiers)
+      ++r.premierTiers;
+    else if (i > r.fin - tiers)
+      ++r.dernierTiers;
+  }
+  return r;
+}
+
+// "apple" as the demo course has it, on the exercise's first word item: the glossary's recording
+// spoken by espeak-ng at 22050 Hz and joined by mkglosson, and the learner's take at the engine's
+// 16 kHz, trimmed and normalised as the engine hands its takes back. Its first vowel's fundamental
+// lies under the spectrum's floor while its harmonics stand out; the pitch line of either pane
+// still spans the word's voiced part, from its first vowel to its last, and stays within it.
+TEST_F(PronTest, TheModelsAndTheTakesPitchLinesSpanTheWord) {
+  const fs::path mot = racine / "apple-22k.wav", prise = racine / "apple.wav", tsv = racine / "apple.tsv",
+                 sons = racine / "apple-sons.tsv";
+  std::ofstream(tsv) << "apple\tapple\t(noun)\tpomme\tA slice of apple cake.\n";
+  std::ofstream(dossier / "EXERCICE" / "Type10.enf") << "{001}\n[Type10]\nRULE=%8 a_pp_le\nWORD1=a_pp_le\n";
+  const std::string cmd = "espeak-ng -v en -s 150 -w '" + mot.string() + "' apple && sox '" + mot.string() +
+                          "' -D -r 16000 -c 1 -b 16 '" + prise.string() + "' && " + Bin("mkglosson") + " '" +
+                          tsv.string() + "' '" + sons.string() + "' '" + (dossier / "Glossary" / "Tout.wav").string() +
+                          "' '" + mot.string() + "' && " + Bin("mkglossary") + " '" + sons.string() + "' '" +
+                          dossier.string() + "' --name ANG >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
+  GetGlossaire().Vider();
+  ASSERT_TRUE(GetGlossaire().Charger(dossier.string() + "/", "ANG", "ANG", 0));
   wave::Pcm16Reader in(prise.string());
   std::vector<int16_t> v(in.Count());
   v.resize(in.Read(v.data(), v.size()));
@@ -371,6 +410,17 @@ TEST_F(PronTest, AWordTakeWithoutAPitchKeepsItsAmplitudeCurve) {
   CContexte place = ItemExercice(1, 1);
   Entraineur& e = Ouvrir(&place);
   ASSERT_EQ(e.GetGenre(), CEntraineDlg::kMotExercice);
+  ASSERT_NE(e.GetModele(), nullptr);
+
+  const CFenCourbe& modele = e.GetCourbeModele();
+  ASSERT_NE(modele.GetCourbes(), nullptr);
+  const Etendue m = EtendueHauteur(modele.GetCourbes(), modele.GetLargeur());
+  ASSERT_GT(m.amplitude, 2) << "the model's amplitude";
+  ASSERT_GT(m.hauteur, 2) << "the model's pitch";
+  EXPECT_GT(m.premierTiers, 0) << "the model's first vowel, columns " << m.debut << " to " << m.fin;
+  EXPECT_GT(m.dernierTiers, 0) << "the model's last vowel, columns " << m.debut << " to " << m.fin;
+  EXPECT_EQ(m.dehors, 0) << "the model's pitch beside the word";
+
   moteur->enregistrements.push_back(v);
   Prise(6, 150);
   ASSERT_TRUE(JusquaPrises(1));
@@ -380,9 +430,13 @@ TEST_F(PronTest, AWordTakeWithoutAPitchKeepsItsAmplitudeCurve) {
   EXPECT_EQ(e.GetCourbePrise().GetCourbes(), s.GetCourbe());
   const int n = s.GetLongueurCourbe();
   ASSERT_GT(n, 0);
-  const uint8_t* c = s.GetCourbe();
-  EXPECT_GT(std::count_if(c, c + n, [](uint8_t a) { return a > 2; }), n / 4) << "the amplitude";
-  EXPECT_EQ(std::count(c + n, c + 2 * n, 0), n) << "no pitch line";
+  const Etendue t = EtendueHauteur(s.GetCourbe(), n);
+  ASSERT_GT(t.amplitude, 2) << "the take's amplitude";
+  ASSERT_GT(t.hauteur, 2) << "the take's pitch";
+  EXPECT_GT(t.fin - t.debut, n / 4) << "the take's amplitude";
+  EXPECT_GT(t.premierTiers, 0) << "the take's first vowel, columns " << t.debut << " to " << t.fin;
+  EXPECT_GT(t.dernierTiers, 0) << "the take's last vowel, columns " << t.debut << " to " << t.fin;
+  EXPECT_EQ(t.dehors, 0) << "the take's pitch beside the word";
 }
 
 TEST_F(PronTest, AnExercisesWordIsLaidOutByItsGlossaryRecord) {
