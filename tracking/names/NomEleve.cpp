@@ -30,6 +30,11 @@ void EnregistrerModeleNomEleve() {
   EnregistrerModele(CNomEleve::IDD, std::move(m));
 }
 
+// The prompt's font: font 0 of the table, the one a new text window takes, so that its size
+// follows the display set as the screens' texts do. The name is typed in it too, the size the
+// template's 10 points give the dialog's own units.
+const CPolice& PoliceNomEleve() { return TheTablePolices()[0]; }
+
 }  // namespace
 
 // --- the field
@@ -41,7 +46,7 @@ CChampNom::CChampNom() {
   // Any character can be typed and is shown as typed; the dialog then says which ones the list
   // cannot hold, instead of the field dropping them unseen.
   SetCodePage(kPageUtf8);
-  SetFieldFont(PoliceDeChamp(PoliceCorpsDialogue()));
+  SetFieldFont(PoliceDeChamp(PoliceNomEleve()));
 }
 
 // --- the dialog
@@ -60,25 +65,32 @@ bool CNomEleve::OnInitDialog() {
   CDialogue256::OnInitDialog();
   SetWindowText(ChargerChaine(kTexteTitre));
   if (ui::Window* c = GetDlgItem(IDC_INVITE)) m_rectTexte = c->GetRectInParent();
-  const CPolice police = PoliceCorpsDialogue();
+  const CPolice& police = PoliceNomEleve();
+  const std::string invite = ChargerChaine(kTexteInvite);
+  constexpr int kMarge = 2;  // the layout's margins on either side
+  m_texte.SetMarges(kMarge, kMarge, 0, 0);
+  m_texte.SetCouleurs(teinte::Palette(teinte::kTexte), CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   // The prompt keeps its line whatever its language and the display set: its place grows to the
-  // text's width and the field gives up what it takes.
+  // text's width and the field gives up what it takes. The width is the one the layout finds, word
+  // by word, at the widest place the prompt may take: the whole text measured at once is narrower
+  // with the real faces, and the prompt then broke before its last word.
   gfx::Rect rectChamp;
   if (ui::Window* c = GetDlgItem(IDC_NOM)) rectChamp = c->GetRectInParent();
   if (police.IsValide() && !rectChamp.IsEmpty()) {
     const int ecart = rectChamp.left - m_rectTexte.right;
-    const int voulu = police.Largeur(ChargerChaine(kTexteInvite)) + 2;
-    const int plusLarge = std::min(voulu, (rectChamp.right - m_rectTexte.left) * 3 / 5);
+    const int borne = (rectChamp.right - m_rectTexte.left) * 3 / 5;
+    m_texte.SetMiseEnPage(std::max(borne, m_rectTexte.Width()), m_rectTexte.Height(), false, 2, false, true);
+    const int voulu = m_texte.Composer(invite, &police, 0, false).cx + 2 * kMarge;
+    const int plusLarge = std::min(voulu, borne);
     if (plusLarge > m_rectTexte.Width()) {
       m_rectTexte.right = m_rectTexte.left + plusLarge;
       rectChamp.left = m_rectTexte.right + ecart;
     }
   }
   m_texte.SetMiseEnPage(m_rectTexte.Width(), m_rectTexte.Height(), false, 2, false, true);  // right-aligned
-  m_texte.SetCouleurs(teinte::Palette(teinte::kTexte), CTexte::kAucuneCouleur, CTexte::kAucuneCouleur);
   if (police.IsValide()) {
     m_texte.SetPolice(police);
-    m_texte.Composer(ChargerChaine(kTexteInvite), &police, 0, false);
+    m_texte.Composer(invite, &police, 0, false);
   }
   m_btnAnnuler.RemplacerControle(2, this);
   m_btnOK.RemplacerControle(1, this);

@@ -2,9 +2,14 @@
 // learner, and the ways it ends with cancel.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "coursedata/base/BaseConfig.h"
 #include "coursedata/base/MessageSink.h"
 #include "screens/msgbox/Information.h"
 #include "coursedata/lang/ResourceStrings.h"
+#include "screens/draw/ConfigEcran.h"
+#include "screens/draw/JeuEcrans.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
 #include "tests/screens/msgbox/BoiteFixture.h"
 #include "tests/tracking/file/SuiviTemp.h"
@@ -300,6 +305,66 @@ TEST_F(NomEleveTest, ThePromptStandsWholeBeforeTheFieldOnItsLine) {
   EXPECT_LT(invite.top, champ.bottom);
   EXPECT_GT(invite.bottom, champ.top);
   EXPECT_GE(champ.Width(), dlg.GetClientRect().Width() / 3) << "room left for a name";
+}
+
+// The prompt and the typed name in font 0 of the table, as a new text window takes it: on the
+// 1024 x 768 sets they are as large as the screens' texts (1.6 times their 640 x 480 size), where
+// the dialogs' own body size left the prompt small beside them. With the real faces, in English
+// and French, the prompt still stands whole on the field's line (measured at once, the text was
+// narrower than its laid-out words and broke before "name:").
+TEST_F(NomEleveTest, ThePromptTakesTheTablesFontOnBothScreenSizes) {
+  const int avant = GetLargeurEcranPolices();
+  std::map<std::string, std::vector<int>> hauteurs;
+  for (const char* langue : {"ANG", "FRA"})
+    for (gfx::Size taille : {gfx::Size{640, 480}, gfx::Size{1024, 768}}) {
+      SCOPED_TRACE(std::string(langue) + " " + std::to_string(taille.cx));
+      // The set as start-up makes it the program's, before the table's fonts are made.
+      Ouvrir(16, taille);
+      SetPoliceFactory(nullptr);
+      BaseConfig config(DisplayMetrics{taille.cx, taille.cy, 16});
+      AppliquerJeuEcrans(config, taille.cx, taille.cy, 16);
+      SetConfigEcran(&config);
+      TheTablePolices().InitialiserInterface(14, 17);
+      TheResourceStrings().InitialiserTextesCode(langue, LanguageLibrary::Load(cfbtest::Bin(std::string(langue) + "45.LAN")));
+      CNomEleve dlg(Liste(), nullptr);
+      int hauteurInvite = 0, hauteurChamp = 0;
+      size_t lignes = 0;
+      std::string montre;
+      gfx::Rect invite, champ;
+      SetRepondeurMessages([&](const MessageMontre&) {
+        hauteurInvite = dlg.GetInvite().GetPolice().GetHauteur();
+        lignes = dlg.GetInvite().GetLignes().size();
+        invite = dlg.GetRectInvite();
+        for (const auto& l : dlg.GetInvite().GetLignes())
+          for (const auto& m : l.mots) montre += m.texte;
+        if (auto* c = dynamic_cast<ui::TextField*>(dlg.GetDlgItem(CNomEleve::IDC_NOM))) {
+          champ = c->GetRectInParent();
+          if (auto f = c->GetFont()) hauteurChamp = f->GetMetrics().ascent + f->GetMetrics().descent;
+        }
+        return msgbox::IDCANCEL;
+      });
+      head->Text("Bob");
+      head->Key(ui::VK_RETURN);
+      head->Key(ui::VK_ESCAPE);
+      EXPECT_EQ(dlg.DoModal(), msgbox::IDCANCEL);
+      SetConfigEcran(nullptr);
+      EXPECT_EQ(hauteurInvite, TheTablePolices()[0].GetHauteur());
+      EXPECT_EQ(hauteurChamp, TheTablePolices()[0].GetHauteur());
+      EXPECT_EQ(lignes, 1u);
+      EXPECT_EQ(montre, ChargerChaine(CNomEleve::kTexteInvite)) << "the whole prompt on its line";
+      EXPECT_LE(invite.right, champ.left);
+      EXPECT_LE(hauteurChamp, champ.Height()) << "the name fits its field";
+      EXPECT_GE(champ.Width(), dlg.GetClientRect().Width() / 3) << "room left for a name";
+      hauteurs[langue].push_back(hauteurInvite);
+    }
+  TheResourceStrings().InitialiserTextesCode("ANG", nullptr);
+  SetLargeurEcranPolices(avant);
+  SetPoliceFactory(FacesAAvanceFixe());
+  TheTablePolices().InitialiserInterface(14, 17);
+  for (const auto& [langue, h] : hauteurs) {
+    ASSERT_EQ(h.size(), 2u) << langue;
+    EXPECT_GE(h[1] * 10, h[0] * 15) << langue;
+  }
 }
 
 TEST_F(NomEleveTest, EscapeCancelsWithoutTouchingTheList) {
