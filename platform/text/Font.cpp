@@ -85,17 +85,6 @@ std::string LanguageOfCharset(uint8_t cs) {
   }
 }
 
-struct Font::Impl {
-  FT_Face face = nullptr;
-  hb_font_t* hb = nullptr;
-  bool emboldenSynthetic = false;
-  bool slantSynthetic = false;
-  ~Impl() {
-    if (hb) hb_font_destroy(hb);
-    if (face) FT_Done_Face(face);
-  }
-};
-
 namespace {
 
 struct Match {
@@ -105,6 +94,80 @@ struct Match {
   int weight = 400;
   bool italic = false;
 };
+
+// One opened face at the font's em size, with HarfBuzz's view of it.
+struct OpenFace {
+  FT_Face face = nullptr;
+  hb_font_t* hb = nullptr;
+  std::string file;
+  int index = 0;
+  std::string family;
+  bool emboldenSynthetic = false;
+  bool slantSynthetic = false;
+  ~OpenFace() {
+    if (hb) hb_font_destroy(hb);
+    if (face) FT_Done_Face(face);
+  }
+  bool Has(uint32_t c) const { return FT_Get_Char_Index(face, c) != 0; }
+};
+
+// Opens the face of a match at an em size, with the synthetic bold and slant the style asks for
+// and the face lacks; null when FreeType cannot open it.
+std::unique_ptr<OpenFace> OpenAt(const Match& m, FT_F26Dot6 em, const FontSpec& spec);
+
+bool MatchCoveringFace(uint32_t c, int weight, bool italic, Match& out);
+
+}  // namespace
+
+struct Font::Impl {
+  // faces[0] is the font's own face; the others stand in for characters it has no glyph for,
+  // opened when such a character is first shaped.
+  std::vector<std::unique_ptr<OpenFace>> faces;
+  // The face of each character the own face lacks (0: none has it, the own face's box is drawn).
+  std::map<uint32_t, uint8_t> standIn;
+  FT_F26Dot6 em = 0;
+
+  const OpenFace& Own() const { return *faces[0]; }
+
+  // The face that draws `c`, after a character drawn with face `previous`: the own face when it
+  // has the glyph; a mark or a format character stays with the face of the character it belongs
+  // to; otherwise the first open stand-in that has it, else the face fontconfig finds for it.
+  uint8_t FaceFor(uint32_t c, uint8_t previous, const FontSpec& spec) {
+    if (c <= 0x20) return previous;
+    if (previous != 0 && BelongsToPrevious(c) && faces[previous]->Has(c)) return previous;
+    if (Own().Has(c)) return 0;
+    if (auto it = standIn.find(c); it != standIn.end()) return it->second;
+    uint8_t found = 0;
+    for (size_t k = 1; k < faces.size() && !found; ++k)
+      if (faces[k]->Has(c)) found = uint8_t(k);
+    Match m;
+    if (!found && faces.size() < 256 && MatchCoveringFace(c, spec.weight, spec.italic, m)) {
+      for (size_t k = 1; k < faces.size() && !found; ++k)
+        if (faces[k]->file == m.file && faces[k]->index == m.index) found = uint8_t(k);
+      if (!found)
+        if (auto f = OpenAt(m, em, spec); f && f->Has(c)) {
+          faces.push_back(std::move(f));
+          found = uint8_t(faces.size() - 1);
+        }
+    }
+    standIn[c] = found;
+    return found;
+  }
+
+  static bool BelongsToPrevious(uint32_t c) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+      case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+namespace {
 
 int OldWeight(int fcWeight) { return int(FcWeightToOpenType(fcWeight)); }
 
@@ -123,23 +186,47 @@ using FontKey = std::tuple<std::string, int, int, bool, int, uint8_t>;
 constexpr size_t kFontsKept = 64;
 std::list<std::pair<FontKey, std::shared_ptr<Font>>> g_fonts;  // under g_matchMutex
 
-bool MatchFace(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
-  MatchKey key{family, weight, italic, lang};
+// A fontconfig answer from its cache, else asked (`ask`) and kept, unless a registration came in
+// between.
+template <class Key, class Ask>
+bool Cached(std::map<Key, std::pair<bool, Match>>& cache, const Key& key, Match& out, Ask ask) {
   unsigned generation;
   {
     std::lock_guard<std::mutex> lock(g_matchMutex);
-    if (auto it = g_matches.find(key); it != g_matches.end()) {
+    if (auto it = cache.find(key); it != cache.end()) {
       out = it->second.second;
       return it->second.first;
     }
     generation = g_matchGeneration;
   }
   Match m;
-  const bool ok = MatchFaceUncached(family, weight, italic, lang, m);
+  const bool ok = ask(m);
   std::lock_guard<std::mutex> lock(g_matchMutex);
-  if (generation == g_matchGeneration) g_matches[key] = {ok, m};
+  if (generation == g_matchGeneration) cache[key] = {ok, m};
   out = m;
   return ok;
+}
+
+bool MatchFace(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
+  return Cached(g_matches, MatchKey{family, weight, italic, lang}, out,
+                [&](Match& m) { return MatchFaceUncached(family, weight, italic, lang, m); });
+}
+
+// The file, index, family and style of a font pattern; false without a file.
+bool ReadMatch(FcPattern* p, Match& out) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return false;
+  out.file = reinterpret_cast<const char*>(file);
+  out.index = 0;
+  FcPatternGetInteger(p, FC_INDEX, 0, &out.index);
+  FcChar8* fam = nullptr;
+  if (FcPatternGetString(p, FC_FAMILY, 0, &fam) == FcResultMatch) out.family = reinterpret_cast<const char*>(fam);
+  int w = FC_WEIGHT_REGULAR, sl = FC_SLANT_ROMAN;
+  FcPatternGetInteger(p, FC_WEIGHT, 0, &w);
+  FcPatternGetInteger(p, FC_SLANT, 0, &sl);
+  out.weight = OldWeight(w);
+  out.italic = sl != FC_SLANT_ROMAN;
+  return true;
 }
 
 bool MatchFaceUncached(const std::string& family, int weight, bool italic, const std::string& lang, Match& out) {
@@ -162,17 +249,7 @@ bool MatchFaceUncached(const std::string& family, int weight, bool italic, const
   FcPatternDestroy(pat);
   if (!m) return false;
   bool ok = false;
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-    out.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(m, FC_INDEX, 0, &out.index);
-    FcChar8* fam = nullptr;
-    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch) out.family = reinterpret_cast<const char*>(fam);
-    int w = FC_WEIGHT_REGULAR, sl = FC_SLANT_ROMAN;
-    FcPatternGetInteger(m, FC_WEIGHT, 0, &w);
-    FcPatternGetInteger(m, FC_SLANT, 0, &sl);
-    out.weight = OldWeight(w);
-    out.italic = sl != FC_SLANT_ROMAN;
+  if (ReadMatch(m, out)) {
     ok = true;
     if (!lang.empty()) {
       FcLangSet* have = nullptr;
@@ -182,6 +259,65 @@ bool MatchFaceUncached(const std::string& family, int weight, bool italic, const
   }
   FcPatternDestroy(m);
   return ok;
+}
+
+// The stand-in faces found for characters, by character and style, asked once.
+using CoverKey = std::tuple<uint32_t, int, bool>;
+std::map<CoverKey, std::pair<bool, Match>> g_covering;  // under g_matchMutex
+
+bool MatchCoveringFaceUncached(uint32_t c, int weight, bool italic, Match& out) {
+  Library();
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* want = FcCharSetCreate();
+  FcCharSetAddChar(want, c);
+  FcPatternAddCharSet(pat, FC_CHARSET, want);
+  FcCharSetDestroy(want);
+  FcPatternAddInteger(pat, FC_WEIGHT, int(FcWeightFromOpenType(weight)));
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+  FcPatternDestroy(pat);
+  if (!set) return false;
+  // Fontconfig's order for the style, coverage first; the first scalable face that has the
+  // character is taken.
+  bool ok = false;
+  for (int i = 0; i < set->nfont && !ok; ++i) {
+    FcPattern* p = set->fonts[i];
+    FcCharSet* have = nullptr;
+    FcBool scalable = FcTrue;
+    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &have) != FcResultMatch || !FcCharSetHasChar(have, c)) continue;
+    if (FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+    ok = ReadMatch(p, out);
+  }
+  FcFontSetDestroy(set);
+  return ok;
+}
+
+bool MatchCoveringFace(uint32_t c, int weight, bool italic, Match& out) {
+  return Cached(g_covering, CoverKey{c, weight, italic}, out,
+                [&](Match& m) { return MatchCoveringFaceUncached(c, weight, italic, m); });
+}
+
+std::unique_ptr<OpenFace> OpenAt(const Match& m, FT_F26Dot6 em, const FontSpec& spec) {
+  auto f = std::make_unique<OpenFace>();
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (FT_New_Face(g_ft, m.file.c_str(), m.index, &f->face) != 0) {
+      f->face = nullptr;
+      return nullptr;
+    }
+  }
+  FT_Set_Char_Size(f->face, 0, em, 72, 72);
+  f->file = m.file;
+  f->index = m.index;
+  f->family = m.family;
+  f->emboldenSynthetic = spec.weight >= 600 && m.weight < 600;
+  f->slantSynthetic = spec.italic && !m.italic;
+  f->hb = hb_ft_font_create_referenced(f->face);
+  return f;
 }
 
 }  // namespace
@@ -223,14 +359,21 @@ std::shared_ptr<Font> Font::Open(const FontSpec& spec) {
   font->file_ = m.file;
   font->obtainedCharset_ = scriptOk ? spec.charset : 0;
   font->impl_ = std::make_unique<Impl>();
-  FT_Face face = nullptr;
+  auto own = std::make_unique<OpenFace>();
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (FT_New_Face(g_ft, m.file.c_str(), m.index, &face) != 0) return nullptr;
+    if (FT_New_Face(g_ft, m.file.c_str(), m.index, &own->face) != 0) {
+      own->face = nullptr;
+      return nullptr;
+    }
   }
-  font->impl_->face = face;
-  font->impl_->emboldenSynthetic = spec.weight >= 600 && m.weight < 600;
-  font->impl_->slantSynthetic = spec.italic && !m.italic;
+  FT_Face face = own->face;
+  own->file = m.file;
+  own->index = m.index;
+  own->family = m.family;
+  own->emboldenSynthetic = spec.weight >= 600 && m.weight < 600;
+  own->slantSynthetic = spec.italic && !m.italic;
+  font->impl_->faces.push_back(std::move(own));
 
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -243,7 +386,8 @@ std::shared_ptr<Font> Font::Open(const FontSpec& spec) {
   double ppem = h < 0 ? -h : h * upem / (winAsc + winDesc);
   if (ppem < 1) ppem = 1;
   if (ppem > 2000) ppem = 2000;
-  FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(ppem * 64)), 72, 72);
+  font->impl_->em = FT_F26Dot6(std::lround(ppem * 64));
+  FT_Set_Char_Size(face, 0, font->impl_->em, 72, 72);
 
   Metrics& mt = font->metrics_;
   const double scale = ppem / upem;
@@ -257,11 +401,11 @@ std::shared_ptr<Font> Font::Open(const FontSpec& spec) {
   }
   mt.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? int(std::lround(os2->xAvgCharWidth * scale)) : int(std::lround(ppem / 2));
   mt.maxCharWidth = int(std::lround(face->max_advance_width * scale));
-  if (font->impl_->emboldenSynthetic) {
+  if (font->impl_->Own().emboldenSynthetic) {
     mt.aveCharWidth += 1;
     mt.maxCharWidth += 1;
   }
-  font->impl_->hb = hb_ft_font_create_referenced(face);
+  font->impl_->faces[0]->hb = hb_ft_font_create_referenced(face);
   return font;
 }
 
@@ -272,9 +416,23 @@ bool Font::Covers(const std::u16string& s) const {
   std::vector<uint32_t> offs;
   Decode(s, cps, offs);
   for (FriBidiChar c : cps)
-    if (c > 0x20 && FT_Get_Char_Index(impl_->face, c) == 0) return false;
+    if (c > 0x20 && !impl_->Own().Has(c)) return false;
   return true;
 }
+
+bool Font::Shows(const std::u16string& s) const {
+  std::vector<FriBidiChar> cps;
+  std::vector<uint32_t> offs;
+  Decode(s, cps, offs);
+  uint8_t previous = 0;
+  for (FriBidiChar c : cps) {
+    previous = impl_->FaceFor(c, previous, spec_);
+    if (c > 0x20 && !impl_->faces[previous]->Has(c)) return false;
+  }
+  return true;
+}
+
+std::string Font::FamilyFor(char32_t c) const { return impl_->faces[impl_->FaceFor(c, 0, spec_)]->family; }
 
 ShapedRun Font::Shape(const std::u16string& s, int extra) const {
   ShapedRun out;
@@ -301,6 +459,10 @@ ShapedRun Font::Shape(const std::u16string& s, int extra) const {
     for (uint32_t u = offs[i]; u < end; ++u) out.levels[u] = uint8_t(levels[i]);
   }
 
+  // The face of each character: the own one, or the face standing in for a character it lacks.
+  std::vector<uint8_t> faceOf(size_t(n), 0);
+  for (int i = 0; i < n; ++i) faceOf[size_t(i)] = impl_->FaceFor(cps[size_t(i)], i > 0 ? faceOf[size_t(i - 1)] : 0, spec_);
+
   // Runs of one level, in logical order.
   struct Run { int start, end; FriBidiLevel level; std::vector<Glyph> glyphs; long width = 0; };
   std::vector<Run> runs;
@@ -311,34 +473,57 @@ ShapedRun Font::Shape(const std::u16string& s, int extra) const {
     i = j;
   }
   for (Run& r : runs) {
-    hb_buffer_t* buf = hb_buffer_create();
-    uint32_t startUnit = offs[r.start];
-    uint32_t endUnit = r.end < n ? offs[r.end] : uint32_t(s.size());
-    hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(s.data()), int(s.size()), startUnit, int(endUnit - startUnit));
-    hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buf);
-    hb_shape(impl_->hb, buf, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    // Pieces of one face each, shaped in the context of the whole text; a right-to-left run
+    // shows its pieces from right to left.
+    struct Piece { std::vector<Glyph> glyphs; long width = 0; };
+    std::vector<Piece> pieces;
+    for (int i = r.start; i < r.end;) {
+      int j = i;
+      while (j < r.end && faceOf[size_t(j)] == faceOf[size_t(i)]) ++j;
+      const OpenFace& f = *impl_->faces[faceOf[size_t(i)]];
+      hb_buffer_t* buf = hb_buffer_create();
+      const uint32_t startUnit = offs[size_t(i)];
+      const uint32_t endUnit = j < n ? offs[size_t(j)] : uint32_t(s.size());
+      hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(s.data()), int(s.size()), startUnit, int(endUnit - startUnit));
+      hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      hb_buffer_guess_segment_properties(buf);
+      hb_shape(f.hb, buf, nullptr, 0);
+      unsigned count = 0;
+      hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+      hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+      Piece piece;
+      long pen = 0;
+      for (unsigned g = 0; g < count; ++g) {
+        Glyph gl;
+        gl.index = info[g].codepoint;
+        gl.cluster = info[g].cluster;
+        gl.x = int(pen + pos[g].x_offset);
+        gl.y = int(pos[g].y_offset);
+        gl.face = faceOf[size_t(i)];
+        long adv = pos[g].x_advance;
+        if (f.emboldenSynthetic) adv += 64;
+        // Letter spacing goes after each character: after the last glyph of its cluster.
+        bool lastOfCluster = g + 1 == count || info[g + 1].cluster != info[g].cluster;
+        if (lastOfCluster) adv += long(extra) * 64;
+        gl.advance = int(adv);
+        pen += adv;
+        piece.glyphs.push_back(gl);
+      }
+      piece.width = pen;
+      hb_buffer_destroy(buf);
+      pieces.push_back(std::move(piece));
+      i = j;
+    }
+    if (r.level & 1) std::reverse(pieces.begin(), pieces.end());
     long pen = 0;
-    for (unsigned g = 0; g < count; ++g) {
-      Glyph gl;
-      gl.index = info[g].codepoint;
-      gl.cluster = info[g].cluster;
-      gl.x = int(pen + pos[g].x_offset);
-      gl.y = int(pos[g].y_offset);
-      long adv = pos[g].x_advance;
-      if (impl_->emboldenSynthetic) adv += 64;
-      // Letter spacing goes after each character: after the last glyph of its cluster.
-      bool lastOfCluster = g + 1 == count || info[g + 1].cluster != info[g].cluster;
-      if (lastOfCluster) adv += long(extra) * 64;
-      gl.advance = int(adv);
-      pen += adv;
-      r.glyphs.push_back(gl);
+    for (Piece& p : pieces) {
+      for (Glyph g : p.glyphs) {
+        g.x += int(pen);
+        r.glyphs.push_back(g);
+      }
+      pen += p.width;
     }
     r.width = pen;
-    hb_buffer_destroy(buf);
   }
   // Visual order of the runs: reverse every sequence at or above each odd level, highest first.
   FriBidiLevel maxLevel = 0, minOdd = 255;
@@ -375,30 +560,34 @@ int Font::CharWidth(char16_t c) const { return MeasureWidth(std::u16string(1, c)
 void Font::Render(const std::u16string& s, int x, int y, int extra, RenderMode mode,
                   const std::function<void(int, int, uint8_t)>& plot) const {
   ShapedRun run = Shape(s, extra);
-  FT_Face face = impl_->face;
   const double a = spec_.escapement * M_PI / 1800.0;
   const double ca = std::cos(a), sa = std::sin(a);
   // Baseline origin of the rotated text, in screen pixels (y down).
   const double ox = x + metrics_.ascent * sa, oy = y + metrics_.ascent * ca;
-  FT_Matrix mat;
-  mat.xx = FT_Fixed(std::lround(ca * 65536));
-  mat.xy = FT_Fixed(std::lround(-sa * 65536));
-  mat.yx = FT_Fixed(std::lround(sa * 65536));
-  mat.yy = FT_Fixed(std::lround(ca * 65536));
-  if (impl_->slantSynthetic) {
-    // Shear by about 12 degrees before the rotation.
-    FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
-    FT_Matrix_Multiply(&mat, &shear);
-    mat = shear;
-  }
+  FT_Matrix rotation;
+  rotation.xx = FT_Fixed(std::lround(ca * 65536));
+  rotation.xy = FT_Fixed(std::lround(-sa * 65536));
+  rotation.yx = FT_Fixed(std::lround(sa * 65536));
+  rotation.yy = FT_Fixed(std::lround(ca * 65536));
+  std::vector<bool> used(impl_->faces.size(), false);
   for (const Glyph& g : run.glyphs) {
+    const OpenFace& of = *impl_->faces[g.face];
+    FT_Face face = of.face;
+    used[g.face] = true;
+    FT_Matrix mat = rotation;
+    if (of.slantSynthetic) {
+      // Shear by about 12 degrees before the rotation.
+      FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
+      FT_Matrix_Multiply(&mat, &shear);
+      mat = shear;
+    }
     FT_Vector delta;
     delta.x = FT_Pos(std::lround(g.x * ca - g.y * sa));
     delta.y = FT_Pos(std::lround(g.x * sa + g.y * ca));
     FT_Set_Transform(face, &mat, &delta);
     FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | (mode == RenderMode::Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face, g.index, flags) != 0) continue;
-    if (impl_->emboldenSynthetic) FT_GlyphSlot_Embolden(face->glyph);
+    if (of.emboldenSynthetic) FT_GlyphSlot_Embolden(face->glyph);
     if (FT_Render_Glyph(face->glyph, mode == RenderMode::Mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int left = int(std::lround(ox)) + face->glyph->bitmap_left;
@@ -415,7 +604,8 @@ void Font::Render(const std::u16string& s, int x, int y, int extra, RenderMode m
       }
     }
   }
-  FT_Set_Transform(face, nullptr, nullptr);
+  for (size_t k = 0; k < used.size(); ++k)
+    if (used[k]) FT_Set_Transform(impl_->faces[k]->face, nullptr, nullptr);
 }
 
 bool RegisterApplicationFont(const std::string& path) {
@@ -423,6 +613,7 @@ bool RegisterApplicationFont(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(g_matchMutex);
     g_matches.clear();
+    g_covering.clear();
     g_fonts.clear();
     ++g_matchGeneration;
   }
@@ -450,16 +641,8 @@ std::vector<InstalledFace> FindFaces(const std::string& face, uint8_t charset) {
           FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(lang.c_str())) == FcLangDifferentLang)
         continue;
     }
-    InstalledFace f;
-    FcChar8* s = nullptr;
-    if (FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch) f.family = reinterpret_cast<const char*>(s);
-    if (FcPatternGetString(p, FC_FILE, 0, &s) == FcResultMatch) f.file = reinterpret_cast<const char*>(s);
-    int w = FC_WEIGHT_REGULAR, sl = FC_SLANT_ROMAN;
-    FcPatternGetInteger(p, FC_WEIGHT, 0, &w);
-    FcPatternGetInteger(p, FC_SLANT, 0, &sl);
-    f.weight = OldWeight(w);
-    f.italic = sl != FC_SLANT_ROMAN;
-    out.push_back(f);
+    Match m;
+    if (ReadMatch(p, m)) out.push_back({m.family, m.file, m.weight, m.italic});
   }
   FcFontSetDestroy(set);
   return out;

@@ -14,6 +14,11 @@
 // pen positions; `Render` turns them into coverage values (0..255) handed to a callback, so any
 // drawing surface can blend them. Fonts are immutable after creation and may be shared; they are
 // not thread-safe (use them from the user-interface thread).
+//
+// Characters the face has no glyph for are drawn with another installed face that has them, found
+// through fontconfig by the characters' coverage, at the same em size and style, on the same
+// baseline; their widths are that face's. The font's metrics stay its own face's. Only a character
+// that no installed face shows is drawn as the face's missing-glyph box.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +52,7 @@ struct Glyph {
   int x = 0;             // pen position of the glyph origin, 26.6 fixed point, from the run's start
   int y = 0;
   int advance = 0;       // 26.6
+  uint8_t face = 0;      // 0: the font's own face; k: the k-th face standing in for characters it lacks
 };
 
 struct ShapedRun {
@@ -75,6 +81,12 @@ class Font {
   uint8_t ObtainedCharset() const { return obtainedCharset_; }
   // True when the face has a glyph for every character of `s`.
   bool Covers(const std::u16string& s) const;
+  // True when every character of `s` is drawn with a glyph, the font's own or a stand-in face's,
+  // none of them the missing-glyph box.
+  bool Shows(const std::u16string& s) const;
+  // The family of the face that draws `c`: the font's own, a stand-in's, or the own one when no
+  // installed face has it.
+  std::string FamilyFor(char32_t c) const;
 
   // Shapes `s`; `extra` pixels are added after every character (letter spacing).
   ShapedRun Shape(const std::u16string& s, int extra = 0) const;

@@ -2,7 +2,8 @@
 # A new learner (a fresh world made by mkprofile) at the keyboard, in the real VLS in a window
 # under Xvfb with openbox:
 #  - the name dialog: "李" and "Łukasz Wąs" refused with message 4807 naming their characters,
-#    each name left in the field as typed; "Anne-Marie Éluard" then kept as typed in the learner
+#    each name left in the field as typed, "李" drawn there with a face that has it, not as the
+#    interface face's missing-glyph box; "Anne-Marie Éluard" then kept as typed in the learner
 #    list, which holds no other name;
 #  - the same learner again: Escape leaves the options with the settings file as it was (a row
 #    ticked there, which writes at once, put back), and Escape and Back leave the help viewer.
@@ -42,6 +43,12 @@ echo "$refus" | grep -q 'U+0141, U+0105' || fail "names: Łukasz Wąs was not re
 # After each refusal the field still holds the name as typed.
 champs=$(grep -a '^field' "$d/out.txt" | sed 's/^field caret=[0-9]* mark=[a-z0-9]* \{0,1\}//')
 [ "$(echo "$champs" | sed -n 1p)" = "李" ] || fail "names: after the refusal the field reads '$(echo "$champs" | sed -n 1p)'"
+# The interface faces have no glyph for 李: a face that has one draws it (when one is installed).
+if fc-list ':charset=674e' family 2>/dev/null | grep -q .; then
+  why=$(python3 "$SCRIPTS/check_glyph.py" "$d/name-li.png" 2>&1) || fail "names: 李 in the field: $why"
+else
+  skip_part "no installed face shows 李 (or no fc-list to ask)"
+fi
 [ "$(echo "$champs" | sed -n 2p)" = "Łukasz Wąs" ] || fail "names: after the refusal the field reads '$(echo "$champs" | sed -n 2p)'"
 [ "$(echo "$champs" | sed -n 3p)" = "" ] || fail "names: Back left '$(echo "$champs" | sed -n 3p)'"
 [ "$(grep -a '^screen' "$d/out.txt")" = "screen Acc" ] || fail "names: not at home after the name: $(screens "$d")"

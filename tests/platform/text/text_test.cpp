@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <unistd.h>
 #include <algorithm>
 
@@ -136,4 +137,72 @@ TEST(Font, ApplicationFontsMustBeFonts) {
   bool bold = false;
   for (auto& f : faces) bold = bold || f.weight >= 700;
   EXPECT_TRUE(bold);
+}
+
+// The pixels a text covers when drawn without smoothing at (0, 0).
+std::set<std::pair<int, int>> Ink(const Font& f, const std::u16string& s) {
+  std::set<std::pair<int, int>> ink;
+  f.Render(s, 0, 0, 0, RenderMode::Mono, [&](int x, int y, uint8_t) { ink.insert({x, y}); });
+  return ink;
+}
+
+// A character the interface faces lack ("李" typed as a learner's name) is drawn with an
+// installed face that has it, at the same em size, on the same baseline and with that face's
+// width, where it was the face's missing-glyph box; the Latin letters around it keep their own
+// face. Skipped when no installed face shows it.
+TEST(Font, CharactersTheFaceLacksAreDrawnWithAFaceThatHasThem) {
+  bool installed = false;
+  for (uint8_t charset : {134, 136, 128, 129}) installed = installed || Make("Arial", -20, charset)->Covers(u"\u674e");
+  if (!installed) GTEST_SKIP() << "no installed face shows U+674E";
+  for (const char* face : {"Arial", "DejaVu Sans"})
+    for (int weight : {400, 700}) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(weight));
+      auto f = Make(face, -20, 0, weight);
+      ASSERT_FALSE(f->Covers(u"\u674e"));
+      EXPECT_TRUE(f->Shows(u"\u674e"));
+      EXPECT_TRUE(f->Shows(u"Ada \u674e"));
+      EXPECT_FALSE(f->Shows(u"\U0010FFFD")) << "a private character no face has";
+      const std::string standIn = f->FamilyFor(U'\u674e');
+      EXPECT_NE(standIn, f->FamilyName());
+      EXPECT_EQ(f->FamilyFor(U'a'), f->FamilyName());
+
+      const ShapedRun r = f->Shape(u"a\u674eb");
+      ASSERT_EQ(r.glyphs.size(), 3u);
+      EXPECT_EQ(r.glyphs[0].face, 0);
+      EXPECT_NE(r.glyphs[1].face, 0);
+      EXPECT_NE(r.glyphs[1].index, 0u) << "not the missing-glyph box";
+      EXPECT_EQ(r.glyphs[2].face, 0);
+      // The stand-in's own width at the same em size; the letters around it are measured as before.
+      auto alone = Make(standIn, -20, 0, weight);
+      const int width = alone->MeasureWidth(u"\u674e");
+      EXPECT_EQ(f->MeasureWidth(u"\u674e"), width);
+      EXPECT_EQ(f->CharWidth(u'\u674e'), width);
+      EXPECT_NEAR(f->MeasureWidth(u"a\u674eb"), f->MeasureWidth(u"a") + width + f->MeasureWidth(u"b"), 1);
+
+      // Drawn as the stand-in draws it, not as the box, inside the font's cell.
+      const auto ink = Ink(*f, u"\u674e");
+      EXPECT_NE(ink, Ink(*f, u"\U0010FFFD"));
+      EXPECT_GT(ink.size(), 30u);
+      const Metrics& m = f->GetMetrics();
+      for (const auto& [x, y] : ink) {
+        EXPECT_GE(y, 0);
+        EXPECT_LT(y, m.height);
+        EXPECT_GE(x, -1);
+        EXPECT_LE(x, width + 1);
+      }
+    }
+}
+
+// Right to left, a stand-in's piece keeps its place in the visual order: an Arabic word the
+// Latin face lacks, between Latin words.
+TEST(Font, StandInPiecesKeepTheVisualOrder) {
+  auto f = Make("Liberation Mono", -20);
+  if (f->Covers(u"\u0633") || !f->Shows(u"\u0633\u0644\u0645")) GTEST_SKIP() << "no stand-in for Arabic";
+  ShapedRun r = f->Shape(u"ab \u0633\u0644\u0645 cd");
+  std::vector<uint32_t> clusters;
+  for (auto& g : r.glyphs) clusters.push_back(g.cluster);
+  ASSERT_EQ(clusters.size(), 9u);
+  EXPECT_EQ(std::vector<uint32_t>(clusters.begin(), clusters.begin() + 3), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(std::vector<uint32_t>(clusters.begin() + 3, clusters.begin() + 6), (std::vector<uint32_t>{5, 4, 3}));
+  for (size_t i = 1; i < r.glyphs.size(); ++i) EXPECT_GE(r.glyphs[i].x, r.glyphs[i - 1].x) << i;
 }
