@@ -8,6 +8,9 @@
   check_pron.py blank SHOT ECEDUMP SKIN ID             the pane ID holds no curve
   check_pron.py drawn SHOT ECEDUMP SKIN ID             the pane ID draws a curve over every column of its
                                                        left third (a film beside the panes narrows them)
+  check_pron.py spans SHOT ECEDUMP SKIN ID             the pane ID's pitch line (blue) is drawn over both the
+                                                       first and the last third of its word (the columns
+                                                       its amplitude curve rises in), and nowhere beside it
   check_pron.py marked SHOT ECEDUMP SKIN               prints where the text area's red (marked) word lies,
                                                        as fractions of the area's width; fails without one
   check_pron.py bars SHOT ECEDUMP SKIN ROW             prints the number of score bars of the list's row ROW (from 0)
@@ -53,6 +56,39 @@ def curve_pixels(rows, x, top, bottom):
     return sum(1 for y in range(top, bottom) if not whiteish(rows[y][x]))
 
 
+def blueish(c):
+    return c[2] >= 180 and c[0] <= 70 and c[1] <= 70
+
+
+def spans(rows, pane, left, top, right, bottom):
+    """The pitch line against the word in a pane: 0 when it spans the word and stays on it."""
+    mid = (top + bottom) // 2
+    # The pane's own columns: the curve's middle line runs through every one of them; a film
+    # beside the panes narrows them.
+    end = left + 2
+    while end < right - 2 and not whiteish(rows[mid][end]):
+        end += 1
+    word, pitch = [], []
+    for x in range(left + 2, end):
+        col = [rows[y][x] for y in range(top + 2, bottom - 2)]
+        ink = sum(1 for c in col if not whiteish(c) and not blueish(c))
+        if 2 <= ink < len(col) - 4:  # a rising amplitude; not the frame nor the play cursor
+            word.append(x)
+        if any(blueish(c) for c in col):
+            pitch.append(x)
+    if not word or not pitch:
+        print(f"pane {pane}: {len(word)} columns of the word, {len(pitch)} of its pitch")
+        return 1
+    a, b = word[0], word[-1]
+    third = (b - a + 1) // 3
+    first = sum(1 for x in pitch if a <= x < a + third)
+    last = sum(1 for x in pitch if b - third < x <= b)
+    beside = sum(1 for x in pitch if x < a or x > b)
+    print(f"pane {pane}: word in columns {a - left} to {b - left}, its pitch over {first} columns of its first "
+          f"third, {last} of its last, {beside} beside it")
+    return 0 if first and last and not beside else 1
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "rects":
         for k, v in sorted(rects(argv[2], argv[3]).items()):
@@ -64,6 +100,8 @@ def main(argv):
     cmd, shot, ecedump, skin = argv[1:5]
     r = rects(ecedump, skin)
     w, h, rows = image(shot)
+    if cmd == "spans":
+        return spans(rows, argv[5], *r[int(argv[5])])
     if cmd in ("curves", "blank", "drawn"):
         left, top, right, bottom = r[int(argv[5])]
         width, amplitude = right - left, (bottom - top) // 2 - 2

@@ -4,6 +4,7 @@
 # at, and pixels checked for what the walk found at the real text sizes: the help's contents show
 # every topic, the statistics' labels stay above the rule under the bars, the trainer's film
 # covers no curve pane, the take's curve is drawn and its pitch stays inside its pane, the
+# model's and the take's pitch lines span the word from its first vowel to its last, the
 # options' meter says there is no microphone, the video screen shows no empty translation box,
 # the summary's icons stand clear of their questions, the dialogue's picture shows half a second
 # after the question.
@@ -96,10 +97,16 @@ for set in ${WALK_SETS:-E10:1024x768:16 E06:640x480:16 L10:1024x768:8 L06:640x48
     [ "$n" -lt 10 ] || fail "$tag: the translation's empty panel shows ($n pixels of its border)"
 
     # The trainer on "apple": the film's frame (its colour at rest) inside no curve pane, the
-    # take's pitch (blue) only inside the take pane, and the take's curve drawn.
+    # take's pitch (blue) only inside the take pane, and the take's curve drawn; the model's and
+    # the take's pitch lines over the first and the last third of the word ("a" hides its
+    # fundamental under its harmonics), nowhere beside it.
     why=$(python3 "$SCRIPTS/check_trainer.py" "$d/trainer-take.png" "$width" "$depth" 2>&1) || fail "$tag: trainer: $why"
     why=$(python3 "$SCRIPTS/../pron/check_pron.py" drawn "$d/trainer-take.png" "$BIN/ecedump" "$BIN/${name}Pron.ECE" 1124 2>&1) ||
       fail "$tag: the take's curve: $why"
+    why=$(python3 "$SCRIPTS/../pron/check_pron.py" spans "$d/trainer-word.png" "$BIN/ecedump" "$BIN/${name}Pron.ECE" 1123 2>&1) ||
+      fail "$tag: the model's pitch line: $why"
+    why=$(python3 "$SCRIPTS/../pron/check_pron.py" spans "$d/trainer-take.png" "$BIN/ecedump" "$BIN/${name}Pron.ECE" 1124 2>&1) ||
+      fail "$tag: the take's pitch line: $why"
   done
 done
 
