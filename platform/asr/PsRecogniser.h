@@ -39,7 +39,9 @@ enum AccentRule : unsigned {
 // What the grading rests on; the defaults are the calibrated values (tools/asrcalib).
 struct PsTuning {
   double garbageEntry = 1e-2;   // probability of taking the garbage loop instead of an alternative
-  double oneWordGarbageEntry = 1e-3;  // the same when every alternative is one word
+  // The same when every alternative is one word: a few phones of the loop cost little against one
+  // short word, and right words under room noise lost to one to four of them.
+  double oneWordGarbageEntry = 3e-4;
   double garbagePhone = 0.03;   // probability of each phone, silence or noise of the garbage loop
   double silence = 0.5;         // probability of an optional pause before, between and after words
   // Score limits on the gap per speech frame: a gap up to kLimits[0] scores 7, up to [1] 6, and so
@@ -54,8 +56,9 @@ struct PsTuning {
   double markMargin = 28;
   // The least share of the speech (as the free phones find it) that the reply's words must cover.
   double minCoverage = 0.7;
-  // The same for a reply of one word, whose quiet edges weigh more against its few frames.
-  double oneWordMinCoverage = 0.65;
+  // The same for a reply of one word, whose quiet edges (and a room's noise around it) weigh more
+  // against its few frames.
+  double oneWordMinCoverage = 0.6;
   int minWordFrames = 8;        // shorter words are too few frames to grade alone
   // A reply of at least `swapMinWords` words that loses to the garbage loop is tried again with
   // one of its words said as anything (a series of phones, or nothing) at the cost `swapEntry`;

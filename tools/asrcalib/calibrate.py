@@ -40,8 +40,17 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOL = os.environ.get("ASRCALIB", os.path.join(ROOT, "build-opt", "bin", "asrcalib"))
 CORES = 3
 MIN_WORD_FRAMES = 8
-MIN_COVERAGE = 0.7  # share of the speech a reply's words must cover
-MIN_COVERAGE_WORD = 0.65  # the same for a reply of one word
+
+
+def engine_value(name):
+    """A number PsTuning keeps (platform/asr/PsRecogniser.h), so that the figures grade as the engine does."""
+    import re
+    text = open(os.path.join(ROOT, "platform", "asr", "PsRecogniser.h")).read()
+    return float(re.search(r"\b%s = ([0-9.e-]+);" % name, text).group(1))
+
+
+MIN_COVERAGE = engine_value("minCoverage")  # share of the speech a reply's words must cover
+MIN_COVERAGE_WORD = engine_value("oneWordMinCoverage")  # the same for a reply of one word
 REFUSAL_MARGIN = 2.0  # between the refusal limit and the worst right reply (or the best impostor)
 
 
