@@ -1,13 +1,18 @@
 #include "platform/asr/PsRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/glist.h>
 
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -296,6 +301,90 @@ struct PsRecogniser::FreeRun {
   std::thread thread;
 };
 
+struct PsRecogniser::Retry {
+  std::vector<int16_t> dithered;
+  std::function<bool(const Decoder&)> make;
+  Decoder side;  // its own decoder; none: the reply decoder's, when it is finished
+  bool set = false, decoded = false;
+  std::vector<Segment> segments;
+  int frames = 0;
+  std::unique_ptr<FrontState> front;  // the side decoder's front after the decode
+  std::thread thread;
+};
+
+// The library keeps its front's noise removal behind its interface, and it carries it from one take
+// to the next: the smoothed power, noise, floor and peak of each filter, and the sum of slow peaks its
+// speech detection weighs. The same take decoded after other takes loses or gains frames by it. This
+// is where the library's build (0.8+5prealpha) keeps them; FrontCopyable checks that they are there
+// (the filter count, the smoothing constants) before any is copied.
+namespace {
+
+struct NoiseStats {
+  double* perFilter[4];  // power, noise, floor, peak
+  uint8_t undefined;
+  uint32_t filters;
+  double slowPeakSum;
+  double lambdaPower, compLambdaPower, lambdaA, compLambdaA, lambdaB, compLambdaB;
+};
+static_assert(offsetof(NoiseStats, filters) == 0x24 && offsetof(NoiseStats, slowPeakSum) == 0x28 &&
+              offsetof(NoiseStats, lambdaPower) == 0x30);
+constexpr size_t kNoiseStatsAt = 0x60;  // in the front's structure
+
+NoiseStats* NoiseOf(ps_decoder_t* ps) {
+  fe_t* fe = ps_get_fe(ps);
+  if (!fe) return nullptr;
+  NoiseStats* n = nullptr;
+  std::memcpy(&n, reinterpret_cast<const char*>(fe) + kNoiseStatsAt, sizeof n);
+  return n;
+}
+
+}  // namespace
+
+struct PsRecogniser::FrontState {
+  std::vector<double> perFilter;
+  uint8_t undefined = 1;
+  double slowPeakSum = 0;
+  std::vector<mfcc_t> mean, var, sum;
+  int32 frames = 0;
+};
+
+bool PsRecogniser::FrontCopyable(ps_decoder_t* ps) {
+  const NoiseStats* n = NoiseOf(ps);
+  feat_t* feat = ps_get_feat(ps);
+  const auto one = [](double a, double b) { return a > 0 && a < 1 && std::abs(a + b - 1) < 1e-9; };
+  return n && feat && feat->cmn_struct && feat->agc == AGC_NONE &&
+         n->filters == uint32_t(cmd_ln_int32_r(ps_get_config(ps), "-nfilt")) && n->undefined <= 1 &&
+         one(n->lambdaPower, n->compLambdaPower) && one(n->lambdaA, n->compLambdaA) &&
+         one(n->lambdaB, n->compLambdaB) && std::all_of(std::begin(n->perFilter), std::end(n->perFilter),
+                                                        [](const double* p) { return p != nullptr; });
+}
+
+void PsRecogniser::SaveFront(ps_decoder_t* ps, FrontState* state) {
+  const NoiseStats* n = NoiseOf(ps);
+  state->perFilter.clear();
+  for (const double* p : n->perFilter) state->perFilter.insert(state->perFilter.end(), p, p + n->filters);
+  state->undefined = n->undefined;
+  state->slowPeakSum = n->slowPeakSum;
+  const cmn_t* c = ps_get_feat(ps)->cmn_struct;
+  state->mean.assign(c->cmn_mean, c->cmn_mean + c->veclen);
+  state->var.assign(c->cmn_var, c->cmn_var + c->veclen);
+  state->sum.assign(c->sum, c->sum + c->veclen);
+  state->frames = c->nframe;
+}
+
+void PsRecogniser::LoadFront(ps_decoder_t* ps, const FrontState& state) {
+  NoiseStats* n = NoiseOf(ps);
+  for (size_t i = 0; i < 4; ++i)
+    std::copy_n(state.perFilter.begin() + std::ptrdiff_t(i * n->filters), n->filters, n->perFilter[i]);
+  n->undefined = state.undefined;
+  n->slowPeakSum = state.slowPeakSum;
+  cmn_t* c = ps_get_feat(ps)->cmn_struct;
+  std::copy(state.mean.begin(), state.mean.end(), c->cmn_mean);
+  std::copy(state.var.begin(), state.var.end(), c->cmn_var);
+  std::copy(state.sum.begin(), state.sum.end(), c->sum);
+  c->nframe = state.frames;
+}
+
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
   // Read whole in one go (a character-wise copy took a tenth of the start-up), behind a newline so
   // that every entry starts after one.
@@ -409,16 +498,69 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error, const std
   if (made && !freeMade) *error = freeError;
   if (!made || !freeMade) return nullptr;
   r->m_lw = cmd_ln_float32_r(r->m_config, "-lw");
+  r->m_hmm = hmm;
+  r->m_options = options;
   return r;
+}
+
+bool PsRecogniser::MakeRetryDecoders(std::string* error) {
+  Settle();
+  if (m_beside) return true;
+  if (!FrontCopyable(m_ps)) {
+    *error = "the recogniser's front cannot be copied: the second tries decode after the reply search";
+    return false;
+  }
+  for (Decoder& d : m_sides) {
+    if (!d.ps && !MakeDecoder(m_hmm, false, m_options, &d.ps, &d.config, error)) return false;
+    if (!FrontCopyable(d.ps)) {
+      *error = "the recogniser's front cannot be copied: the second tries decode after the reply search";
+      return false;
+    }
+    for (const auto& [name, phones] : m_given)
+      if (ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) {
+        *error = "cannot give the words to the second tries' recogniser";
+        return false;
+      }
+    // The passes of a take that only bring the front to where the reply decoder's was: pauses alone.
+    fsg_model_t* fsg = fsg_model_init("front", ps_get_logmath(d.ps), m_lw, 2);
+    fsg->start_state = 0;
+    fsg->final_state = 1;
+    fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, kSilence));
+    fsg_model_null_trans_add(fsg, 1, 0, 0);
+    glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+    const bool set = ps_set_fsg(d.ps, "front", fsg) == 0;
+    fsg_model_free(fsg);
+    if (!set) {
+      *error = "cannot build the second tries' front search";
+      return false;
+    }
+  }
+  m_beside = true;
+  return true;
 }
 
 PsRecogniser::~PsRecogniser() {
   if (m_prepared) FinishFree(*m_prepared);
+  Settle();
   std::lock_guard<std::mutex> lock(LibraryMutex());
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
   if (m_free) ps_free(m_free);
   if (m_freeConfig) cmd_ln_free_r(m_freeConfig);
+  for (Decoder& d : m_sides) {
+    if (d.ps) ps_free(d.ps);
+    if (d.config) cmd_ln_free_r(d.config);
+  }
+}
+
+bool PsRecogniser::Give(const std::string& name, const std::string& phones) {
+  // The second tries of the last take may still decode on their decoders.
+  Settle();
+  if (ps_add_word(m_ps, name.c_str(), phones.c_str(), FALSE) < 0) return false;
+  m_given.emplace_back(name, phones);
+  for (Decoder& d : m_sides)
+    if (d.ps && ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) m_beside = false;
+  return true;
 }
 
 std::string PsRecogniser::Pronunciation(const std::string& word) {
@@ -446,17 +588,17 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
         variants.push_back(std::move(v));
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
-    if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;
+    if (!Give(name, entries[i])) break;
     ok = true;
   }
   int made = 0;
   for (size_t i = 0; ok && i < variants.size(); ++i)
-    if (ps_add_word(m_ps, (word + kVariantMark + std::to_string(made + 1)).c_str(), variants[i].c_str(), FALSE) >= 0)
+    if (Give(word + kVariantMark + std::to_string(made + 1), variants[i]))
       ++made;
   if (made > 0) m_variants[word] = made;
   made = 0;
   for (size_t i = 0; ok && i < british.size(); ++i)
-    if (ps_add_word(m_ps, (word + kBritishMark + std::to_string(made + 1)).c_str(), british[i].c_str(), FALSE) >= 0)
+    if (Give(word + kBritishMark + std::to_string(made + 1), british[i]))
       ++made;
   if (made > 0) m_british[word] = made;
   m_added[word] = ok;
@@ -494,24 +636,25 @@ bool OneWordGrammar(const std::vector<std::vector<std::string>>& alternatives, b
 
 }  // namespace
 
-void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word) const {
+void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word, bool variants,
+                           bool british) const {
   fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, word.c_str()));
   auto also = [&](const std::unordered_map<std::string, int>& made, const std::string& mark) {
     const auto it = made.find(word);
     for (int i = 1; it != made.end() && i <= it->second; ++i)
       fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, (word + mark + std::to_string(i)).c_str()));
   };
-  if (m_withVariants) also(m_variants, std::string(1, kVariantMark));
-  if (m_withBritish) also(m_british, kBritishMark);
+  if (variants) also(m_variants, std::string(1, kVariantMark));
+  if (british) also(m_british, kBritishMark);
 }
 
-bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                                  bool garbage) {
-  logmath_t* lm = ps_get_logmath(m_ps);
+bool PsRecogniser::SetReplySearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives,
+                                  bool sequence, bool garbage, bool variants) const {
+  logmath_t* lm = ps_get_logmath(d.ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   // A word said as British English says it is heard against one-word grammars. In sentences the
   // forms gained no right reply on the calibration and raised impostors from 2 to 3 and 4.
-  m_withBritish = garbage && OneWordGrammar(alternatives, sequence);
+  const bool british = garbage && OneWordGrammar(alternatives, sequence);
   // States: 0 start, 1 end of an alternative, 2 final, 3 the garbage loop, then the states inside
   // the alternatives.
   int states = 4;
@@ -531,7 +674,7 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
     int from = 0;
     for (size_t i = 0; i < words.size(); ++i) {
       int to = i + 1 == words.size() ? 1 : next++;
-      AddWord(fsg, from, to, words[i]);
+      AddWord(fsg, from, to, words[i], variants, british);
       if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
       from = to;
     }
@@ -554,27 +697,26 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   // the beams pruned every path to it before the take ended (no alignment at all). A text's one
   // path is a few models a frame: it goes unpruned.
   const double unpruned[3] = {1e-300, 1e-300, 1e-300};
-  const bool set = any && SetSearch("reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
-  m_withBritish = false;
+  const bool set = any && SetSearch(d, "reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
   fsg_model_free(fsg);
   return set;
 }
 
-bool PsRecogniser::SetSearch(const char* name, fsg_model_t* fsg, const double (&beams)[3]) {
+bool PsRecogniser::SetSearch(const Decoder& d, const char* name, fsg_model_t* fsg, const double (&beams)[3]) {
   // A search reads its beams from the configuration when it is made; 0 keeps the decoder's own.
   const char* const kBeams[] = {"-beam", "-pbeam", "-wbeam"};
   double own[3];
   for (int i = 0; i < 3; ++i) {
-    own[i] = cmd_ln_float64_r(m_config, kBeams[i]);
-    if (beams[i] > 0) cmd_ln_set_float64_r(m_config, kBeams[i], beams[i]);
+    own[i] = cmd_ln_float64_r(d.config, kBeams[i]);
+    if (beams[i] > 0) cmd_ln_set_float64_r(d.config, kBeams[i], beams[i]);
   }
-  const bool set = ps_set_fsg(m_ps, name, fsg) == 0 && ps_set_search(m_ps, name) == 0;
-  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(m_config, kBeams[i], own[i]);
+  const bool set = ps_set_fsg(d.ps, name, fsg) == 0 && ps_set_search(d.ps, name) == 0;
+  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(d.config, kBeams[i], own[i]);
   return set;
 }
 
-bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives) {
-  logmath_t* lm = ps_get_logmath(m_ps);
+bool PsRecogniser::SetSwapSearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives) const {
+  logmath_t* lm = ps_get_logmath(d.ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   int states = 4;
   for (const auto& words : alternatives) {
@@ -606,14 +748,14 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
       int from = g;
       for (int i = k + 1; i < n; ++i) {
         const int to = i + 1 == n ? 1 : next++;
-        AddWord(fsg, from, to, words[size_t(i)]);
+        AddWord(fsg, from, to, words[size_t(i)], false, false);
         if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
         from = to;
       }
       if (from != 1) fsg_model_null_trans_add(fsg, from, 1, 0);
       if (k + 1 < n) {
         const int after = next++;
-        AddWord(fsg, before, after, words[size_t(k)]);
+        AddWord(fsg, before, after, words[size_t(k)], false, false);
         fsg_model_trans_add(fsg, after, after, pause, sil);
         before = after;
       }
@@ -625,7 +767,7 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
   boucle(3);
   fsg_model_null_trans_add(fsg, 3, 2, 0);
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  const bool set = SetSearch("swap", fsg, m_tuning.replyBeams);
+  const bool set = SetSearch(d, "swap", fsg, m_tuning.replyBeams);
   fsg_model_free(fsg);
   return set;
 }
@@ -730,16 +872,42 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
                           bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
   *out = PsOutcome();
+  Settle();
   // The free phones decode on their own thread while the reply search is made and decoded, and
-  // while a refused take is decoded once more as a reply with a word said wrong: none of that needs
-  // them until it is graded. Each decoder decodes the same takes in the same order as one after
-  // the other would.
+  // while a refused take is decoded again: none of that needs them until it is graded. Their
+  // decoder decodes each take once, in turn, as it would one search after the other.
   std::unique_ptr<FreeRun> run = StartFree(samples);
-  if (!SetReplySearch(alternatives, sequence)) {
+  if (!SetReplySearch(Main(), alternatives, sequence)) {
     FinishFree(*run);
     return false;
   }
   const std::vector<int16_t>& dithered = run->dithered;
+  // A refused take is tried again as a reply with one word said wrong, then with the words' accent
+  // variants. With their own decoders both decode beside the reply search, each from the front the
+  // reply decoder has now, after the passes of the take the reply decoder would have made before
+  // it; the first that hears the take in that order is the answer.
+  const bool swaps = !sequence && std::any_of(alternatives.begin(), alternatives.end(), [&](const auto& a) {
+    return int(a.size()) >= m_tuning.swapMinWords;
+  });
+  const bool accents = accent && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence);
+  std::unique_ptr<FrontState> before;
+  if (m_beside && (swaps || accents)) {
+    before = std::make_unique<FrontState>();
+    SaveFront(m_ps, before.get());
+  }
+  Retry* swap = !swaps ? nullptr
+                       : StartRetry(0, before.get(), 1,
+                                    [this, alternatives](const Decoder& d) { return SetSwapSearch(d, alternatives); },
+                                    dithered);
+  // Only here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
+  // is graded and marked as before; and not for single words, where a variant of one word fits
+  // another as well and no right word was won.
+  Retry* accented = !accents ? nullptr
+                             : StartRetry(1, before.get(), swaps ? 2 : 1,
+                                          [this, alternatives, sequence](const Decoder& d) {
+                                            return SetReplySearch(d, alternatives, sequence, true, true);
+                                          },
+                                          dithered);
   std::vector<Segment> path;
   if (!Decode(m_ps, dithered, &path, &out->frames)) {
     FinishFree(*run);
@@ -754,31 +922,62 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   }
   out->garbage = true;
   out->speechless = !path.empty() && std::all_of(path.begin(), path.end(), [](const Segment& s) { return IsFiller(s.word); });
-  std::vector<Segment> again;
-  int againFrames = 0;
-  const bool swapDecoded = !out->speechless && !sequence && SetSwapSearch(alternatives) &&
-                           Decode(m_ps, dithered, &again, &againFrames);
+  const bool swapDecoded = !out->speechless && swap && FinishRetry(*swap);
   if (!FinishFree(*run) || out->speechless) return true;
   const std::vector<Segment>& free = run->segments;
-  if (swapDecoded) TrySwap(again, againFrames, free, alternatives, tokens, out);
-  if (accent && out->sequence.empty() && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence)) {
-    // Said with an accent, perhaps: the replies again with their words' accent variants. Only
-    // here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
-    // is graded and marked as before; and not for single words, where a variant of one word fits
-    // another as well and no right word was won.
-    m_withVariants = true;
-    const bool set = SetReplySearch(alternatives, sequence);
-    m_withVariants = false;
-    std::vector<Segment> again;
-    int frames = 0;
+  if (swapDecoded) TrySwap(swap->segments, swap->frames, free, alternatives, tokens, out);
+  if (accented && out->sequence.empty()) {
+    // Said with an accent, perhaps.
     PsOutcome heard;
     bool loop = false;
-    if (set && Decode(m_ps, dithered, &again, &frames)) {
-      heard.frames = frames;
-      if (Hear(again, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0) *out = std::move(heard);
+    if (FinishRetry(*accented)) {
+      heard.frames = accented->frames;
+      if (Hear(accented->segments, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0)
+        *out = std::move(heard);
     }
   }
   return true;
+}
+
+PsRecogniser::Retry* PsRecogniser::StartRetry(int which, const FrontState* before, int passes,
+                                              std::function<bool(const Decoder&)> make,
+                                              const std::vector<int16_t>& dithered) {
+  auto retry = std::make_unique<Retry>();
+  Retry* r = retry.get();
+  r->make = std::move(make);
+  r->dithered = dithered;
+  m_retries[which] = std::move(retry);
+  if (!before) return r;
+  r->side = m_sides[which];
+  r->front = std::make_unique<FrontState>(*before);
+  r->thread = std::thread([r, passes] {
+    ps_decoder_t* ps = r->side.ps;
+    LoadFront(ps, *r->front);
+    std::vector<Segment> none;
+    int frames = 0;
+    if (ps_set_search(ps, "front") == 0)
+      for (int i = 0; i < passes; ++i) Decode(ps, r->dithered, &none, &frames);
+    r->set = r->make(r->side);
+    r->decoded = r->set && Decode(ps, r->dithered, &r->segments, &r->frames);
+    SaveFront(ps, r->front.get());
+  });
+  return r;
+}
+
+bool PsRecogniser::FinishRetry(Retry& retry) {
+  if (!retry.side.ps) {
+    retry.set = retry.make(Main());
+    retry.decoded = retry.set && Decode(m_ps, retry.dithered, &retry.segments, &retry.frames);
+    return retry.decoded;
+  }
+  if (retry.thread.joinable()) retry.thread.join();
+  LoadFront(m_ps, *retry.front);
+  return retry.decoded;
+}
+
+void PsRecogniser::Settle() {
+  for (auto& r : m_retries)
+    if (r && r->thread.joinable()) r->thread.join();
 }
 
 void PsRecogniser::TrySwap(const std::vector<Segment>& again, int frames, const std::vector<Segment>& free,
@@ -876,7 +1075,8 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
   const std::vector<std::vector<std::string>> alternatives = {words};
   std::unique_ptr<FreeRun> run = StartFree(samples);
   std::vector<Segment> path;
-  const bool decoded = SetReplySearch(alternatives, false, false) && Decode(m_ps, run->dithered, &path, &out->frames);
+  const bool decoded =
+      SetReplySearch(Main(), alternatives, false, false) && Decode(m_ps, run->dithered, &path, &out->frames);
   if (!FinishFree(*run) || !decoded) return false;
   const std::vector<Segment>& free = run->segments;
   std::vector<const Segment*> said;

@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
     return 1;
   }
+  // As the program has them: the second tries decode beside the reply search.
+  if (!ps->MakeRetryDecoders(&error)) std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
   Override("VLS_ASRCALIB_ENTRY", &ps->Tuning().garbageEntry);
   Override("VLS_ASRCALIB_WORDENTRY", &ps->Tuning().oneWordGarbageEntry);
   Override("VLS_ASRCALIB_WORDCOVERAGE", &ps->Tuning().oneWordMinCoverage);
