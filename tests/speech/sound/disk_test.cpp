@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,15 @@ namespace {
 // Files of this process only: another run of the suite may play through the disk driver beside it.
 std::string Temp(const std::string& nom) { return ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + nom; }
 std::string DiskFile() { return Temp("sound_disk_audio.raw"); }
+
+// The files are left to no later run: each is named after this process.
+struct Cleanup : ::testing::Environment {
+  void TearDown() override {
+    for (const char* nom : {"sound_disk_audio.raw", "disk_one_second.wav", "disk_tool.wav", "disk_tool.raw"})
+      std::remove(Temp(nom).c_str());
+  }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
 
 const bool kDriver = [] {
   setenv("SDL_AUDIODRIVER", "disk", 1);
