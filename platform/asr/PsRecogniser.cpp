@@ -1,10 +1,7 @@
 #include "platform/asr/PsRecogniser.h"
 
 #include <pocketsphinx.h>
-#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
-#include <sphinxbase/fe.h>
-#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/glist.h>
 
@@ -12,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -306,83 +302,17 @@ struct PsRecogniser::Retry {
   std::function<bool(const Decoder&)> make;
   Decoder side;  // its own decoder; none: the reply decoder's, when it is finished
   bool set = false, decoded = false;
+  int passes = 0;  // of the take through the side decoder's front, the try's own among them
   std::vector<Segment> segments;
   int frames = 0;
-  std::unique_ptr<FrontState> front;  // the side decoder's front after the decode
   std::thread thread;
 };
 
-// The library keeps its front's noise removal behind its interface, and it carries it from one take
-// to the next: the smoothed power, noise, floor and peak of each filter, and the sum of slow peaks its
-// speech detection weighs. The same take decoded after other takes loses or gains frames by it. This
-// is where the library's build (0.8+5prealpha) keeps them; FrontCopyable checks that they are there
-// (the filter count, the smoothing constants) before any is copied.
-namespace {
-
-struct NoiseStats {
-  double* perFilter[4];  // power, noise, floor, peak
-  uint8_t undefined;
-  uint32_t filters;
-  double slowPeakSum;
-  double lambdaPower, compLambdaPower, lambdaA, compLambdaA, lambdaB, compLambdaB;
-};
-static_assert(offsetof(NoiseStats, filters) == 0x24 && offsetof(NoiseStats, slowPeakSum) == 0x28 &&
-              offsetof(NoiseStats, lambdaPower) == 0x30);
-constexpr size_t kNoiseStatsAt = 0x60;  // in the front's structure
-
-NoiseStats* NoiseOf(ps_decoder_t* ps) {
-  fe_t* fe = ps_get_fe(ps);
-  if (!fe) return nullptr;
-  NoiseStats* n = nullptr;
-  std::memcpy(&n, reinterpret_cast<const char*>(fe) + kNoiseStatsAt, sizeof n);
-  return n;
-}
-
-}  // namespace
-
-struct PsRecogniser::FrontState {
-  std::vector<double> perFilter;
-  uint8_t undefined = 1;
-  double slowPeakSum = 0;
-  std::vector<mfcc_t> mean, var, sum;
-  int32 frames = 0;
-};
-
-bool PsRecogniser::FrontCopyable(ps_decoder_t* ps) {
-  const NoiseStats* n = NoiseOf(ps);
-  feat_t* feat = ps_get_feat(ps);
-  const auto one = [](double a, double b) { return a > 0 && a < 1 && std::abs(a + b - 1) < 1e-9; };
-  return n && feat && feat->cmn_struct && feat->agc == AGC_NONE &&
-         n->filters == uint32_t(cmd_ln_int32_r(ps_get_config(ps), "-nfilt")) && n->undefined <= 1 &&
-         one(n->lambdaPower, n->compLambdaPower) && one(n->lambdaA, n->compLambdaA) &&
-         one(n->lambdaB, n->compLambdaB) && std::all_of(std::begin(n->perFilter), std::end(n->perFilter),
-                                                        [](const double* p) { return p != nullptr; });
-}
-
-void PsRecogniser::SaveFront(ps_decoder_t* ps, FrontState* state) {
-  const NoiseStats* n = NoiseOf(ps);
-  state->perFilter.clear();
-  for (const double* p : n->perFilter) state->perFilter.insert(state->perFilter.end(), p, p + n->filters);
-  state->undefined = n->undefined;
-  state->slowPeakSum = n->slowPeakSum;
-  const cmn_t* c = ps_get_feat(ps)->cmn_struct;
-  state->mean.assign(c->cmn_mean, c->cmn_mean + c->veclen);
-  state->var.assign(c->cmn_var, c->cmn_var + c->veclen);
-  state->sum.assign(c->sum, c->sum + c->veclen);
-  state->frames = c->nframe;
-}
-
-void PsRecogniser::LoadFront(ps_decoder_t* ps, const FrontState& state) {
-  NoiseStats* n = NoiseOf(ps);
-  for (size_t i = 0; i < 4; ++i)
-    std::copy_n(state.perFilter.begin() + std::ptrdiff_t(i * n->filters), n->filters, n->perFilter[i]);
-  n->undefined = state.undefined;
-  n->slowPeakSum = state.slowPeakSum;
-  cmn_t* c = ps_get_feat(ps)->cmn_struct;
-  std::copy(state.mean.begin(), state.mean.end(), c->cmn_mean);
-  std::copy(state.var.begin(), state.var.end(), c->cmn_var);
-  std::copy(state.sum.begin(), state.sum.end(), c->sum);
-  c->nframe = state.frames;
+void PsRecogniser::FrontPasses(ps_decoder_t* ps, const std::vector<int16_t>& take, int passes) {
+  std::vector<Segment> none;
+  int frames = 0;
+  if (passes > 0 && ps_set_search(ps, "front") == 0)
+    for (int i = 0; i < passes; ++i) Decode(ps, take, &none, &frames);
 }
 
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
@@ -506,31 +436,36 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error, const std
 bool PsRecogniser::MakeRetryDecoders(std::string* error) {
   Settle();
   if (m_beside) return true;
-  if (!FrontCopyable(m_ps)) {
-    *error = "the recogniser's front cannot be copied: the second tries decode after the reply search";
+  if (m_decoded) {
+    // Their fronts would not have been given the takes before.
+    *error = "the second tries' decoders come after a take: the second tries decode after the reply search";
     return false;
   }
-  for (Decoder& d : m_sides) {
-    if (!d.ps && !MakeDecoder(m_hmm, false, m_options, &d.ps, &d.config, error)) return false;
-    if (!FrontCopyable(d.ps)) {
-      *error = "the recogniser's front cannot be copied: the second tries decode after the reply search";
-      return false;
-    }
-    for (const auto& [name, phones] : m_given)
-      if (ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) {
-        *error = "cannot give the words to the second tries' recogniser";
-        return false;
-      }
-    // The passes of a take that only bring the front to where the reply decoder's was: pauses alone.
-    fsg_model_t* fsg = fsg_model_init("front", ps_get_logmath(d.ps), m_lw, 2);
+  // The passes of a take that only bring a front to where the reply decoder's alone would be:
+  // pauses alone, on every decoder.
+  const auto frontSearch = [this](ps_decoder_t* ps) {
+    fsg_model_t* fsg = fsg_model_init("front", ps_get_logmath(ps), m_lw, 2);
     fsg->start_state = 0;
     fsg->final_state = 1;
     fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, kSilence));
     fsg_model_null_trans_add(fsg, 1, 0, 0);
     glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-    const bool set = ps_set_fsg(d.ps, "front", fsg) == 0;
+    const bool set = ps_set_fsg(ps, "front", fsg) == 0;
     fsg_model_free(fsg);
-    if (!set) {
+    return set;
+  };
+  if (!frontSearch(m_ps)) {
+    *error = "cannot build the second tries' front search";
+    return false;
+  }
+  for (Decoder& d : m_sides) {
+    if (!d.ps && !MakeDecoder(m_hmm, false, m_options, &d.ps, &d.config, error)) return false;
+    for (const auto& [name, phones] : m_given)
+      if (ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) {
+        *error = "cannot give the words to the second tries' recogniser";
+        return false;
+      }
+    if (!frontSearch(d.ps)) {
       *error = "cannot build the second tries' front search";
       return false;
     }
@@ -873,6 +808,7 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
                           bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
   *out = PsOutcome();
   Settle();
+  for (auto& r : m_retries) r.reset();
   // The free phones decode on their own thread while the reply search is made and decoded, and
   // while a refused take is decoded again: none of that needs them until it is graded. Their
   // decoder decodes each take once, in turn, as it would one search after the other.
@@ -883,31 +819,36 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   }
   const std::vector<int16_t>& dithered = run->dithered;
   // A refused take is tried again as a reply with one word said wrong, then with the words' accent
-  // variants. With their own decoders both decode beside the reply search, each from the front the
-  // reply decoder has now, after the passes of the take the reply decoder would have made before
-  // it; the first that hears the take in that order is the answer.
+  // variants. With their own decoders both decode beside the reply search, each after the passes
+  // of the take the reply decoder would have made before it; the first that hears the take in that
+  // order is the answer.
   const bool swaps = !sequence && std::any_of(alternatives.begin(), alternatives.end(), [&](const auto& a) {
     return int(a.size()) >= m_tuning.swapMinWords;
   });
   const bool accents = accent && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence);
-  std::unique_ptr<FrontState> before;
-  if (m_beside && (swaps || accents)) {
-    before = std::make_unique<FrontState>();
-    SaveFront(m_ps, before.get());
-  }
   Retry* swap = !swaps ? nullptr
-                       : StartRetry(0, before.get(), 1,
+                       : StartRetry(0, m_beside, 1,
                                     [this, alternatives](const Decoder& d) { return SetSwapSearch(d, alternatives); },
                                     dithered);
   // Only here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
   // is graded and marked as before; and not for single words, where a variant of one word fits
   // another as well and no right word was won.
   Retry* accented = !accents ? nullptr
-                             : StartRetry(1, before.get(), swaps ? 2 : 1,
+                             : StartRetry(1, m_beside, swaps ? 2 : 1,
                                           [this, alternatives, sequence](const Decoder& d) {
                                             return SetReplySearch(d, alternatives, sequence, true, true);
                                           },
                                           dithered);
+  m_decoded = true;
+  // The passes of the take the reply decoder alone would have made: the reply search, then each
+  // second try it reached. The other decoders' fronts make theirs once the answer is given.
+  int serial = 1;
+  struct Caught {
+    PsRecogniser* r;
+    const std::vector<int16_t>& take;
+    const int& serial;
+    ~Caught() { r->CatchUp(take, serial); }
+  } caught{this, dithered, serial};
   std::vector<Segment> path;
   if (!Decode(m_ps, dithered, &path, &out->frames)) {
     FinishFree(*run);
@@ -923,6 +864,7 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   out->garbage = true;
   out->speechless = !path.empty() && std::all_of(path.begin(), path.end(), [](const Segment& s) { return IsFiller(s.word); });
   const bool swapDecoded = !out->speechless && swap && FinishRetry(*swap);
+  if (!out->speechless && swap && swap->set) ++serial;
   if (!FinishFree(*run) || out->speechless) return true;
   const std::vector<Segment>& free = run->segments;
   if (swapDecoded) TrySwap(swap->segments, swap->frames, free, alternatives, tokens, out);
@@ -930,7 +872,9 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
     // Said with an accent, perhaps.
     PsOutcome heard;
     bool loop = false;
-    if (FinishRetry(*accented)) {
+    const bool accentDecoded = FinishRetry(*accented);
+    if (accented->set) ++serial;
+    if (accentDecoded) {
       heard.frames = accented->frames;
       if (Hear(accented->segments, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0)
         *out = std::move(heard);
@@ -939,7 +883,7 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   return true;
 }
 
-PsRecogniser::Retry* PsRecogniser::StartRetry(int which, const FrontState* before, int passes,
+PsRecogniser::Retry* PsRecogniser::StartRetry(int which, bool beside, int passes,
                                               std::function<bool(const Decoder&)> make,
                                               const std::vector<int16_t>& dithered) {
   auto retry = std::make_unique<Retry>();
@@ -947,19 +891,13 @@ PsRecogniser::Retry* PsRecogniser::StartRetry(int which, const FrontState* befor
   r->make = std::move(make);
   r->dithered = dithered;
   m_retries[which] = std::move(retry);
-  if (!before) return r;
+  if (!beside) return r;
   r->side = m_sides[which];
-  r->front = std::make_unique<FrontState>(*before);
   r->thread = std::thread([r, passes] {
-    ps_decoder_t* ps = r->side.ps;
-    LoadFront(ps, *r->front);
-    std::vector<Segment> none;
-    int frames = 0;
-    if (ps_set_search(ps, "front") == 0)
-      for (int i = 0; i < passes; ++i) Decode(ps, r->dithered, &none, &frames);
+    FrontPasses(r->side.ps, r->dithered, passes);
     r->set = r->make(r->side);
-    r->decoded = r->set && Decode(ps, r->dithered, &r->segments, &r->frames);
-    SaveFront(ps, r->front.get());
+    r->decoded = r->set && Decode(r->side.ps, r->dithered, &r->segments, &r->frames);
+    r->passes = passes + (r->set ? 1 : 0);
   });
   return r;
 }
@@ -971,11 +909,32 @@ bool PsRecogniser::FinishRetry(Retry& retry) {
     return retry.decoded;
   }
   if (retry.thread.joinable()) retry.thread.join();
-  LoadFront(m_ps, *retry.front);
   return retry.decoded;
 }
 
+void PsRecogniser::CatchUp(const std::vector<int16_t>& dithered, int serial) {
+  if (!m_beside) return;  // the reply decoder made every pass itself
+  auto take = std::make_shared<const std::vector<int16_t>>(dithered);
+  // The reply decoder made one pass, the reply search (none on a take not decoded at all); a side
+  // decoder the passes of its try, if it had one this take.
+  const int replyPasses = serial > 0 ? 1 : 0;
+  m_catchUp[0] = std::thread([this, take, serial, replyPasses] { FrontPasses(m_ps, *take, serial - replyPasses); });
+  for (int i = 0; i < 2; ++i)
+    m_catchUp[i + 1] = std::thread([this, take, serial, i] {
+      Retry* r = m_retries[i].get();
+      int made = 0;
+      if (r && r->side.ps) {
+        if (r->thread.joinable()) r->thread.join();
+        made = r->passes;
+      }
+      FrontPasses(m_sides[i].ps, *take, serial - made);
+      if (made > serial) m_stray += made - serial;
+    });
+}
+
 void PsRecogniser::Settle() {
+  for (std::thread& t : m_catchUp)
+    if (t.joinable()) t.join();
   for (auto& r : m_retries)
     if (r && r->thread.joinable()) r->thread.join();
 }
@@ -1073,10 +1032,14 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
   *out = PsOutcome();
   if (int(words.size()) < m_tuning.alignMinWords) return true;
   const std::vector<std::vector<std::string>> alternatives = {words};
+  Settle();
+  for (auto& r : m_retries) r.reset();
   std::unique_ptr<FreeRun> run = StartFree(samples);
   std::vector<Segment> path;
-  const bool decoded =
-      SetReplySearch(Main(), alternatives, false, false) && Decode(m_ps, run->dithered, &path, &out->frames);
+  const bool set = SetReplySearch(Main(), alternatives, false, false);
+  m_decoded = m_decoded || set;
+  const bool decoded = set && Decode(m_ps, run->dithered, &path, &out->frames);
+  CatchUp(run->dithered, set ? 1 : 0);
   if (!FinishFree(*run) || !decoded) return false;
   const std::vector<Segment>& free = run->segments;
   std::vector<const Segment*> said;

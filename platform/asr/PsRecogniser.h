@@ -10,10 +10,12 @@
 // the acoustic gap per frame between the chosen alternative's words and the free phones over the
 // same frames grades the take: the whole reply and each of its words, the worst word capping the
 // score. Not thread-safe: one caller at a time.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -163,10 +165,13 @@ class PsRecogniser {
 
   // Makes the decoders of a refused take's second tries (the reply with one word said wrong, the
   // accent variants), so that they decode beside the reply search instead of after it on its
-  // decoder; each starts from the front's state the reply decoder would have had, so that every
-  // outcome stays as one decoder would give it. Without them (not made, or a library whose front
-  // cannot be copied: false with a reason) the second tries decode after the reply search.
+  // decoder. Every decoder's front is given each take as often as the reply decoder alone would
+  // have given it, so that a try decodes from the front's state it had there. Made before the first
+  // take only; without them (not made, or failing: false with a reason) the second tries decode
+  // after the reply search.
   bool MakeRetryDecoders(std::string* error);
+  // The passes of takes that a second try's decoder made and the reply decoder alone would not have.
+  int StrayPasses() const { return m_stray; }
 
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);
@@ -221,28 +226,30 @@ class PsRecogniser {
                const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
   // The search of the replies that may have one word said wrong; false when none may.
   bool SetSwapSearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives) const;
-  // A second try's decode of a take: on a decoder of its own from the front's state `before`
-  // (null: later, on the reply decoder, when it is finished), after `passes` passes of the take
-  // through its front as the reply decoder made them first, on the search `make` sets.
+  // A second try's decode of a take: on a decoder of its own (`beside`; else later, on the reply
+  // decoder, when it is finished), after `passes` passes of the take through its front as the reply
+  // decoder made them first, on the search `make` sets.
   struct Retry;
-  // What a decoder's front carries from one take to the next: the noise removal's estimates and
-  // the features' mean normalisation. Copied when the library's front is laid out as expected.
-  struct FrontState;
-  static bool FrontCopyable(ps_decoder_s* ps);
-  static void SaveFront(ps_decoder_s* ps, FrontState* state);
-  static void LoadFront(ps_decoder_s* ps, const FrontState& state);
-  Retry* StartRetry(int which, const FrontState* before, int passes, std::function<bool(const Decoder&)> make,
+  Retry* StartRetry(int which, bool beside, int passes, std::function<bool(const Decoder&)> make,
                     const std::vector<int16_t>& dithered);
-  // Waits for a second try's decode and leaves the reply decoder's front as that decode left it;
-  // false when it was not decoded.
+  // Waits for a second try's decode; false when it was not decoded.
   bool FinishRetry(Retry& retry);
-  // Waits for the second tries still decoding, whose outcome was not needed.
+  // Brings every decoder's front through the take `dithered` as often as the reply decoder alone
+  // would have (`serial` times), once the answer is given: each front's state follows only the
+  // audio it was given, so that a decoder that made fewer passes of it makes the rest on the
+  // pause-only search, off the learner's wait. A second try made in vain leaves its decoder one
+  // pass past (counted by StrayPasses).
+  void CatchUp(const std::vector<int16_t>& dithered, int serial);
+  // Waits for the second tries still decoding, whose outcome was not needed, and for the passes
+  // that bring the decoders' fronts in step.
   void Settle();
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
   // `swapped`: the index in `said` of the word said wrong, -1 for none.
   void Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said, const std::vector<Segment>& free,
              int swapped, const std::vector<std::vector<std::string>>& alternatives,
              const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
+  // Passes of a take through a decoder's front on its pause-only search.
+  static void FrontPasses(ps_decoder_s* ps, const std::vector<int16_t>& take, int passes);
   static bool Decode(ps_decoder_s* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
                      int* frames);
 
@@ -263,6 +270,9 @@ class PsRecogniser {
   Decoder m_sides[2];   // the second tries' decoders: the word said wrong, the accent variants
   bool m_beside = false;  // they are made and decode beside the reply search
   std::unique_ptr<Retry> m_retries[2];  // the last take's second tries
+  std::thread m_catchUp[3];  // the reply decoder's and the second tries' passes of the last take
+  bool m_decoded = false;    // the reply decoder has decoded a take
+  std::atomic<int> m_stray{0};
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed

@@ -445,10 +445,11 @@ TEST_F(AsrEngineTest, ATakePreparedAheadIsHeardAsOneThatWasNot) {
   EXPECT_GE(out.score, 1);
 }
 
-// A refused take's second tries decode beside its reply search on decoders of their own, each
-// from the front the reply decoder had: two recognisers given the same takes in turn, one with the
-// second tries' decoders and one without, hear them alike to the last gap, the takes after a refusal
-// (whose front carries that take's decodes) and the trainer's grade among them.
+// A refused take's second tries decode beside its reply search on decoders of their own, whose
+// fronts are given every take as often as the reply decoder alone gives it: two recognisers given the
+// same takes in turn, one with the second tries' decoders and one without, hear them alike to the
+// last gap, the takes after a refusal (whose front carries that take's decodes) and the trainer's
+// grade among them. Decoders made after a take would not have had it: they are refused.
 TEST_F(AsrEngineTest, SecondTriesBesideTheReplySearchHearAsTheyDidAfterIt) {
   std::string error;
   TwoRecognisers two(&error);
@@ -490,6 +491,9 @@ TEST_F(AsrEngineTest, SecondTriesBesideTheReplySearchHearAsTheyDidAfterIt) {
   }
   // The second tries were needed.
   EXPECT_GE(refused, 3);
+  error.clear();
+  EXPECT_FALSE(ps[0]->MakeRetryDecoders(&error));
+  EXPECT_FALSE(error.empty());
 }
 
 // British voices say a schwa where the American dictionary has ER: their words, each against a
