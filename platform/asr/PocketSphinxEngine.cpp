@@ -58,7 +58,10 @@ void PocketSphinxEngine::Preload() {
   started = true;
   a.load = std::async(std::launch::async, [] {
     std::string error;
-    return PsRecogniser::Create(&error);
+    std::unique_ptr<PsRecogniser> r = PsRecogniser::Create(&error);
+    // A refused take's second tries then decode beside its reply search; without them, after it.
+    if (r && !r->MakeRetryDecoders(&error)) std::fprintf(stderr, "asr: %s\n", error.c_str());
+    return r;
   });
 }
 
@@ -321,6 +324,17 @@ void PocketSphinxEngine::Worker(unsigned generation) {
     e->m_handedBack = true;
     e->m_takeCv.notify_all();
   });
+  // The replies' words are looked up while the take is shaped: a question's first take looks every
+  // word up in the dictionary, which the answer would otherwise wait for.
+  std::vector<std::vector<std::string>> alternatives;
+  std::vector<std::vector<int>> tokens;
+  if (!silent) {
+    std::lock_guard<std::mutex> lock(m_psMutex);
+    for (const Candidate& c : m_active) {
+      tokens.emplace_back();
+      alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252, &tokens.back()));
+    }
+  }
   std::vector<int16_t> samples;
   std::string file;
   {
@@ -345,14 +359,6 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   bool decoded = false;
   {
     std::lock_guard<std::mutex> lock(m_psMutex);
-    // The free phones, the longest search, start on the take while its words are looked up.
-    m_ps->Prepare(samples);
-    std::vector<std::vector<std::string>> alternatives;
-    std::vector<std::vector<int>> tokens;
-    for (const Candidate& c : m_active) {
-      tokens.emplace_back();
-      alternatives.push_back(m_ps->Words(c.text, m_course ? m_course->CodePage() : 1252, &tokens.back()));
-    }
     // The trainer knows what the learner is saying.
     decoded = m_kind == Kind::Pronunciation && alternatives.size() == 1
                   ? m_ps->Pronounce(samples, alternatives[0], &outcome, tokens[0])

@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -296,6 +297,24 @@ struct PsRecogniser::FreeRun {
   std::thread thread;
 };
 
+struct PsRecogniser::Retry {
+  std::vector<int16_t> dithered;
+  std::function<bool(const Decoder&)> make;
+  Decoder side;  // its own decoder; none: the reply decoder's, when it is finished
+  bool set = false, decoded = false;
+  int passes = 0;  // of the take through the side decoder's front, the try's own among them
+  std::vector<Segment> segments;
+  int frames = 0;
+  std::thread thread;
+};
+
+void PsRecogniser::FrontPasses(ps_decoder_t* ps, const std::vector<int16_t>& take, int passes) {
+  std::vector<Segment> none;
+  int frames = 0;
+  if (passes > 0 && ps_set_search(ps, "front") == 0)
+    for (int i = 0; i < passes; ++i) Decode(ps, take, &none, &frames);
+}
+
 bool PsRecogniser::LoadDictionary(const std::string& path, std::string* error) {
   // Read whole in one go (a character-wise copy took a tenth of the start-up), behind a newline so
   // that every entry starts after one.
@@ -409,16 +428,74 @@ std::unique_ptr<PsRecogniser> PsRecogniser::Create(std::string* error, const std
   if (made && !freeMade) *error = freeError;
   if (!made || !freeMade) return nullptr;
   r->m_lw = cmd_ln_float32_r(r->m_config, "-lw");
+  r->m_hmm = hmm;
+  r->m_options = options;
   return r;
+}
+
+bool PsRecogniser::MakeRetryDecoders(std::string* error) {
+  Settle();
+  if (m_beside) return true;
+  if (m_decoded) {
+    // Their fronts would not have been given the takes before.
+    *error = "the second tries' decoders come after a take: the second tries decode after the reply search";
+    return false;
+  }
+  // The passes of a take that only bring a front to where the reply decoder's alone would be:
+  // pauses alone, on every decoder.
+  const auto frontSearch = [this](ps_decoder_t* ps) {
+    fsg_model_t* fsg = fsg_model_init("front", ps_get_logmath(ps), m_lw, 2);
+    fsg->start_state = 0;
+    fsg->final_state = 1;
+    fsg_model_trans_add(fsg, 0, 1, 0, fsg_model_word_add(fsg, kSilence));
+    fsg_model_null_trans_add(fsg, 1, 0, 0);
+    glist_free(fsg_model_null_trans_closure(fsg, nullptr));
+    const bool set = ps_set_fsg(ps, "front", fsg) == 0;
+    fsg_model_free(fsg);
+    return set;
+  };
+  if (!frontSearch(m_ps)) {
+    *error = "cannot build the second tries' front search";
+    return false;
+  }
+  for (Decoder& d : m_sides) {
+    if (!d.ps && !MakeDecoder(m_hmm, false, m_options, &d.ps, &d.config, error)) return false;
+    for (const auto& [name, phones] : m_given)
+      if (ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) {
+        *error = "cannot give the words to the second tries' recogniser";
+        return false;
+      }
+    if (!frontSearch(d.ps)) {
+      *error = "cannot build the second tries' front search";
+      return false;
+    }
+  }
+  m_beside = true;
+  return true;
 }
 
 PsRecogniser::~PsRecogniser() {
   if (m_prepared) FinishFree(*m_prepared);
+  Settle();
   std::lock_guard<std::mutex> lock(LibraryMutex());
   if (m_ps) ps_free(m_ps);
   if (m_config) cmd_ln_free_r(m_config);
   if (m_free) ps_free(m_free);
   if (m_freeConfig) cmd_ln_free_r(m_freeConfig);
+  for (Decoder& d : m_sides) {
+    if (d.ps) ps_free(d.ps);
+    if (d.config) cmd_ln_free_r(d.config);
+  }
+}
+
+bool PsRecogniser::Give(const std::string& name, const std::string& phones) {
+  // The second tries of the last take may still decode on their decoders.
+  Settle();
+  if (ps_add_word(m_ps, name.c_str(), phones.c_str(), FALSE) < 0) return false;
+  m_given.emplace_back(name, phones);
+  for (Decoder& d : m_sides)
+    if (d.ps && ps_add_word(d.ps, name.c_str(), phones.c_str(), FALSE) < 0) m_beside = false;
+  return true;
 }
 
 std::string PsRecogniser::Pronunciation(const std::string& word) {
@@ -446,17 +523,17 @@ std::string PsRecogniser::Pronunciation(const std::string& word) {
         variants.push_back(std::move(v));
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
-    if (ps_add_word(m_ps, name.c_str(), entries[i].c_str(), FALSE) < 0) break;
+    if (!Give(name, entries[i])) break;
     ok = true;
   }
   int made = 0;
   for (size_t i = 0; ok && i < variants.size(); ++i)
-    if (ps_add_word(m_ps, (word + kVariantMark + std::to_string(made + 1)).c_str(), variants[i].c_str(), FALSE) >= 0)
+    if (Give(word + kVariantMark + std::to_string(made + 1), variants[i]))
       ++made;
   if (made > 0) m_variants[word] = made;
   made = 0;
   for (size_t i = 0; ok && i < british.size(); ++i)
-    if (ps_add_word(m_ps, (word + kBritishMark + std::to_string(made + 1)).c_str(), british[i].c_str(), FALSE) >= 0)
+    if (Give(word + kBritishMark + std::to_string(made + 1), british[i]))
       ++made;
   if (made > 0) m_british[word] = made;
   m_added[word] = ok;
@@ -494,24 +571,25 @@ bool OneWordGrammar(const std::vector<std::vector<std::string>>& alternatives, b
 
 }  // namespace
 
-void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word) const {
+void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string& word, bool variants,
+                           bool british) const {
   fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, word.c_str()));
   auto also = [&](const std::unordered_map<std::string, int>& made, const std::string& mark) {
     const auto it = made.find(word);
     for (int i = 1; it != made.end() && i <= it->second; ++i)
       fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, (word + mark + std::to_string(i)).c_str()));
   };
-  if (m_withVariants) also(m_variants, std::string(1, kVariantMark));
-  if (m_withBritish) also(m_british, kBritishMark);
+  if (variants) also(m_variants, std::string(1, kVariantMark));
+  if (british) also(m_british, kBritishMark);
 }
 
-bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                                  bool garbage) {
-  logmath_t* lm = ps_get_logmath(m_ps);
+bool PsRecogniser::SetReplySearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives,
+                                  bool sequence, bool garbage, bool variants) const {
+  logmath_t* lm = ps_get_logmath(d.ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   // A word said as British English says it is heard against one-word grammars. In sentences the
   // forms gained no right reply on the calibration and raised impostors from 2 to 3 and 4.
-  m_withBritish = garbage && OneWordGrammar(alternatives, sequence);
+  const bool british = garbage && OneWordGrammar(alternatives, sequence);
   // States: 0 start, 1 end of an alternative, 2 final, 3 the garbage loop, then the states inside
   // the alternatives.
   int states = 4;
@@ -531,7 +609,7 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
     int from = 0;
     for (size_t i = 0; i < words.size(); ++i) {
       int to = i + 1 == words.size() ? 1 : next++;
-      AddWord(fsg, from, to, words[i]);
+      AddWord(fsg, from, to, words[i], variants, british);
       if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
       from = to;
     }
@@ -554,27 +632,26 @@ bool PsRecogniser::SetReplySearch(const std::vector<std::vector<std::string>>& a
   // the beams pruned every path to it before the take ended (no alignment at all). A text's one
   // path is a few models a frame: it goes unpruned.
   const double unpruned[3] = {1e-300, 1e-300, 1e-300};
-  const bool set = any && SetSearch("reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
-  m_withBritish = false;
+  const bool set = any && SetSearch(d, "reply", fsg, garbage ? m_tuning.replyBeams : unpruned);
   fsg_model_free(fsg);
   return set;
 }
 
-bool PsRecogniser::SetSearch(const char* name, fsg_model_t* fsg, const double (&beams)[3]) {
+bool PsRecogniser::SetSearch(const Decoder& d, const char* name, fsg_model_t* fsg, const double (&beams)[3]) {
   // A search reads its beams from the configuration when it is made; 0 keeps the decoder's own.
   const char* const kBeams[] = {"-beam", "-pbeam", "-wbeam"};
   double own[3];
   for (int i = 0; i < 3; ++i) {
-    own[i] = cmd_ln_float64_r(m_config, kBeams[i]);
-    if (beams[i] > 0) cmd_ln_set_float64_r(m_config, kBeams[i], beams[i]);
+    own[i] = cmd_ln_float64_r(d.config, kBeams[i]);
+    if (beams[i] > 0) cmd_ln_set_float64_r(d.config, kBeams[i], beams[i]);
   }
-  const bool set = ps_set_fsg(m_ps, name, fsg) == 0 && ps_set_search(m_ps, name) == 0;
-  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(m_config, kBeams[i], own[i]);
+  const bool set = ps_set_fsg(d.ps, name, fsg) == 0 && ps_set_search(d.ps, name) == 0;
+  for (int i = 0; i < 3; ++i) cmd_ln_set_float64_r(d.config, kBeams[i], own[i]);
   return set;
 }
 
-bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives) {
-  logmath_t* lm = ps_get_logmath(m_ps);
+bool PsRecogniser::SetSwapSearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives) const {
+  logmath_t* lm = ps_get_logmath(d.ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   int states = 4;
   for (const auto& words : alternatives) {
@@ -606,14 +683,14 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
       int from = g;
       for (int i = k + 1; i < n; ++i) {
         const int to = i + 1 == n ? 1 : next++;
-        AddWord(fsg, from, to, words[size_t(i)]);
+        AddWord(fsg, from, to, words[size_t(i)], false, false);
         if (to != 1) fsg_model_trans_add(fsg, to, to, pause, sil);
         from = to;
       }
       if (from != 1) fsg_model_null_trans_add(fsg, from, 1, 0);
       if (k + 1 < n) {
         const int after = next++;
-        AddWord(fsg, before, after, words[size_t(k)]);
+        AddWord(fsg, before, after, words[size_t(k)], false, false);
         fsg_model_trans_add(fsg, after, after, pause, sil);
         before = after;
       }
@@ -625,7 +702,7 @@ bool PsRecogniser::SetSwapSearch(const std::vector<std::vector<std::string>>& al
   boucle(3);
   fsg_model_null_trans_add(fsg, 3, 2, 0);
   glist_free(fsg_model_null_trans_closure(fsg, nullptr));
-  const bool set = SetSearch("swap", fsg, m_tuning.replyBeams);
+  const bool set = SetSearch(d, "swap", fsg, m_tuning.replyBeams);
   fsg_model_free(fsg);
   return set;
 }
@@ -730,16 +807,48 @@ bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
 bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
                           bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
   *out = PsOutcome();
+  Settle();
+  for (auto& r : m_retries) r.reset();
   // The free phones decode on their own thread while the reply search is made and decoded, and
-  // while a refused take is decoded once more as a reply with a word said wrong: none of that needs
-  // them until it is graded. Each decoder decodes the same takes in the same order as one after
-  // the other would.
+  // while a refused take is decoded again: none of that needs them until it is graded. Their
+  // decoder decodes each take once, in turn, as it would one search after the other.
   std::unique_ptr<FreeRun> run = StartFree(samples);
-  if (!SetReplySearch(alternatives, sequence)) {
+  if (!SetReplySearch(Main(), alternatives, sequence)) {
     FinishFree(*run);
     return false;
   }
   const std::vector<int16_t>& dithered = run->dithered;
+  // A refused take is tried again as a reply with one word said wrong, then with the words' accent
+  // variants. With their own decoders both decode beside the reply search, each after the passes
+  // of the take the reply decoder would have made before it; the first that hears the take in that
+  // order is the answer.
+  const bool swaps = !sequence && std::any_of(alternatives.begin(), alternatives.end(), [&](const auto& a) {
+    return int(a.size()) >= m_tuning.swapMinWords;
+  });
+  const bool accents = accent && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence);
+  Retry* swap = !swaps ? nullptr
+                       : StartRetry(0, m_beside, 1,
+                                    [this, alternatives](const Decoder& d) { return SetSwapSearch(d, alternatives); },
+                                    dithered);
+  // Only here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
+  // is graded and marked as before; and not for single words, where a variant of one word fits
+  // another as well and no right word was won.
+  Retry* accented = !accents ? nullptr
+                             : StartRetry(1, m_beside, swaps ? 2 : 1,
+                                          [this, alternatives, sequence](const Decoder& d) {
+                                            return SetReplySearch(d, alternatives, sequence, true, true);
+                                          },
+                                          dithered);
+  m_decoded = true;
+  // The passes of the take the reply decoder alone would have made: the reply search, then each
+  // second try it reached. The other decoders' fronts make theirs once the answer is given.
+  int serial = 1;
+  struct Caught {
+    PsRecogniser* r;
+    const std::vector<int16_t>& take;
+    const int& serial;
+    ~Caught() { r->CatchUp(take, serial); }
+  } caught{this, dithered, serial};
   std::vector<Segment> path;
   if (!Decode(m_ps, dithered, &path, &out->frames)) {
     FinishFree(*run);
@@ -754,31 +863,80 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   }
   out->garbage = true;
   out->speechless = !path.empty() && std::all_of(path.begin(), path.end(), [](const Segment& s) { return IsFiller(s.word); });
-  std::vector<Segment> again;
-  int againFrames = 0;
-  const bool swapDecoded = !out->speechless && !sequence && SetSwapSearch(alternatives) &&
-                           Decode(m_ps, dithered, &again, &againFrames);
+  const bool swapDecoded = !out->speechless && swap && FinishRetry(*swap);
+  if (!out->speechless && swap && swap->set) ++serial;
   if (!FinishFree(*run) || out->speechless) return true;
   const std::vector<Segment>& free = run->segments;
-  if (swapDecoded) TrySwap(again, againFrames, free, alternatives, tokens, out);
-  if (accent && out->sequence.empty() && m_tuning.accentVariants > 0 && !OneWordGrammar(alternatives, sequence)) {
-    // Said with an accent, perhaps: the replies again with their words' accent variants. Only
-    // here, so that what the dictionary's own pronunciations hear (a word said wrong among them)
-    // is graded and marked as before; and not for single words, where a variant of one word fits
-    // another as well and no right word was won.
-    m_withVariants = true;
-    const bool set = SetReplySearch(alternatives, sequence);
-    m_withVariants = false;
-    std::vector<Segment> again;
-    int frames = 0;
+  if (swapDecoded) TrySwap(swap->segments, swap->frames, free, alternatives, tokens, out);
+  if (accented && out->sequence.empty()) {
+    // Said with an accent, perhaps.
     PsOutcome heard;
     bool loop = false;
-    if (set && Decode(m_ps, dithered, &again, &frames)) {
-      heard.frames = frames;
-      if (Hear(again, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0) *out = std::move(heard);
+    const bool accentDecoded = FinishRetry(*accented);
+    if (accented->set) ++serial;
+    if (accentDecoded) {
+      heard.frames = accented->frames;
+      if (Hear(accented->segments, free, alternatives, sequence, tokens, &heard, &loop) && heard.score > 0)
+        *out = std::move(heard);
     }
   }
   return true;
+}
+
+PsRecogniser::Retry* PsRecogniser::StartRetry(int which, bool beside, int passes,
+                                              std::function<bool(const Decoder&)> make,
+                                              const std::vector<int16_t>& dithered) {
+  auto retry = std::make_unique<Retry>();
+  Retry* r = retry.get();
+  r->make = std::move(make);
+  r->dithered = dithered;
+  m_retries[which] = std::move(retry);
+  if (!beside) return r;
+  r->side = m_sides[which];
+  r->thread = std::thread([r, passes] {
+    FrontPasses(r->side.ps, r->dithered, passes);
+    r->set = r->make(r->side);
+    r->decoded = r->set && Decode(r->side.ps, r->dithered, &r->segments, &r->frames);
+    r->passes = passes + (r->set ? 1 : 0);
+  });
+  return r;
+}
+
+bool PsRecogniser::FinishRetry(Retry& retry) {
+  if (!retry.side.ps) {
+    retry.set = retry.make(Main());
+    retry.decoded = retry.set && Decode(m_ps, retry.dithered, &retry.segments, &retry.frames);
+    return retry.decoded;
+  }
+  if (retry.thread.joinable()) retry.thread.join();
+  return retry.decoded;
+}
+
+void PsRecogniser::CatchUp(const std::vector<int16_t>& dithered, int serial) {
+  if (!m_beside) return;  // the reply decoder made every pass itself
+  auto take = std::make_shared<const std::vector<int16_t>>(dithered);
+  // The reply decoder made one pass, the reply search (none on a take not decoded at all); a side
+  // decoder the passes of its try, if it had one this take.
+  const int replyPasses = serial > 0 ? 1 : 0;
+  m_catchUp[0] = std::thread([this, take, serial, replyPasses] { FrontPasses(m_ps, *take, serial - replyPasses); });
+  for (int i = 0; i < 2; ++i)
+    m_catchUp[i + 1] = std::thread([this, take, serial, i] {
+      Retry* r = m_retries[i].get();
+      int made = 0;
+      if (r && r->side.ps) {
+        if (r->thread.joinable()) r->thread.join();
+        made = r->passes;
+      }
+      FrontPasses(m_sides[i].ps, *take, serial - made);
+      if (made > serial) m_stray += made - serial;
+    });
+}
+
+void PsRecogniser::Settle() {
+  for (std::thread& t : m_catchUp)
+    if (t.joinable()) t.join();
+  for (auto& r : m_retries)
+    if (r && r->thread.joinable()) r->thread.join();
 }
 
 void PsRecogniser::TrySwap(const std::vector<Segment>& again, int frames, const std::vector<Segment>& free,
@@ -874,9 +1032,14 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
   *out = PsOutcome();
   if (int(words.size()) < m_tuning.alignMinWords) return true;
   const std::vector<std::vector<std::string>> alternatives = {words};
+  Settle();
+  for (auto& r : m_retries) r.reset();
   std::unique_ptr<FreeRun> run = StartFree(samples);
   std::vector<Segment> path;
-  const bool decoded = SetReplySearch(alternatives, false, false) && Decode(m_ps, run->dithered, &path, &out->frames);
+  const bool set = SetReplySearch(Main(), alternatives, false, false);
+  m_decoded = m_decoded || set;
+  const bool decoded = set && Decode(m_ps, run->dithered, &path, &out->frames);
+  CatchUp(run->dithered, set ? 1 : 0);
   if (!FinishFree(*run) || !decoded) return false;
   const std::vector<Segment>& free = run->segments;
   std::vector<const Segment*> said;

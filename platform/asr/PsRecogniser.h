@@ -10,9 +10,12 @@
 // the acoustic gap per frame between the chosen alternative's words and the free phones over the
 // same frames grades the take: the whole reply and each of its words, the worst word capping the
 // score. Not thread-safe: one caller at a time.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -163,6 +166,16 @@ class PsRecogniser {
   // decoded as if none had been prepared.
   void Prepare(const std::vector<int16_t>& samples);
 
+  // Makes the decoders of a refused take's second tries (the reply with one word said wrong, the
+  // accent variants), so that they decode beside the reply search instead of after it on its
+  // decoder. Every decoder's front is given each take as often as the reply decoder alone would
+  // have given it, so that a try decodes from the front's state it had there. Made before the first
+  // take only; without them (not made, or failing: false with a reason) the second tries decode
+  // after the reply search.
+  bool MakeRetryDecoders(std::string* error);
+  // The passes of takes that a second try's decoder made and the reply decoder alone would not have.
+  int StrayPasses() const { return m_stray; }
+
   PsTuning& Tuning() { return m_tuning; }
   static int ScoreOfGap(double gap, const double (&limits)[7]);
 
@@ -180,11 +193,20 @@ class PsRecogniser {
   // Recognise, with the accent variants' second try or without it.
   bool Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
               bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent);
-  // A grammar's transition for `word`, and its accent variants' while m_withVariants is set.
-  void AddWord(fsg_model_s* fsg, int from, int to, const std::string& word) const;
-  bool SetReplySearch(const std::vector<std::vector<std::string>>& alternatives, bool sequence, bool garbage = true);
-  // Makes `fsg` the reply decoder's search `name`, with these beams (0: the decoder's own).
-  bool SetSearch(const char* name, fsg_model_s* fsg, const double (&beams)[3]);
+  struct Decoder {
+    ps_decoder_s* ps = nullptr;
+    cmd_ln_s* config = nullptr;
+  };
+  Decoder Main() const { return {m_ps, m_config}; }
+  // Gives a word's pronunciation to the reply decoder and to the second tries' decoders.
+  bool Give(const std::string& name, const std::string& phones);
+  // A grammar's transition for `word`, with its accent variants and its British forms when asked.
+  void AddWord(fsg_model_s* fsg, int from, int to, const std::string& word, bool variants, bool british) const;
+  // `variants`: the words' accent variants too (the second try of a reply said with an accent).
+  bool SetReplySearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+                      bool garbage = true, bool variants = false) const;
+  // Makes `fsg` the search `name` of `d`, with these beams (0: the decoder's own).
+  static bool SetSearch(const Decoder& d, const char* name, fsg_model_s* fsg, const double (&beams)[3]);
   // A take's free phones, decoding on their own thread: the take as given, and padded and dithered
   // as both decoders hear it.
   struct FreeRun;
@@ -206,12 +228,31 @@ class PsRecogniser {
                const std::vector<std::vector<std::string>>& alternatives,
                const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
   // The search of the replies that may have one word said wrong; false when none may.
-  bool SetSwapSearch(const std::vector<std::vector<std::string>>& alternatives);
+  bool SetSwapSearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives) const;
+  // A second try's decode of a take: on a decoder of its own (`beside`; else later, on the reply
+  // decoder, when it is finished), after `passes` passes of the take through its front as the reply
+  // decoder made them first, on the search `make` sets.
+  struct Retry;
+  Retry* StartRetry(int which, bool beside, int passes, std::function<bool(const Decoder&)> make,
+                    const std::vector<int16_t>& dithered);
+  // Waits for a second try's decode; false when it was not decoded.
+  bool FinishRetry(Retry& retry);
+  // Brings every decoder's front through the take `dithered` as often as the reply decoder alone
+  // would have (`serial` times), once the answer is given: each front's state follows only the
+  // audio it was given, so that a decoder that made fewer passes of it makes the rest on the
+  // pause-only search, off the learner's wait. A second try made in vain leaves its decoder one
+  // pass past (counted by StrayPasses).
+  void CatchUp(const std::vector<int16_t>& dithered, int serial);
+  // Waits for the second tries still decoding, whose outcome was not needed, and for the passes
+  // that bring the decoders' fronts in step.
+  void Settle();
   // Grades the words `said` of the alternatives out->sequence on `path` against the free phones;
   // `swapped`: the index in `said` of the word said wrong, -1 for none.
   void Grade(const std::vector<Segment>& path, const std::vector<const Segment*>& said, const std::vector<Segment>& free,
              int swapped, const std::vector<std::vector<std::string>>& alternatives,
              const std::vector<std::vector<int>>& tokens, PsOutcome* out) const;
+  // Passes of a take through a decoder's front on its pause-only search.
+  static void FrontPasses(ps_decoder_s* ps, const std::vector<int16_t>& take, int passes);
   static bool Decode(ps_decoder_s* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segments,
                      int* frames);
 
@@ -225,9 +266,16 @@ class PsRecogniser {
   std::string m_dictText;                         // the pronunciation dictionary file, after a line end
   std::unordered_map<std::string, bool> m_added;  // words given to the decoder
   std::unordered_map<std::string, int> m_variants;  // how many accent variants a word was given
-  bool m_withVariants = false;  // the searches being made give the words their accent variants
   std::unordered_map<std::string, int> m_british;  // how many British forms a word was given
-  bool m_withBritish = false;   // the search being made gives the words their British forms
+  std::string m_hmm;                              // the model, for the second tries' decoders
+  std::vector<std::string> m_options;
+  std::vector<std::pair<std::string, std::string>> m_given;  // the words given, in order, and their phones
+  Decoder m_sides[2];   // the second tries' decoders: the word said wrong, the accent variants
+  bool m_beside = false;  // they are made and decode beside the reply search
+  std::unique_ptr<Retry> m_retries[2];  // the last take's second tries
+  std::thread m_catchUp[3];  // the reply decoder's and the second tries' passes of the last take
+  bool m_decoded = false;    // the reply decoder has decoded a take
+  std::atomic<int> m_stray{0};
 };
 
 // Lower-case ASCII words of a UTF-8 text: accents dropped, digits spelled, punctuation removed

@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
     return 1;
   }
+  // As the program has them: the second tries decode beside the reply search.
+  if (!ps->MakeRetryDecoders(&error)) std::fprintf(stderr, "asrcalib: %s\n", error.c_str());
   Override("VLS_ASRCALIB_ENTRY", &ps->Tuning().garbageEntry);
   Override("VLS_ASRCALIB_WORDENTRY", &ps->Tuning().oneWordGarbageEntry);
   Override("VLS_ASRCALIB_WORDCOVERAGE", &ps->Tuning().oneWordMinCoverage);
@@ -223,5 +225,8 @@ int main(int argc, char** argv) {
                 out.score, out.markedWord, out.aligned ? 1 : 0);
     std::fflush(stdout);
   }
+  // A second try's decoder that decoded in vain has its front a pass ahead of the reply decoder's
+  // alone: its later tries may hear a take otherwise.
+  if (ps->StrayPasses() > 0) std::fprintf(stderr, "asrcalib: %d stray passes on the second tries' decoders\n", ps->StrayPasses());
   return 0;
 }

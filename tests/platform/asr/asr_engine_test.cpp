@@ -380,53 +380,120 @@ TEST_F(AsrEngineTest, EnglishReadByOtherLanguagesVoicesIsHeardThroughItsAccentVa
   EXPECT_LE(heard[0] * 2, takes) << heard[0] << " of " << takes << " heard without the variants";
 }
 
+// Two recognisers given the replies' words, to hear the same takes two ways.
+struct TwoRecognisers {
+  std::unique_ptr<asr::PsRecogniser> ps[2];
+  std::vector<std::vector<std::string>> alternatives[2];
+  std::vector<std::vector<int>> tokens[2];
+  explicit TwoRecognisers(std::string* error) {
+    for (int k = 0; k < 2; ++k) {
+      ps[k] = asr::PsRecogniser::Create(error);
+      for (const char* r : kReplies) {
+        if (!ps[k]) break;
+        tokens[k].emplace_back();
+        alternatives[k].push_back(ps[k]->Words(r, 65001, &tokens[k].back()));
+      }
+    }
+  }
+};
+
+// Two outcomes of one take alike to the last gap.
+void ExpectHeardAlike(const asr::PsOutcome (&out)[2], const std::string& file) {
+  EXPECT_EQ(out[0].sequence, out[1].sequence) << file;
+  EXPECT_EQ(out[0].hypothesis, out[1].hypothesis) << file;
+  EXPECT_EQ(out[0].frames, out[1].frames) << file;
+  EXPECT_EQ(out[0].score, out[1].score) << file;
+  EXPECT_EQ(out[0].gapPerFrame, out[1].gapPerFrame) << file;
+  EXPECT_EQ(out[0].coverage, out[1].coverage) << file;
+  EXPECT_EQ(out[0].markedWord, out[1].markedWord) << file;
+  EXPECT_EQ(out[0].swapped, out[1].swapped) << file;
+  EXPECT_EQ(out[0].aligned, out[1].aligned) << file;
+}
+
 // The free phones may start on a take before its words are looked up (Prepare): two recognisers
 // given the same takes in turn, one with each take prepared first, hear them alike to the last
 // gap, a right reply, speech that is none of the replies (the searches tried after a refusal) and
 // the trainer's alignment among them. A take prepared and then not the one given is not used.
 TEST_F(AsrEngineTest, ATakePreparedAheadIsHeardAsOneThatWasNot) {
   std::string error;
-  std::unique_ptr<asr::PsRecogniser> ps[2] = {asr::PsRecogniser::Create(&error), asr::PsRecogniser::Create(&error)};
+  TwoRecognisers two(&error);
+  auto& ps = two.ps;
   ASSERT_TRUE(ps[0] && ps[1]) << error;
-  std::vector<std::vector<std::string>> alternatives[2];
-  std::vector<std::vector<int>> tokens[2];
-  for (int k = 0; k < 2; ++k)
-    for (const char* r : kReplies) {
-      tokens[k].emplace_back();
-      alternatives[k].push_back(ps[k]->Words(r, 65001, &tokens[k].back()));
-    }
   const std::string kTakes[] = {Take("en-us", 3), Path("outside.wav"), Take("en+f3", 0), Path("french.wav"),
                                 Take("en+m3", 4)};
   for (const std::string& file : kTakes) {
     const std::vector<int16_t> samples = FrontTake(file);
     asr::PsOutcome out[2];
     ps[1]->Prepare(samples);
-    for (int k = 0; k < 2; ++k) ASSERT_TRUE(ps[k]->Recognise(samples, alternatives[k], false, &out[k], tokens[k]));
-    EXPECT_EQ(out[0].sequence, out[1].sequence) << file;
-    EXPECT_EQ(out[0].hypothesis, out[1].hypothesis) << file;
-    EXPECT_EQ(out[0].score, out[1].score) << file;
-    EXPECT_EQ(out[0].gapPerFrame, out[1].gapPerFrame) << file;
-    EXPECT_EQ(out[0].coverage, out[1].coverage) << file;
-    EXPECT_EQ(out[0].swapped, out[1].swapped) << file;
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(ps[k]->Recognise(samples, two.alternatives[k], false, &out[k], two.tokens[k]));
+    ExpectHeardAlike(out, file);
     // The trainer's grade of the same take against the first reply: the reply search, then the
     // alignment when that refuses.
     for (int k = 0; k < 2; ++k) {
       if (k == 1) ps[1]->Prepare(samples);
-      ASSERT_TRUE(ps[k]->Pronounce(samples, alternatives[k][0], &out[k], tokens[k][0]));
+      ASSERT_TRUE(ps[k]->Pronounce(samples, two.alternatives[k][0], &out[k], two.tokens[k][0]));
     }
-    EXPECT_EQ(out[0].hypothesis, out[1].hypothesis) << file;
-    EXPECT_EQ(out[0].score, out[1].score) << file;
-    EXPECT_EQ(out[0].aligned, out[1].aligned) << file;
-    EXPECT_EQ(out[0].gapPerFrame, out[1].gapPerFrame) << file;
+    ExpectHeardAlike(out, file);
   }
   // Prepared with silence, given a right reply: the reply is what is heard.
   std::vector<int16_t> quiet;
   ASSERT_TRUE(asr::ReadWaveMono(Path("silence.wav"), asr::PsRecogniser::kRate, &quiet, &error)) << error;
   ps[1]->Prepare(quiet);
   asr::PsOutcome out;
-  ASSERT_TRUE(ps[1]->Recognise(FrontTake(Take("en-us", 1)), alternatives[1], false, &out, tokens[1]));
+  ASSERT_TRUE(ps[1]->Recognise(FrontTake(Take("en-us", 1)), two.alternatives[1], false, &out, two.tokens[1]));
   EXPECT_EQ(out.sequence, std::vector<int>{1}) << out.hypothesis;
   EXPECT_GE(out.score, 1);
+}
+
+// A refused take's second tries decode beside its reply search on decoders of their own, whose
+// fronts are given every take as often as the reply decoder alone gives it: two recognisers given the
+// same takes in turn, one with the second tries' decoders and one without, hear them alike to the
+// last gap, the takes after a refusal (whose front carries that take's decodes) and the trainer's
+// grade among them. Decoders made after a take would not have had it: they are refused.
+TEST_F(AsrEngineTest, SecondTriesBesideTheReplySearchHearAsTheyDidAfterIt) {
+  std::string error;
+  TwoRecognisers two(&error);
+  auto& ps = two.ps;
+  ASSERT_TRUE(ps[0] && ps[1]) << error;
+  ASSERT_TRUE(ps[1]->MakeRetryDecoders(&error)) << error;
+  const std::string french = Path("french_beside.wav"), spanish = Path("spanish_beside.wav");
+  Say("fr -s 150", kReplies[0], french);
+  Say("es -s 150", kReplies[2], spanish);
+  // The front's noise estimate moves most between takes of other levels and noises: the same
+  // takes quieter, and under steady noise (-R: the same noise on every run).
+  auto noisy = [&](const std::string& file, const char* effects) {
+    const std::string out = file + ".beside.wav";
+    EXPECT_EQ(Run("sox -R -D " + file + " " + out + " " + effects), 0);
+    return out;
+  };
+  const std::string kTakes[] = {Path("outside.wav"),
+                                Take("en-us", 3),
+                                french,
+                                noisy(Path("french.wav"), "vol 0.15"),
+                                noisy(spanish, "synth pinknoise mix vol 0.6"),
+                                Take("en+f3", 0),
+                                noisy(Path("outside.wav"), "synth brownnoise mix"),
+                                noisy(Take("en+m3", 2), "vol 0.2"),
+                                Path("french.wav"),
+                                Take("en+m3", 4)};
+  int refused = 0;
+  for (const std::string& file : kTakes) {
+    const std::vector<int16_t> samples = FrontTake(file);
+    asr::PsOutcome out[2];
+    for (int k = 0; k < 2; ++k) {
+      ps[k]->Prepare(samples);
+      ASSERT_TRUE(ps[k]->Recognise(samples, two.alternatives[k], false, &out[k], two.tokens[k]));
+    }
+    refused += out[0].garbage;
+    ExpectHeardAlike(out, file);
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(ps[k]->Pronounce(samples, two.alternatives[k][0], &out[k], two.tokens[k][0]));
+    ExpectHeardAlike(out, file);
+  }
+  // The second tries were needed.
+  EXPECT_GE(refused, 3);
+  error.clear();
+  EXPECT_FALSE(ps[0]->MakeRetryDecoders(&error));
+  EXPECT_FALSE(error.empty());
 }
 
 // British voices say a schwa where the American dictionary has ER: their words, each against a

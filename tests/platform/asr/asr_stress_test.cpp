@@ -52,6 +52,11 @@ class AsrStressTest : public ::testing::Test {
                            " -r 16000 -c 1 -b 16 " + take_ + " >/dev/null 2>&1")
                               .c_str()),
               0);
+    wrong_ = (dir_ / "wrong.wav").string();
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + raw + " \"The weather in the mountains is cold and windy tonight.\" && sox -D " +
+                           raw + " -r 16000 -c 1 -b 16 " + wrong_ + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -71,11 +76,11 @@ class AsrStressTest : public ::testing::Test {
   }
 
   static fs::path dir_;
-  static std::string take_;
+  static std::string take_, wrong_;
 };
 
 fs::path AsrStressTest::dir_;
-std::string AsrStressTest::take_;
+std::string AsrStressTest::take_, AsrStressTest::wrong_;
 
 TEST_F(AsrStressTest, EnginesStartedAndDecodingOnManyThreadsAtOnceAllHearTheReply) {
   const int threads = 4;
@@ -116,6 +121,35 @@ TEST_F(AsrStressTest, RecognisersMadeAndFreedWhileOthersDecode) {
                                                               ps->Words("Can we see a film at the cinema?", 65001)};
         asr::PsOutcome out;
         if (!ps->Recognise(samples, alternatives, false, &out) || out.sequence != std::vector<int>{1}) ++bad;
+      }
+    });
+  for (std::thread& t : pool) t.join();
+  EXPECT_EQ(bad.load(), 0);
+}
+
+// Recognisers on several threads whose refused takes are tried again on decoders of their own,
+// beside the reply search, and whose next take comes while those tries may still run.
+TEST_F(AsrStressTest, SecondTriesDecodeBesideTheReplySearchOnSeveralRecognisers) {
+  std::vector<int16_t> right, wrong;
+  std::string error;
+  ASSERT_TRUE(asr::ReadWaveMono(take_, asr::PsRecogniser::kRate, &right, &error)) << error;
+  ASSERT_TRUE(asr::ReadWaveMono(wrong_, asr::PsRecogniser::kRate, &wrong, &error)) << error;
+  std::atomic<int> bad{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < 2; ++t)
+    pool.emplace_back([&] {
+      std::string e;
+      auto ps = asr::PsRecogniser::Create(&e);
+      if (!ps || !ps->MakeRetryDecoders(&e)) {
+        ++bad;
+        return;
+      }
+      std::vector<std::vector<std::string>> alternatives = {ps->Words("I would like to visit the museum.", 65001),
+                                                            ps->Words("Can we see a film at the cinema?", 65001)};
+      for (int i = 0; i < 2; ++i) {
+        asr::PsOutcome out;
+        if (!ps->Recognise(wrong, alternatives, false, &out) || !out.sequence.empty()) ++bad;
+        if (!ps->Recognise(right, alternatives, false, &out) || out.sequence != std::vector<int>{1}) ++bad;
       }
     });
   for (std::thread& t : pool) t.join();
