@@ -132,7 +132,12 @@ function(vls_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/driver/replay_main.cpp)
+    # One replay driver for every target: compiled once, not once per reader.
+    if(NOT TARGET vls_fuzz_replay)
+      add_library(vls_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/driver/replay_main.cpp)
+      target_compile_options(vls_fuzz_replay PRIVATE ${VLS_WARNINGS})
+    endif()
+    target_link_libraries(${name} PRIVATE vls_fuzz_replay)
     add_test(NAME ${name} COMMAND ${name} --runs ${A_RUNS} ${A_SEEDS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
       ENVIRONMENT "VLS_BIN_DIR=${PROJECT_BINARY_DIR}/bin;VLS_SOURCE_DIR=${PROJECT_SOURCE_DIR};VLS_BUILD_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
