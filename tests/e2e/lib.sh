@@ -4,6 +4,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 rm -rf "$OUT"
 mkdir -p "$OUT"
 failures=0
+# The runs start Python many times: the interpreter is looked up once and then started straight,
+# as a version manager's shim in the way costs about a second a start.
+PYTHON3=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+[ -x "$PYTHON3" ] && python3() { "$PYTHON3" "$@"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # What a run cannot do for want of a tool is skipped, never passed. A run that needs the tool ends
@@ -144,6 +148,35 @@ pixel() {  # pixel FILE X Y WIDTH
   local x=$2 y=$3
   [ "$4" = 640 ] && x=$(($2 * 5 / 8)) y=$(($3 * 5 / 8))
   convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# Several pixels of a shot, at places of the 1024 x 768 sets: "R G B" a line, in the order given.
+# The picture is decoded once for them all (a shot checked at many places took a start of
+# ImageMagick for each).
+pixels() {  # pixels FILE WIDTH X Y [X Y]...
+  local f=$1 w=$2
+  shift 2
+  convert "$f" -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+at += 1
+width = int(fields[1])
+scale = sys.argv[1] == "640"
+places = list(map(int, sys.argv[2:]))
+for i in range(0, len(places) - 1, 2):
+    x, y = places[i], places[i + 1]
+    if scale:
+        x, y = x * 5 // 8, y * 5 // 8
+    o = at + 3 * (y * width + x)
+    print(data[o], data[o + 1], data[o + 2])' "$w" "$@"
 }
 # True when the pixel is within 24 of the colour in each channel (16-bit and palette sets).
 near() {  # near "R G B" RRGGBB

@@ -35,15 +35,28 @@ factory() {  # factory WHEN [Noise=4000]
 
 # The panel's rectangle in the 1024 x 768 sets (144, 492)-(528, 692): its own pixels at places the
 # texts never reach: the step line's two joins, the frame's right and bottom edges, and the white
-# right of the text rows, beside the reply column.
-panel_uncovered() {  # panel_uncovered SHOT WIDTH
-  expect_colour "panel join 1" "$1" 176 562 "$2" cae9ff
-  expect_colour "panel join 2" "$1" 176 624 "$2" cae9ff
-  expect_colour "panel right edge" "$1" 527 592 "$2" cae9ff
+# right of the text rows, beside the reply column. Then the panel's state from the pixels that show
+# it: the red light of a message, or the ink band of the current step. One decoding of the shot
+# for all of them.
+panel_state() {  # panel_state SHOT WIDTH: checks the panel uncovered; its state in $st
+  local bottom=691 p i
   # The bottom edge is the panel's last row: 691 at 1024 x 768, 432 (given as 692) at 640 x 480.
-  expect_colour "panel bottom edge" "$1" 336 $([ "$2" = 640 ] && echo 692 || echo 691) "$2" cae9ff
-  expect_colour "panel right of the rows" "$1" 516 520 "$2" ffffff
-  expect_colour "panel right of the rows" "$1" 516 660 "$2" ffffff
+  [ "$2" = 640 ] && bottom=692
+  local places=("176 562" "176 624" "527 592" "336 $bottom" "516 520" "516 660" "166 656" "494 528" "494 592" "494 656")
+  local what=("panel join 1" "panel join 2" "panel right edge" "panel bottom edge" "panel right of the rows"
+    "panel right of the rows") colour=(cae9ff cae9ff cae9ff cae9ff ffffff ffffff)
+  mapfile -t p < <(pixels "$1" "$2" ${places[@]})
+  for i in 0 1 2 3 4 5; do
+    near "${p[$i]}" "${colour[$i]}" ||
+      fail "${what[$i]}: (${places[$i]/ /, }) of $(basename "$1") is (${p[$i]}), not #${colour[$i]}"
+  done
+  # The message light's red, or its nearest colour of the 8-bit palette.
+  if near "${p[6]}" d1495b || near "${p[6]}" aa3355; then st=message
+  elif near "${p[7]}" 1b4965; then st=ready
+  elif near "${p[8]}" 1b4965; then st=speak-now
+  elif near "${p[9]}" 1b4965; then st=processing
+  else st=idle
+  fi
 }
 
 for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
@@ -68,15 +81,7 @@ for set in E10:1024x768x16 E06:640x480x16 L10:1024x768x8 L06:640x480x8; do
   # light of a message.
   states=""
   for shot in "$d"/p*.png; do
-    panel_uncovered "$shot" "$width"
-    st=idle
-    # The message light's red, or its nearest colour of the 8-bit palette.
-    light=$(pixel "$shot" 166 656 "$width")
-    if near "$light" d1495b || near "$light" aa3355; then st=message
-    elif near "$(pixel "$shot" 494 528 "$width")" 1b4965; then st=ready
-    elif near "$(pixel "$shot" 494 592 "$width")" 1b4965; then st=speak-now
-    elif near "$(pixel "$shot" 494 656 "$width")" 1b4965; then st=processing
-    fi
+    panel_state "$shot" "$width"
     states="$states $st"
   done
   # What the panel's message line said meanwhile.

@@ -109,24 +109,23 @@ check_run() {  # check_run DIR SCRIPT RC
   want=$(sed -n 's/^# events: //p' "$SCRIPTS/$script")
   : >"$d/events.txt"
   # Every tracking file: the day's event logs (".../Suivi/<day>/Suivi"), the exercise summaries
-  # (".../Suivi/ExerciceNN") and the video questions (".../Suivi/Video").
-  local f flux
+  # (".../Suivi/ExerciceNN") and the video questions (".../Suivi/Video"), then the results streams
+  # (".../Exercices") as the exercise list reads them. Each file is listed once, and a stream
+  # that holds nothing is not read: it has no record to print, and every tool run costs a start.
+  : >"$d/results.txt"
+  local f flux taille genre
   while IFS= read -r f; do
-    while IFS= read -r flux; do
+    while read -r genre flux taille; do
+      [ "$genre" = stream ] && [ "${taille:-0}" -gt 0 ] || continue
+      [[ $flux =~ /Suivi/([^/]+/Suivi|Video|Exercice[0-9][0-9])$ || $flux =~ /Exercices$ ]] || continue
       "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null || continue
       case $flux in
         */Suivi/Video) "$BIN/evtdump" --video "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
         */Suivi/Exercice[0-9][0-9]) "$BIN/evtdump" --exercices $((10#${flux##*Exercice})) "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
         */Suivi/*/Suivi) "$BIN/evtdump" "$d/flux.bin" >>"$d/events.txt" 2>&1 ;;
       esac
-    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Suivi\/([^/]+\/Suivi|Video|Exercice[0-9][0-9])$/ { print $2 }')
-  done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
-  # The results streams of the tracking files, as the exercise list reads them.
-  : >"$d/results.txt"
-  while IFS= read -r f; do
-    while IFS= read -r flux; do
-      "$BIN/cfbtool" cat "$f" "$flux" >"$d/flux.bin" 2>/dev/null && "$BIN/exolist" --results "$d/flux.bin" >>"$d/results.txt" 2>&1
-    done < <("$BIN/cfbtool" list "$f" 2>/dev/null | awk '$1 == "stream" && $2 ~ /\/Exercices$/ { print $2 }')
+      case $flux in */Exercices) "$BIN/exolist" --results "$d/flux.bin" >>"$d/results.txt" 2>&1 ;; esac
+    done < <("$BIN/cfbtool" list "$f" 2>/dev/null)
   done < <(find "$VLS_DATA_DIR" -type f -iname '*.fup' 2>/dev/null)
   local type numero etats
   while read -r type numero etats; do
