@@ -157,25 +157,16 @@ pixels() {  # pixels FILE WIDTH X Y [X Y]...
   shift 2
   convert "$f" -depth 8 ppm:- | python3 -c '
 import sys
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-at += 1
-width = int(fields[1])
+head = sys.stdin.buffer.read().split(b"\n", 3)
+width = int(head[1].split()[0])
+data = head[3]
 scale = sys.argv[1] == "640"
 places = list(map(int, sys.argv[2:]))
 for i in range(0, len(places) - 1, 2):
     x, y = places[i], places[i + 1]
     if scale:
         x, y = x * 5 // 8, y * 5 // 8
-    o = at + 3 * (y * width + x)
+    o = 3 * (y * width + x)
     print(data[o], data[o + 1], data[o + 2])' "$w" "$@"
 }
 # True when the pixel is within 24 of the colour in each channel (16-bit and palette sets).
