@@ -6,13 +6,22 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 set(VLS_WARNINGS -Wall -Wextra)
+if(VLS_UNITY)
+  # In a batch every source but the first is an included file, so a test fixture of an anonymous
+  # namespace looks to GCC like one declared in a header.
+  list(APPEND VLS_WARNINGS -Wno-subobject-linkage)
+endif()
 option(VLS_FUZZ "Build fuzz targets with libFuzzer (clang)" OFF)
 if(VLS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # A sanitized build is a test build: -O1 is the level the sanitizers are made for, and it halves
-  # the compile time of the libraries.
+  # the compile time of the libraries. Line tables (-g1) are what the sanitizers' reports need;
+  # full debug information costs a tenth to a quarter more compile time, and every process's
+  # leak check reads it again at exit.
   string(REPLACE "-O2" "-O1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
 endif()
 
 # In libFuzzer builds every library is instrumented for coverage, so the fuzzer sees the readers.
@@ -34,13 +43,8 @@ else()
   set(VLS_LIBRARY_TYPE STATIC)
 endif()
 
-# Debug information is most of what a build writes to disk; compressed, it reads the same.
-include(CheckCXXCompilerFlag)
-check_cxx_compiler_flag(-gz VLS_HAVE_GZ)
-if(VLS_HAVE_GZ)
-  add_compile_options(-gz)
-  add_link_options(-gz)
-endif()
+# No compressed debug information (-gz): the sanitizers' symbolizer inflates it again in every
+# process that reports or checks for leaks, which doubled the cost of each test program's exit.
 
 # Adds every direct sub-folder of TOP that has a CMakeLists.txt (recursively through folders
 # that have none, so tests/platform/base works).
@@ -128,6 +132,10 @@ function(vls_fuzz name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  if(VLS_SANITIZE AND NOT VLS_FUZZ)
+    # The replay only calls the readers, which the libraries hold, optimised.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(VLS_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -181,6 +189,9 @@ function(vls_fuzz_with_seeds name)
   set(gen make_${name}_seeds)
   add_executable(${gen} ${A_GENERATOR})
   target_include_directories(${gen} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(VLS_SANITIZE AND NOT VLS_FUZZ)
+    target_compile_options(${gen} PRIVATE -O0)
+  endif()
   target_link_libraries(${gen} PRIVATE ${A_GENERATOR_DEPS})
   set(seed_dir ${CMAKE_CURRENT_BINARY_DIR}/seeds)
   add_custom_command(OUTPUT ${seed_dir}/${A_STAMP}

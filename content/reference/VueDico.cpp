@@ -23,8 +23,8 @@ VLS_IMPLEMENT_SERIAL(CVueDico, CVueSprite, 1)
 
 namespace {
 
-constexpr unsigned kCommandeDialogue = 3784, kCommandeContexte = 3790;
-constexpr unsigned kTexteEcouter = 4893, kTexteContexte = 4889;
+constexpr unsigned kCommandeDialogue = 3784, kCommandeContexteDico = 3790;
+constexpr unsigned kTexteEcouter = 4893, kTexteContexteDico = 4889;
 
 
 }  // namespace
@@ -260,9 +260,9 @@ void CVueDico::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Window*
   const std::string titre = g.GetTexteFormeNeutre(m_nForme);
   if (son) BaseMenu::AjouterA(menu, kTexteEcouter, 13, kCommandeEcouter, titre);
   CVueGramDico* l = Livre();
-  if (l && l->IsCommandEnabled(kCommandeContexte) && son && base::FileExists(g.GetFichierContexte()) &&
+  if (l && l->IsCommandEnabled(kCommandeContexteDico) && son && base::FileExists(g.GetFichierContexte()) &&
       !g.LireContexte(mot).empty())
-    BaseMenu::AjouterA(menu, kTexteContexte, 15, kCommandeContexte, titre);
+    BaseMenu::AjouterA(menu, kTexteContexteDico, 15, kCommandeContexteDico, titre);
 }
 
 std::string CVueDico::GetTitre() { return ChargerChaine(kTexteTitre); }

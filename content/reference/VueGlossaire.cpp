@@ -30,7 +30,7 @@ constexpr gfx::Color kEncre = gfx::PALETTERGB(27, 73, 101);
 constexpr gfx::Color kCiel = gfx::PALETTERGB(95, 168, 211);
 constexpr gfx::Color kSoleil = gfx::PALETTERGB(255, 209, 102);
 // Entries in the look's section size, translations in its body size.
-constexpr unsigned kTexteContexte = 4889, kTexteDico = 5060;
+constexpr unsigned kTexteContexte = 4889, kTexteOngletDico = 5060;
 constexpr unsigned kCommandeContexte = 3790, kCommandeTraduction = 3793;
 constexpr int kHauteurMesure = 1 << 14;
 
@@ -492,7 +492,7 @@ void CVueGlossaire::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::Wi
     if (l && l->IsCommandEnabled(kCommandeContexte) && son && base::FileExists(g.GetFichierSon()) &&
         base::FileExists(g.GetFichierContexte()) && !g.LireContexte(mot).empty())
       BaseMenu::AjouterA(menu, kTexteContexte, 15, kCommandeContexte, g.GetTexteFormeNeutre(m_nSelection));
-    if (IsDictionaryLibraryLoaded()) BaseMenu::AjouterA(menu, kTexteDico, 14, CVueGramDico::kOngletDico);
+    if (IsDictionaryLibraryLoaded()) BaseMenu::AjouterA(menu, kTexteOngletDico, 14, CVueGramDico::kOngletDico);
   }
   // The exercise entries of the page (command 3791) are the application's part of the menu.
   (void)p;

@@ -23,10 +23,10 @@ int NormaliserMachine(const std::string& section, const std::string& cle, int v)
   return v;
 }
 
-bool IsSeparateur(char c) { return c == '\\' || c == '/'; }
+bool EstSeparateur(char c) { return c == '\\' || c == '/'; }
 
 std::string SansSeparateurFinal(std::string s) {
-  while (!s.empty() && IsSeparateur(s.back())) s.pop_back();
+  while (!s.empty() && EstSeparateur(s.back())) s.pop_back();
   return s;
 }
 
@@ -349,7 +349,7 @@ void CPreferences::MatriceDepuisNavigations() {
 
 bool CPreferences::ChercherDossier(std::string& chemin) {
   std::string relatif = chemin;
-  if (!relatif.empty() && IsSeparateur(relatif.back())) relatif.pop_back();
+  if (!relatif.empty() && EstSeparateur(relatif.back())) relatif.pop_back();
   std::string local = GetLocalPath();
   if (IsCopieLocaleActive() && !local.empty()) {
     std::string essai = base::WithTrailingSeparator(local) + relatif;

@@ -29,7 +29,7 @@ SystemHooks gHooks;
 
 constexpr int kLangueArabe = 2, kLangueChinois = 9, kLangueHebreu = 20, kLangueJaponais = 24, kLangueCoreen = 25;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsLatin(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool DeviceRemovable(const std::string& source) {
@@ -108,7 +108,7 @@ int TypeLecteurDeMontage(const std::string& typeFs, bool amovible, char lettre) 
 
 int GetTypeLecteur(const std::string& chemin, uint64_t* octetsLibres) {
   if (octetsLibres) *octetsLibres = 0;
-  if (chemin.size() >= 2 && IsSeparator(chemin[0]) && IsSeparator(chemin[1])) return kLecteurReseau;
+  if (chemin.size() >= 2 && IsPathSeparator(chemin[0]) && IsPathSeparator(chemin[1])) return kLecteurReseau;
   char lettre = 0;
   if (chemin.size() >= 2 && chemin[1] == ':') {
     lettre = char(std::toupper((unsigned char)chemin[0]));

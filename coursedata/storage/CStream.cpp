@@ -5,9 +5,9 @@
 #include "coursedata/storage/StorageMap.h"
 
 namespace {
-constexpr unsigned kLecture = cfb::shareExclusive;
-constexpr unsigned kEcriture = cfb::shareExclusive | cfb::readWrite;
-constexpr unsigned kCreation = cfb::create | cfb::shareExclusive | cfb::readWrite;
+constexpr unsigned kFluxLecture = cfb::shareExclusive;
+constexpr unsigned kFluxEcriture = cfb::shareExclusive | cfb::readWrite;
+constexpr unsigned kFluxCreation = cfb::create | cfb::shareExclusive | cfb::readWrite;
 }  // namespace
 
 CStream::CStream(const CStream& o) : cfb::StreamFile() { DevenirClone(o); }
@@ -53,7 +53,7 @@ void CStream::Ouvrir(cfb::Storage* storage, const std::string& nom, bool ecritur
     path_ = nom;
   } else {
     base::FileException e(base::FileException::none);
-    if (!OpenStream(storage, nom, ecriture ? kEcriture : kLecture, &e)) throw e;
+    if (!OpenStream(storage, nom, ecriture ? kFluxEcriture : kFluxLecture, &e)) throw e;
   }
   map.EnregistrerFlux(stream_.get(), storage, nom);
   SeekToBegin();
@@ -62,7 +62,7 @@ void CStream::Ouvrir(cfb::Storage* storage, const std::string& nom, bool ecritur
 void CStream::Creer(cfb::Storage* storage, const std::string& nom) {
   Close();
   base::FileException e(base::FileException::none);
-  if (!CreateStream(storage, nom, kCreation, &e)) throw e;
+  if (!CreateStream(storage, nom, kFluxCreation, &e)) throw e;
   TheStorageMap().EnregistrerFlux(stream_.get(), storage, nom);
 }
 

@@ -21,8 +21,8 @@
 VLS_IMPLEMENT_SERIAL(CType3, CTypeBase, 1)
 
 namespace {
-constexpr unsigned kTexteTitre = 5016;
-constexpr int kMarge = 5;
+constexpr unsigned kTexteTitreType3 = 5016;
+constexpr int kMargeType3 = 5;
 // The font the sentences are laid out in to count their words.
 constexpr int kPolicePhrases = 9;
 }  // namespace
@@ -50,7 +50,7 @@ std::string CType3::TexteAffiche(const std::string& texte) {
   return s;
 }
 
-std::string CType3::GetTitre() { return ChargerChaine(kTexteTitre); }
+std::string CType3::GetTitre() { return ChargerChaine(kTexteTitreType3); }
 
 int CType3::CompterTrous(const std::string& texte) {
   int n = 0;
@@ -170,7 +170,7 @@ gfx::Rect CType3::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, 
       m_police = f->GetPolice();
     }
   m_etiquettes.SetGaps(points, taille);
-  const gfx::Rect zone = m_zoneEtiquettes.Inflate(-kMarge, 0);
+  const gfx::Rect zone = m_zoneEtiquettes.Inflate(-kMargeType3, 0);
   m_etiquettes.SetDroiteAGauche(EstDroiteAGauche(m_police));
   m_etiquettes.Layout(zone, m_rectTexte, std::max(1, m_police.GetTaille() / 10), MesurePolice(m_police));
   Repeindre();

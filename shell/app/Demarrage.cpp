@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string AvecSeparateur(std::string d) {
+std::string AvecSeparateurFinal(std::string d) {
   if (!d.empty() && d.back() != '/' && d.back() != '\\') d += '/';
   return d;
 }
@@ -83,7 +83,7 @@ std::atomic<ui::Hwnd> g_hExecuteur{0};
 }  // namespace
 
 bool ContientCours(const std::string& dossier) {
-  const std::string d = AvecSeparateur(dossier);
+  const std::string d = AvecSeparateurFinal(dossier);
   if (!base::FileExists(d + "configur.cfg")) return false;
   std::vector<files::Entry> entrees;
   if (!files::List(files::Real(d), "*", entrees)) return false;
@@ -94,7 +94,7 @@ bool ContientCours(const std::string& dossier) {
 }
 
 bool IsDisqueInstallation(const std::string& dossier) {
-  const std::string d = AvecSeparateur(dossier);
+  const std::string d = AvecSeparateurFinal(dossier);
   for (const char* nom : {"vls.exe", "data.z", "setup.exe"})
     if (!base::FileExists(d + nom)) return false;
   return true;
@@ -189,7 +189,7 @@ void InstallerBips(const std::string& dossierProgramme) {
     bip.reset();
     return;
   }
-  const std::string dossier = AvecSeparateur(dossierProgramme);
+  const std::string dossier = AvecSeparateurFinal(dossierProgramme);
   SetBeepHandler([dossier](unsigned icone) {
     const std::string nom = FichierBip(icone);
     CSoundPlayer& lecteur = CSoundPlayer::Global();

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Minuscules(std::string s) {
+std::string EnMinuscules(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -94,7 +94,7 @@ void CNavigateurDossiers::Ouvrir(const std::string& dossier) {
     if (!nom.empty() && nom[0] != '.' && it->is_directory(e2)) m_noms.push_back(nom);
   }
   std::sort(m_noms.begin(), m_noms.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = Minuscules(a), lb = Minuscules(b);
+    const std::string la = EnMinuscules(a), lb = EnMinuscules(b);
     return la != lb ? la < lb : a < b;
   });
   m_selection = -1;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr ui::UINT kIdMinuterie = 1;
-constexpr ui::UINT kPeriodeMs = 100;
+constexpr ui::UINT kPeriodeMinuterieMs = 100;
 
 class FenetreMinuterie final : public ui::Window {
  protected:
@@ -27,7 +27,7 @@ bool DemarrerMinuterieSon() {
   if (!ui::Desktop::Current()) return false;
   auto w = std::make_unique<FenetreMinuterie>();
   if (!w->Create(nullptr, ui::Rect(0, 0, 0, 0), 0, "sound timer", false)) return false;
-  if (!w->SetTimer(kIdMinuterie, kPeriodeMs)) return false;
+  if (!w->SetTimer(kIdMinuterie, kPeriodeMinuterieMs)) return false;
   g_fenetre = std::move(w);
   return true;
 }

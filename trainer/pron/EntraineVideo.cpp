@@ -38,7 +38,7 @@ bool Grand() {
   return (c ? c->GetLargeurEcran() : TheConfiguration().GetLargeurEcran()) >= 1024;
 }
 
-gfx::Color Couleur(gfx::Color c) {
+gfx::Color CouleurVideo(gfx::Color c) {
   return TablePalettes::Instance().globale ? gfx::PALETTERGB(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c))
                                            : c;
 }
@@ -144,7 +144,7 @@ void CEntraineDlg::OuvrirVideo() {
         m_pTextePhonetique =
             GetListeFenTexte().CreerFenTexte(r, kIdTextePhonetique, this, kPoliceTextePhonetique, 0, 0, 0, 1);
         if (m_pTextePhonetique) {
-          m_pTextePhonetique->SetCouleurs(Couleur(gfx::RGB(0, 0, 0)), Couleur(gfx::RGB(255, 255, 255)));
+          m_pTextePhonetique->SetCouleurs(CouleurVideo(gfx::RGB(0, 0, 0)), CouleurVideo(gfx::RGB(255, 255, 255)));
           m_pTextePhonetique->SetTexte(texte, nullptr, 0, true, nullptr, false);
           // Hidden for real, so that it takes none of the list's clicks.
           m_pTextePhonetique->SetVisible(false);
@@ -198,13 +198,13 @@ void CEntraineDlg::DessinerCadreVideo(const gfx::Rect& zone) {
   const int w = LargeurCadreVideo();
   const gfx::Rect cadre{m_rectVideo.left - w, m_rectVideo.top - w, m_rectVideo.right + w, m_rectVideo.bottom + w};
   if (!cadre.Intersects(zone)) return;
-  const gfx::Color c = Couleur(GetCouleurCadreVideo());
+  const gfx::Color c = CouleurVideo(GetCouleurCadreVideo());
   dc->FillSolidRect({cadre.left, cadre.top, cadre.right, m_rectVideo.top}, c);
   dc->FillSolidRect({cadre.left, m_rectVideo.bottom, cadre.right, cadre.bottom}, c);
   dc->FillSolidRect({cadre.left, m_rectVideo.top, m_rectVideo.left, m_rectVideo.bottom}, c);
   dc->FillSolidRect({m_rectVideo.right, m_rectVideo.top, cadre.right, m_rectVideo.bottom}, c);
   // The film's own window covers the rectangle; without one (no picture yet) it stays black.
-  dc->FillSolidRect(m_rectVideo, Couleur(gfx::RGB(0, 0, 0)));
+  dc->FillSolidRect(m_rectVideo, CouleurVideo(gfx::RGB(0, 0, 0)));
 }
 
 void CEntraineDlg::JouerVideo() {

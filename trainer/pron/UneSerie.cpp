@@ -17,7 +17,7 @@ namespace {
 constexpr int kPoliceNumero = 0;
 constexpr int kCurseurItem = 3;
 
-gfx::Color Couleur(gfx::Color c) {
+gfx::Color CouleurSerie(gfx::Color c) {
   return TablePalettes::Instance().globale ? gfx::PALETTERGB(gfx::GetRValue(c), gfx::GetGValue(c), gfx::GetBValue(c))
                                            : c;
 }
@@ -149,11 +149,11 @@ void CSerieListe::DrawItem(ui::DRAWITEMSTRUCT* d) {
   else dc.FillSolidRect(r, gfx::RGB(255, 255, 255));
   CPolice& police = TheTablePolices()[kPoliceNumero];
   if (police.GetFace()) police.Dessiner(dc, r.left, r.top + (r.Height() - police.GetHauteur()) / 2,
-                                        TexteNumeroSerie(serie->GetNumero()), 0, Couleur(gfx::RGB(0, 0, 0)));
+                                        TexteNumeroSerie(serie->GetNumero()), 0, CouleurSerie(gfx::RGB(0, 0, 0)));
   const int seuil = Seuil();
   int gauche[8], droite[8];
   PlacerBarres(r.Width(), m_nMarge, seuil, gauche, droite);
-  const gfx::Color c = Couleur(serie->GetScore() >= seuil ? kCouleurScoreHaut : kCouleurScoreBas);
+  const gfx::Color c = CouleurSerie(serie->GetScore() >= seuil ? kCouleurScoreHaut : kCouleurScoreBas);
   for (int i = 1; i <= serie->GetScore(); ++i)
     dc.FillSolidRect({r.left + gauche[i], r.top + 2, r.left + droite[i], r.bottom - 2}, c);
   const int xs = XSeuil(GetClientRect().Width(), m_nMarge, seuil);

@@ -22,10 +22,10 @@ VLS_IMPLEMENT_SERIAL(CVueChoixPronon, CVueSprite, 1)
 
 namespace {
 
-constexpr uint16_t kIconePronon = 15;
+constexpr uint16_t kIconeChoixPronon = 15;
 constexpr int kPoliceEntete = 1;
 
-const char* Texte(unsigned numero) { return TheResourceStrings().ChargerTexte(numero); }
+const char* TexteChoix(unsigned numero) { return TheResourceStrings().ChargerTexte(numero); }
 
 std::string Rogner(std::string s) {
   const size_t accolade = s.find('{');
@@ -75,7 +75,7 @@ CVueChoixPronon::~CVueChoixPronon() = default;
 
 std::string CVueChoixPronon::GetFichierSkin() { return TheConfiguration().GetFichierEcran("CHOP"); }
 
-std::string CVueChoixPronon::GetTitre() { return Texte(kTexteTitre); }
+std::string CVueChoixPronon::GetTitre() { return TexteChoix(kTexteTitre); }
 
 std::vector<std::string> CVueChoixPronon::LireExercices() {
   std::vector<std::string> regles;
@@ -224,18 +224,18 @@ void CVueChoixPronon::Remplir(int selection) {
   m_listeExercices.Vider();
   CListeChoix* liste = &m_liste;
   if (m_nMode == kMots) {
-    m_strEntete = Texte(kTexteMots);
+    m_strEntete = TexteChoix(kTexteMots);
     for (const auto& [texte, mot] : MotsEntrainables()) m_liste.Ajouter(texte, mot);
     if (const int i = EntreeDeForme(m_nATrouver); i >= 0) selection = i;
   } else if (m_nMode == kExercices) {
     liste = &m_listeExercices;
-    m_strEntete = Texte(kTexteExercices);
+    m_strEntete = TexteChoix(kTexteExercices);
     const std::vector<std::string> regles = LireExercices();
     for (size_t n = 0; n < regles.size(); ++n) m_listeExercices.Ajouter(regles[n], int(n + 1));
     if (m_nATrouver >= 0)
       if (const int i = m_listeExercices.ChercherDonnee(m_nATrouver + 1); i >= 0) selection = i;
   } else {
-    m_strEntete = Texte(kTextePhrases);
+    m_strEntete = TexteChoix(kTextePhrases);
     if (CourseIndex* c = CoursPronon())
       for (int l = 1; l <= c->GetNbLocutionsTotal(); ++l) m_liste.Ajouter(c->GetTexteLocution(l), l);
   }
@@ -321,13 +321,13 @@ void CVueChoixPronon::CompleterMenuContextuel(ui::Menu* menu, gfx::Point p, ui::
   if (i < 0 || i >= liste.GetCount()) return;
   liste.SetCurSel(i);
   if (m_nMode == kPhrases) {
-    base->AjouterItemId(kTexteParties, kIconePronon, kCmdPrononciation);
+    base->AjouterItemId(kTexteParties, kIconeChoixPronon, kCmdPrononciation);
     return;
   }
   std::unique_ptr<CContexte> place(GetContexte());
   int mot = -1;
   if (place && GetGlossaire().ChercherMotSonore(place.get(), &mot))
-    base->AjouterItemId(kTexteMotSonore, kIconePronon, kCmdPrononciation, GetGlossaire().GetTexteMot(mot));
+    base->AjouterItemId(kTexteMotSonore, kIconeChoixPronon, kCmdPrononciation, GetGlossaire().GetTexteMot(mot));
 }
 
 void CVueChoixPronon::DessinerZone(const gfx::Rect* r) {

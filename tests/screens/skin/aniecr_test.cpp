@@ -198,13 +198,13 @@ TEST(AniEcr, LongerHeaderIsSkipped) {
   EXPECT_TRUE(MemesPixels(a.GetImage(), Sequence(8)[3]));
 }
 
-struct Damage {
+struct Degat {
   const char* what;
   void (*apply)(base::Bytes&);
   base::FileException::Cause cause;
 };
 
-const Damage kDamages[] = {
+const Degat kDegats[] = {
     {"magic", [](base::Bytes& b) { b[4] = '0'; }, base::FileException::genericException},
     {"header size", [](base::Bytes& b) { base::PutU32(&b[6], 3); }, base::FileException::genericException},
     {"period 0", [](base::Bytes& b) { base::PutU16(&b[26], 0); }, base::FileException::genericException},
@@ -220,7 +220,7 @@ const Damage kDamages[] = {
 
 TEST(AniEcr, DamagedAnimationsRaiseTheFileException) {
   const base::Bytes bon = Octets3(0);
-  for (const Damage& d : kDamages) {
+  for (const Degat& d : kDegats) {
     base::Bytes b = bon;
     d.apply(b);
     AniEcr a;

@@ -806,7 +806,7 @@ class EcranEtapes : public CVueSprite {
     etapes.push_back("post " + std::to_string(GetBoutons().size()) + (st.IsOpen() ? " open" : " closed"));
   }
 };
-class Element : public CInterfaceControle {
+class ElementEtapes : public CInterfaceControle {
  public:
   std::vector<std::string>* etapes = nullptr;
   bool Charger(CBufferView* vue, CStorage& st) override {
@@ -819,7 +819,7 @@ class Element : public CInterfaceControle {
 
 TEST_F(VueSpriteTest, LoadingStepsInOrderInOneRepaintBatch) {
   EcranEtapes e;
-  Element el;
+  ElementEtapes el;
   el.etapes = &e.etapes;
   ASSERT_TRUE(e.Create(&desk->Root(), {0, 0, 200, 150}));
   e.Placer(&dib, 0, 0, 200, 150, 0, 0);

@@ -18,16 +18,16 @@
 
 namespace {
 
-std::string Bin() { return testsupport::DossierBin() + "/"; }
+std::string DossierProgrammes() { return testsupport::DossierBin() + "/"; }
 
 CFichierAide Charger(const std::string& nom) {
   CFichierAide f;
   std::string erreur;
-  EXPECT_TRUE(f.Charger(Bin() + nom, &erreur)) << nom << ": " << erreur;
+  EXPECT_TRUE(f.Charger(DossierProgrammes() + nom, &erreur)) << nom << ": " << erreur;
   return f;
 }
 
-CFichierAide Compiler(const std::string& texte) {
+CFichierAide CompilerAide(const std::string& texte) {
   CFichierAide f;
   std::string erreur;
   EXPECT_TRUE(CompilerSourcesAide({{"a.txt", texte}}, 1252, f, &erreur)) << erreur;
@@ -89,13 +89,13 @@ TEST(AideLangues, TheComparisonCatchesAMissingTopicAKindChangedAndAnExtraTopic) 
       {"@topic 1 contents helponhelp\n@title Un\nx\n@topic 5000 popup\n@title Note\nx\n@topic 7\n@title Sept\nx\n",
        {"topic 7 only in the translation"}},
   };
-  const CFichierAide modele = Compiler(kModele);
-  for (const Cas& c : cas) EXPECT_EQ(Ecarts(modele, Compiler(c.traduction)), c.ecarts) << c.traduction;
+  const CFichierAide modele = CompilerAide(kModele);
+  for (const Cas& c : cas) EXPECT_EQ(Ecarts(modele, CompilerAide(c.traduction)), c.ecarts) << c.traduction;
 }
 
 TEST(AideLangues, BrokenPointersAreNamed) {
   // Topic 1 alone: no help screen button finds its topic, and keywords are checked against topics.
-  const std::vector<std::string> casses = LiensCasses(Compiler("@topic 1 contents\n@title Un\n@keywords un\nx\n"));
+  const std::vector<std::string> casses = LiensCasses(CompilerAide("@topic 1 contents\n@title Un\n@keywords un\nx\n"));
   ASSERT_GE(casses.size(), 2u);
   EXPECT_EQ(casses[0], "no help on help");
   EXPECT_EQ(casses[1], "button 5000 -> 19701");
@@ -140,7 +140,7 @@ TEST(AideLangues, EveryScreenOpensItsOwnTopicInEveryLanguage) {
     for (const auto& [nom, attendu] : ecrans) {
       const std::string fichier = std::string(jeu) + nom + ".ECE";
       CStorage stockage;
-      ASSERT_TRUE(stockage.OuvrirFichier(Bin() + fichier)) << fichier;
+      ASSERT_TRUE(stockage.OuvrirFichier(DossierProgrammes() + fichier)) << fichier;
       skin::CarteAides carte;
       try {
         carte = skin::LireCarteAides(stockage);

@@ -46,7 +46,7 @@ class Config : public BaseConfig {
 };
 
 // A recognising screen that paints the panel with its zone, on a plain white ground.
-class Ecran : public CVueAvecReco {
+class EcranPave : public CVueAvecReco {
  public:
   CPaveReco* pave = nullptr;
   void DessinerZone(const gfx::Rect* r) override {
@@ -96,7 +96,7 @@ class PaveFixture : public BureauTest {
     SetConfigEcran(config.get());
     ASSERT_TRUE(dib.Creer(jeu.largeur, jeu.hauteur, jeu.profondeur));
     if (jeu.profondeur <= 8) dib.SetPaletteImage(&desk->SystemPalette());
-    ecran = std::make_unique<Ecran>();
+    ecran = std::make_unique<EcranPave>();
     ecran->pave = &pave;
     ASSERT_TRUE(ecran->Create(&desk->Root(), {0, 0, jeu.largeur, jeu.hauteur}));
     ecran->Placer(&dib, 0, 0, jeu.largeur, jeu.hauteur, 0, 0);
@@ -148,7 +148,7 @@ class PaveFixture : public BureauTest {
   std::unique_ptr<Config> config;
   CDibDC dib;
   CPaveReco pave;
-  std::unique_ptr<Ecran> ecran;
+  std::unique_ptr<EcranPave> ecran;
   gfx::Rect rect;
 };
 
