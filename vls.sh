@@ -10,6 +10,9 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${VLS_BUILD:-$ROOT/build}
 JOBS=${VLS_JOBS:-$(nproc)}
+# One test more than there are cores: the end-to-end runs spend a quarter to most of their time
+# waiting for the program (sounds play in real time), and a third run fills it.
+TEST_JOBS=${VLS_TEST_JOBS:-$((JOBS + 1))}
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -61,7 +64,7 @@ case "$cmd" in
     build
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 "$@")
+    (cd "$BUILD" && ctest --output-on-failure -j "$TEST_JOBS" --timeout 600 "$@")
     # The threaded code under ThreadSanitizer, which cannot share a build with the address sanitizer.
     if [ $# -eq 0 ]; then
       TB=$BUILD-tsan
