@@ -11,7 +11,7 @@ ROOT=$(pwd)
 BUILD=${VLS_BUILD:-$ROOT/build}
 JOBS=${VLS_JOBS:-$(nproc)}
 # One test more than there are cores: the end-to-end runs spend a quarter to most of their time
-# waiting for the program (sounds play in real time), and a third run fills it.
+# waiting for the program (sounds play in real time), and one run more fills it.
 TEST_JOBS=${VLS_TEST_JOBS:-$((JOBS + 1))}
 
 PACKAGES=(

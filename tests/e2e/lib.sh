@@ -143,15 +143,9 @@ set_script() {  # set_script TEMPLATE DIR WIDTH
   echo "$2/$1"
 }
 
-# A pixel of a shot, at a place of the 1024 x 768 sets: "R G B".
-pixel() {  # pixel FILE X Y WIDTH
-  local x=$2 y=$3
-  [ "$4" = 640 ] && x=$(($2 * 5 / 8)) y=$(($3 * 5 / 8))
-  convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
-# Several pixels of a shot, at places of the 1024 x 768 sets: "R G B" a line, in the order given.
-# The picture is decoded once for them all (a shot checked at many places took a start of
-# ImageMagick for each).
+# Pixels of a shot, at places of the 1024 x 768 sets: "R G B" a line, in the order given. The
+# picture is decoded once for them all (a shot checked at many places took a start of ImageMagick
+# for each).
 pixels() {  # pixels FILE WIDTH X Y [X Y]...
   local f=$1 w=$2
   shift 2
@@ -168,6 +162,9 @@ for i in range(0, len(places) - 1, 2):
         x, y = x * 5 // 8, y * 5 // 8
     o = 3 * (y * width + x)
     print(data[o], data[o + 1], data[o + 2])' "$w" "$@"
+}
+pixel() {  # pixel FILE X Y WIDTH: one of them
+  pixels "$1" "$4" "$2" "$3"
 }
 # True when the pixel is within 24 of the colour in each channel (16-bit and palette sets).
 near() {  # near "R G B" RRGGBB
