@@ -290,7 +290,8 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   m_capture->Close();
   // Silence is judged on the take as recorded: after the container's gain, room noise would look
   // like speech.
-  const bool silent = IsSilentTake(take, kRate, m_noiseLevel);
+  const SpeechFinding finding = FindSpeech(take, kRate, m_noiseLevel);
+  const bool silent = finding.silent;
   {
     std::lock_guard<std::mutex> lock(m_takeMutex);
     if (m_cancel) return;
@@ -362,7 +363,7 @@ void PocketSphinxEngine::Worker(unsigned generation) {
     // The trainer knows what the learner is saying.
     decoded = m_kind == Kind::Pronunciation && alternatives.size() == 1
                   ? m_ps->Pronounce(samples, alternatives[0], &outcome, tokens[0])
-                  : m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens);
+                  : m_ps->Recognise(samples, alternatives, m_activeSequence, &outcome, tokens, finding.ratio);
   }
   if (!decoded) {
     m_error = kAsrErrDecoder;

@@ -584,7 +584,7 @@ void PsRecogniser::AddWord(fsg_model_t* fsg, int from, int to, const std::string
 }
 
 bool PsRecogniser::SetReplySearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives,
-                                  bool sequence, bool garbage, bool variants) const {
+                                  bool sequence, bool garbage, bool variants, double entry) const {
   logmath_t* lm = ps_get_logmath(d.ps);
   auto logp = [&](double p) { return int32(logmath_log(lm, p) * m_lw); };
   // A word said as British English says it is heard against one-word grammars. In sentences the
@@ -620,9 +620,8 @@ bool PsRecogniser::SetReplySearch(const Decoder& d, const std::vector<std::vecto
   if (garbage) {
     // A word is a short path: against it a few phones of the loop cost little, so a grammar of
     // single words makes the loop dearer.
-    fsg_model_null_trans_add(
-        fsg, 0, 3,
-        logp(OneWordGrammar(alternatives, sequence) ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry));
+    if (entry <= 0) entry = OneWordGrammar(alternatives, sequence) ? m_tuning.oneWordGarbageEntry : m_tuning.garbageEntry;
+    fsg_model_null_trans_add(fsg, 0, 3, logp(entry));
     int32 phone = logp(m_tuning.garbagePhone);
     for (const std::string& w : LoopWords()) fsg_model_trans_add(fsg, 3, 3, phone, fsg_model_word_add(fsg, w.c_str()));
     fsg_model_null_trans_add(fsg, 3, 2, 0);
@@ -800,12 +799,13 @@ bool PsRecogniser::Hear(const std::vector<Segment>& path, const std::vector<Segm
 
 bool PsRecogniser::Recognise(const std::vector<int16_t>& samples,
                              const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                             PsOutcome* out, const std::vector<std::vector<int>>& tokens) {
-  return Search(samples, alternatives, sequence, out, tokens, true);
+                             PsOutcome* out, const std::vector<std::vector<int>>& tokens, double speechOverFloor) {
+  return Search(samples, alternatives, sequence, out, tokens, true, speechOverFloor < m_tuning.looseBelowRatio);
 }
 
 bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
-                          bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent) {
+                          bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent,
+                          bool noisy) {
   *out = PsOutcome();
   Settle();
   for (auto& r : m_retries) r.reset();
@@ -839,6 +839,15 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
                                             return SetReplySearch(d, alternatives, sequence, true, true);
                                           },
                                           dithered);
+  // Last, the dearer loop: after every other try, so that what they hear is graded as before.
+  const double looseEntry = OneWordGrammar(alternatives, sequence) ? m_tuning.looseWordEntry : m_tuning.looseEntry;
+  Retry* looser = !noisy || looseEntry <= 0
+                      ? nullptr
+                      : StartRetry(2, m_beside, 1 + (swaps ? 1 : 0) + (accents ? 1 : 0),
+                                   [this, alternatives, sequence, accents, looseEntry](const Decoder& d) {
+                                     return SetReplySearch(d, alternatives, sequence, true, accents, looseEntry);
+                                   },
+                                   dithered);
   m_decoded = true;
   // The passes of the take the reply decoder alone would have made: the reply search, then each
   // second try it reached. The other decoders' fronts make theirs once the answer is given.
@@ -859,6 +868,8 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
   if (Said(path, alternatives, sequence, out, &said, &phones)) {
     const bool freeDone = FinishFree(*run);
     Grade(path, said, run->segments, -1, alternatives, tokens, out);
+    // A reply heard too poorly to score, in noise often a right one.
+    if (freeDone && out->score == 0 && looser) TryLoose(*looser, run->segments, alternatives, sequence, tokens, out, &serial);
     return freeDone;
   }
   out->garbage = true;
@@ -880,7 +891,23 @@ bool PsRecogniser::Search(const std::vector<int16_t>& samples, const std::vector
         *out = std::move(heard);
     }
   }
+  if (looser && (out->sequence.empty() || out->score == 0)) TryLoose(*looser, free, alternatives, sequence, tokens, out, &serial);
   return true;
+}
+
+void PsRecogniser::TryLoose(Retry& looser, const std::vector<Segment>& free,
+                            const std::vector<std::vector<std::string>>& alternatives, bool sequence,
+                            const std::vector<std::vector<int>>& tokens, PsOutcome* out, int* serial) {
+  const bool decoded = FinishRetry(looser);
+  if (looser.set) ++*serial;
+  if (!decoded) return;
+  PsOutcome heard;
+  heard.frames = looser.frames;
+  bool loop = false;
+  if (!Hear(looser.segments, free, alternatives, sequence, tokens, &heard, &loop) || heard.score <= 0) return;
+  heard.score = std::min(heard.score, m_tuning.looseScoreCap);
+  heard.loose = true;
+  *out = std::move(heard);
 }
 
 PsRecogniser::Retry* PsRecogniser::StartRetry(int which, bool beside, int passes,
@@ -919,7 +946,7 @@ void PsRecogniser::CatchUp(const std::vector<int16_t>& dithered, int serial) {
   // decoder the passes of its try, if it had one this take.
   const int replyPasses = serial > 0 ? 1 : 0;
   m_catchUp[0] = std::thread([this, take, serial, replyPasses] { FrontPasses(m_ps, *take, serial - replyPasses); });
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < kTries; ++i)
     m_catchUp[i + 1] = std::thread([this, take, serial, i] {
       Retry* r = m_retries[i].get();
       int made = 0;
@@ -1073,7 +1100,7 @@ bool PsRecogniser::Align(const std::vector<int16_t>& samples, const std::vector<
 bool PsRecogniser::Pronounce(const std::vector<int16_t>& samples, const std::vector<std::string>& words,
                              PsOutcome* out, const std::vector<int>& tokens) {
   // The trainer grades how the text was said: an accent is not heard past, the alignment grades it.
-  if (!Search(samples, {words}, false, out, {tokens}, false)) return false;
+  if (!Search(samples, {words}, false, out, {tokens}, false, false)) return false;
   // A weak attempt that lost to the garbage loop is graded by aligning it to the text, and refused
   // only when it is plainly something else. A quiet one may even lose to the loop's pauses: when it
   // aligns well it was the text, else it stays "nothing heard".

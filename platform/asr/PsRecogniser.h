@@ -104,6 +104,19 @@ struct PsTuning {
   // for ER unless a vowel follows ("letter" L EH T AH) and a rounded short o ("doctor" D AO K T AH):
   // against a grammar of single words, each word is also heard in those forms (BritishForms).
   bool britishForms = true;
+  // A reply every search above refused is tried once more with the garbage loop made dearer
+  // (`looseEntry`; `looseWordEntry` against one-word grammars): in a noisy room a right reply
+  // loses to a few of the loop's phones, which fit noise as well as speech. A dear loop lets other
+  // words of the course through too, and this model's scores do not tell them from right replies
+  // in noise, so what only this try hears scores `looseScoreCap` at most: heard, weakly, which an
+  // acceptance level above the cap still refuses. Only in a noisy room: a take whose speech
+  // stands less than `looseBelowRatio` dB over its floor (SpeechFinding::ratio: the calibration's
+  // quiet rooms lie above 40, a classroom's at 20 dB signal to noise under 26). 0: no such try. Not for
+  // the trainer, whose weak attempts the alignment grades.
+  double looseEntry = 3e-4;
+  double looseWordEntry = 2e-5;
+  int looseScoreCap = 2;
+  double looseBelowRatio = 32;
 };
 
 struct PsWordGrade {
@@ -128,6 +141,7 @@ struct PsOutcome {
   int markedWord = -1;        // token of the marked word in its alternative, -1 when none
   bool swapped = false;       // heard with one word said as something else (that word is marked)
   bool aligned = false;       // graded aligned to its known text (Pronounce, when the reply search refused)
+  bool loose = false;         // heard only by the try with the dearer loop (its score capped)
   int score = 0;              // 0..7; 0 whenever no alternative is accepted
 };
 
@@ -145,9 +159,13 @@ class PsRecogniser {
   std::vector<std::string> Words(const std::string& text, unsigned codePage, std::vector<int>* tokens = nullptr);
   // Decodes `samples` (16 kHz mono) against the alternatives (each a word list, with its tokens
   // from `Words`, or empty tokens for one word per token). With `sequence` any series of
-  // alternatives is allowed. False when the decoder fails.
+  // alternatives is allowed. `speechOverFloor`: how far the take's speech stood over its noise
+  // floor as recorded, in dB (SpeechFinding::ratio; unknown: a quiet room). False when the decoder
+  // fails.
   bool Recognise(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
-                 bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens = {});
+                 bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens = {},
+                 double speechOverFloor = kQuietRoom);
+  static constexpr double kQuietRoom = 1e9;
 
   // Aligns `words` (one text, with its tokens) on `samples`, with no way out to the garbage loop,
   // and grades the fit with the alignment limits: for a learner who is known to be saying the text
@@ -191,8 +209,9 @@ class PsRecogniser {
     long ascr = 0;
   };
   // Recognise, with the accent variants' second try or without it.
+  // `noisy`: the take was said in a noisy room (the dearer loop's try).
   bool Search(const std::vector<int16_t>& samples, const std::vector<std::vector<std::string>>& alternatives,
-              bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent);
+              bool sequence, PsOutcome* out, const std::vector<std::vector<int>>& tokens, bool accent, bool noisy);
   struct Decoder {
     ps_decoder_s* ps = nullptr;
     cmd_ln_s* config = nullptr;
@@ -203,8 +222,9 @@ class PsRecogniser {
   // A grammar's transition for `word`, with its accent variants and its British forms when asked.
   void AddWord(fsg_model_s* fsg, int from, int to, const std::string& word, bool variants, bool british) const;
   // `variants`: the words' accent variants too (the second try of a reply said with an accent).
+  // `entry`: the garbage loop's entry (0: the tuning's for the grammar).
   bool SetReplySearch(const Decoder& d, const std::vector<std::vector<std::string>>& alternatives, bool sequence,
-                      bool garbage = true, bool variants = false) const;
+                      bool garbage = true, bool variants = false, double entry = 0) const;
   // Makes `fsg` the search `name` of `d`, with these beams (0: the decoder's own).
   static bool SetSearch(const Decoder& d, const char* name, fsg_model_s* fsg, const double (&beams)[3]);
   // A take's free phones, decoding on their own thread: the take as given, and padded and dithered
@@ -237,6 +257,10 @@ class PsRecogniser {
                     const std::vector<int16_t>& dithered);
   // Waits for a second try's decode; false when it was not decoded.
   bool FinishRetry(Retry& retry);
+  // The try with the dearer loop of a take the other searches refused: heard into `out`, its score
+  // capped, when it fits. `serial` counts the passes the reply decoder alone would have made.
+  void TryLoose(Retry& looser, const std::vector<Segment>& free, const std::vector<std::vector<std::string>>& alternatives,
+                bool sequence, const std::vector<std::vector<int>>& tokens, PsOutcome* out, int* serial);
   // Brings every decoder's front through the take `dithered` as often as the reply decoder alone
   // would have (`serial` times), once the answer is given: each front's state follows only the
   // audio it was given, so that a decoder that made fewer passes of it makes the rest on the
@@ -270,10 +294,13 @@ class PsRecogniser {
   std::string m_hmm;                              // the model, for the second tries' decoders
   std::vector<std::string> m_options;
   std::vector<std::pair<std::string, std::string>> m_given;  // the words given, in order, and their phones
-  Decoder m_sides[2];   // the second tries' decoders: the word said wrong, the accent variants
+  // The second tries, in the order the reply decoder alone would make them: the word said wrong,
+  // the accent variants, the dearer loop.
+  static constexpr int kTries = 3;
+  Decoder m_sides[kTries];  // their decoders
   bool m_beside = false;  // they are made and decode beside the reply search
-  std::unique_ptr<Retry> m_retries[2];  // the last take's second tries
-  std::thread m_catchUp[3];  // the reply decoder's and the second tries' passes of the last take
+  std::unique_ptr<Retry> m_retries[kTries];  // the last take's second tries
+  std::thread m_catchUp[kTries + 1];  // the reply decoder's and the second tries' passes of the last take
   bool m_decoded = false;    // the reply decoder has decoded a take
   std::atomic<int> m_stray{0};
 };

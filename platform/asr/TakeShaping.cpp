@@ -175,6 +175,12 @@ TakeBands ReadBands(const std::vector<int16_t>& samples, int rate) {
   std::vector<double> power(frames * kSpeechBands);
   t.level.resize(frames * kSpeechBands);
   t.total.resize(frames);
+  t.power.resize(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    double e = 0;
+    for (size_t i = f * F; i < (f + 1) * F; ++i) e += (double(samples[i]) - mean) * (double(samples[i]) - mean);
+    t.power[f] = 10 * std::log10(e / double(F) + 1);
+  }
   for (size_t f = 0; f < frames; ++f) {
     for (size_t i = 0; i < N; ++i) {
       const size_t at = f * F + i;
@@ -216,6 +222,12 @@ SpeechFinding JudgeSpeech(const TakeBands& t, int noiseLevel, const SpeechRule& 
   double floors[kSpeechBands];
   std::vector<double> band(frames);
   const size_t at = std::min(frames - 1, size_t(std::max(0.0, rule.floorShare) * double(frames - 1)));
+  band = t.power;
+  std::nth_element(band.begin(), band.begin() + long(at), band.end());
+  const double quiet = band[at];
+  const size_t loud = std::max(at, size_t(0.95 * double(frames - 1)));
+  std::nth_element(band.begin(), band.begin() + long(loud), band.end());
+  found.ratio = band[loud] - quiet;
   for (int b = 0; b < kSpeechBands; ++b) {
     for (size_t f = 0; f < frames; ++f) band[f] = t.level[f * kSpeechBands + size_t(b)];
     std::nth_element(band.begin(), band.begin() + long(at), band.end());

@@ -49,6 +49,10 @@ struct SpeechFinding {
   int speechFrames = 0;   // speech-like frames
   double movement = 0;    // mean level change over them, dB
   double raise = 0;       // dB the room's level raised the floor
+  // dB that the take's loudest frames (a twentieth of them) stand over its quiet ones (the floor's
+  // share), by their whole power, hum and rumble included: small in a noisy room, whatever the
+  // microphone's gain.
+  double ratio = 0;
   bool silent = true;
 };
 // A take's frames as the check reads them: each frame's band levels and broadband level (dB) and
@@ -57,6 +61,7 @@ struct TakeBands {
   std::vector<int> peaks;
   std::vector<double> level;  // frame f's band b at f * kSpeechBands + b
   std::vector<double> total;
+  std::vector<double> power;  // each frame's mean power, dB
   int quiet = 0;
 };
 TakeBands ReadBands(const std::vector<int16_t>& samples, int rate);

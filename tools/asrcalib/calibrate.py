@@ -106,7 +106,7 @@ def load(folder, name):
     for line in lines[1:]:
         r = dict(zip(keys, line.split("\t")))
         for k in ("expected", "got", "garbage", "speechless", "frames", "speech", "worst_token", "peak", "swap",
-                  "score", "marked", "silent", "aligned"):
+                  "score", "marked", "silent", "aligned", "loose"):
             if k in r:
                 r[k] = int(r[k])
         for k in ("gap", "worst_gap", "ms", "coverage"):
@@ -144,8 +144,9 @@ def worst(r):
 
 def grade(r, rl, wl, mark_below):
     """The engine's answer for one row: (reply, score, marked token)."""
-    if r.get("swap"):
-        # Heard with one word said wrong (a second search): the engine's own score and mark.
+    if r.get("swap") or r.get("loose"):
+        # Heard with one word said wrong, or by the dearer loop alone (second searches, their
+        # scores capped): the engine's own score and mark.
         return (r["got"] if r["score"] > 0 else 0), r["score"], r["marked"]
     least = MIN_COVERAGE_WORD if len(r["words"]) == 1 else MIN_COVERAGE
     if r.get("silent") or r["garbage"] or r["got"] == 0 or r["coverage"] < least:
@@ -369,6 +370,13 @@ def cmd_room(folder, seed=20261220, held_seed=None):
                         ("rhard", lambda d: material.make_room(d, seed + 2, False, hard=True))])
 
 
+def cmd_roomimp(folder, seed=20261222):
+    # Impostors in the classroom: other words and replies of the course against each grammar, in a
+    # quiet room and in each noise at each ratio (two a grammar and condition).
+    write_sets(folder, [("rimpfit", lambda d: material.make_room(d, seed, False, impostors=2)),
+                        ("rimpheld", lambda d: material.make_room(d, seed + 1, True, impostors=2))])
+
+
 def silence_rows(folder, names, rule=None, rules=()):
     """The silence check on sets, in one process a set (at most CORES at once); with `rules`, each
     row's "rules" holds the take's verdict by each of them (1 silent)."""
@@ -521,6 +529,8 @@ def main():
                 [a for a in sys.argv[4:] if a.startswith("--")])
     elif cmd == "room":
         cmd_room(folder, *(int(a) for a in sys.argv[3:5]))
+    elif cmd == "roomimp":
+        cmd_roomimp(folder, *(int(a) for a in sys.argv[3:4]))
     elif cmd == "silence":
         cmd_silence(folder, [a for a in sys.argv[3:] if not a.startswith("--rule=")],
                     next((a[7:] for a in sys.argv[3:] if a.startswith("--rule=")), None))

@@ -17,7 +17,8 @@
 // aligned, _REPLYBEAMS the reply search's beams ("beam pbeam wbeam") and _DECODER both decoders' own
 // settings ("-name value ..."), _ACCENT the most accent variants of a word (0: none) and
 // _ACCENTRULES the transfers they may use (a mask of asr::AccentRule), _BRITISH 0 to leave out the
-// words' British pronunciations.
+// words' British pronunciations, _LOOSE and _LOOSEWORD the dearer loop's entries of the last try
+// (0: no such try) and _LOOSERATIO the take's speech over its floor under which it is made.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
   std::istream& in = argc > 1 ? static_cast<std::istream&>(file) : std::cin;
   if (silence) {
     // No decoder: the check alone, fast enough to try many values.
-    std::printf("file\tclass\texpected\troom\tframes\tspeech_frames\tmovement\traise\tsilent\tus\trules\n");
+    std::printf("file\tclass\texpected\troom\tframes\tspeech_frames\tmovement\traise\tsilent\tus\trules\tratio\n");
     std::string error;
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> f = Split(line, '\t');
@@ -98,9 +99,9 @@ int main(int argc, char** argv) {
       const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       std::string others;
       for (const asr::SpeechRule& r : rules) others += asr::JudgeSpeech(bands, room, r).silent ? '1' : '0';
-      std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%.2f\t%.1f\t%d\t%.0f\t%s\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
+      std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%.2f\t%.1f\t%d\t%.0f\t%s\t%.1f\n", f[0].c_str(), f[1].c_str(), f[2].c_str(),
                   room, found.frames, found.speechFrames, found.movement, found.raise, found.silent ? 1 : 0, us,
-                  others.c_str());
+                  others.c_str(), found.ratio);
     }
     return 0;
   }
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
   Override("VLS_ASRCALIB_PHONE", &ps->Tuning().garbagePhone);
   Override("VLS_ASRCALIB_SILENCE", &ps->Tuning().silence);
   Override("VLS_ASRCALIB_SWAP", &ps->Tuning().swapEntry);
+  Override("VLS_ASRCALIB_LOOSE", &ps->Tuning().looseEntry);
+  Override("VLS_ASRCALIB_LOOSEWORD", &ps->Tuning().looseWordEntry);
+  Override("VLS_ASRCALIB_LOOSERATIO", &ps->Tuning().looseBelowRatio);
   double pad = ps->Tuning().padMs, alignWords = ps->Tuning().alignMinWords;
   Override("VLS_ASRCALIB_PAD", &pad);
   ps->Tuning().padMs = int(pad);
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
     std::istringstream beams(v);
     for (double& b : ps->Tuning().replyBeams) beams >> b;
   }
-  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\taligned\n");
+  std::printf("file\tclass\texpected\tgot\tgarbage\tspeechless\tframes\tspeech\tgap\tworst_token\tworst_gap\twords\tms\thyp\tcoverage\tswap\tscore\tmarked\tsilent\taligned\tloose\n");
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> f = Split(line, '\t');
@@ -153,9 +157,10 @@ int main(int argc, char** argv) {
     }
     // The engine's own order: silence on the take as recorded, then the front's trim and gain.
     const int room = f.size() > 5 && useRoom != 0 ? std::atoi(f[5].c_str()) : 0;
-    const bool silent = !raw && asr::FindSpeech(samples, asr::PsRecogniser::kRate, room, rule).silent;
+    const asr::SpeechFinding finding = asr::FindSpeech(samples, asr::PsRecogniser::kRate, room, rule);
+    const bool silent = !raw && finding.silent;
     if (silent) {
-      std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\t0\n", f[0].c_str(),
+      std::printf("%s\t%s\t%s\t0\t1\t1\t0\t0\t0.00\t-1\t0.00\t\t0\t\t0.000\t0\t0\t-1\t1\t0\t0\n", f[0].c_str(),
                   f[1].c_str(), f[2].c_str());
       std::fflush(stdout);
       continue;
@@ -201,7 +206,7 @@ int main(int argc, char** argv) {
     // --align and --trainer: against the expected text (the first one for a take of none).
     const size_t known = size_t(std::max(0, std::atoi(f[2].c_str()) - 1));
     const bool one = (align || trainer) && known < alternatives.size();
-    const bool ok = !one    ? ps->Recognise(samples, alternatives, false, &out, tokens)
+    const bool ok = !one    ? ps->Recognise(samples, alternatives, false, &out, tokens, finding.ratio)
                     : align ? ps->Align(samples, alternatives[known], &out, tokens[known])
                             : ps->Pronounce(samples, alternatives[known], &out, tokens[known]);
     if (one && !out.sequence.empty()) out.sequence = {int(known)};
@@ -218,11 +223,11 @@ int main(int argc, char** argv) {
       words += b;
     }
     const asr::PsWordGrade* worst = out.worstWord >= 0 ? &out.words[size_t(out.worstWord)] : nullptr;
-    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\t0\t%d\n", f[0].c_str(), f[1].c_str(),
+    std::printf("%s\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%.2f\t%d\t%.2f\t%s\t%.0f\t%s\t%.3f\t%d\t%d\t%d\t0\t%d\t%d\n", f[0].c_str(), f[1].c_str(),
                 f[2].c_str(), out.sequence.empty() ? 0 : out.sequence.front() + 1, out.garbage ? 1 : 0,
                 out.speechless ? 1 : 0, out.frames, out.speechFrames, out.gapPerFrame, worst ? worst->token : -1,
                 worst ? worst->gap : 0.0, words.c_str(), ms, out.hypothesis.c_str(), out.coverage, out.swapped ? 1 : 0,
-                out.score, out.markedWord, out.aligned ? 1 : 0);
+                out.score, out.markedWord, out.aligned ? 1 : 0, out.loose ? 1 : 0);
     std::fflush(stdout);
   }
   // A second try's decoder that decoded in vain has its front a pass ahead of the reply decoder's

@@ -452,7 +452,7 @@ class Room:
         return array.array("h", (max(-32768, min(32767, int(v * k))) for v in a))
 
 
-def make_room(folder, seed, held, hard=False):
+def make_room(folder, seed, held, hard=False, impostors=0):
     """The classroom material of one part (fit or held-out): each reply and word of its half of the
     demo course said in a quiet room and in each noise at each ratio, noise alone at the levels of
     those takes and beyond, and quiet rooms. Manifest lines as make's, with the noise kind and the
@@ -519,13 +519,13 @@ def make_room(folder, seed, held, hard=False):
             for kind in ROOM_NOISES:
                 take(text, "right%d" % snr, expected, alts, kind, snr)
 
-    for alts in grammars:
+    for alts in grammars if not impostors else []:
         for i, text in enumerate(alts):
             conditions(text, i + 1, alts)
-    for alts in groups:
+    for alts in groups if not impostors else []:
         for i, word in enumerate(alts):
             conditions(word, i + 1, alts)
-    for alts in single:
+    for alts in single if not impostors else []:
         conditions(alts[0], 1, alts)
     if hard:
         for kind in ROOM_NOISES:
@@ -547,6 +547,18 @@ def make_room(folder, seed, held, hard=False):
                 n = array.array("h", (max(-32768, min(32767, int(v * (k if i >= at else 1)))) for i, v in enumerate(n)))
                 write_wave(out, n[3200:])
                 line(out, "noise", 0, rng.choice(grammars + groups + single), kind + "-onset", room_level(n))
+        return lines
+    if impostors:
+        # Many impostors: for each grammar, in a quiet room and in each noise at each ratio,
+        # `impostors` other words of the course (against word grammars) or other replies.
+        other_texts = [t for q, alts in demo_grammars() if q % 2 != (1 if held else 0) for t in alts]
+        other_words = [a[0] for a in demo_words()[1][1 - part::2]] + OTHER_WORDS
+        for alts in grammars + groups + single:
+            pool = other_words if len(" ".join(alts).split()) <= len(alts) else other_texts
+            pool = [t for t in pool if t not in alts]
+            for kind, snr in [(None, None)] + [(k, r) for r in ROOM_SNRS for k in ROOM_NOISES]:
+                for _ in range(impostors):
+                    take(rng.choice(pool), "other", 0, alts, kind, snr)
         return lines
     # Impostors, in a quiet room or a noise: another reply of the course (of the other part), or
     # another word.

@@ -528,6 +528,63 @@ TEST_F(AsrEngineTest, BritishVoicesAreHeardThroughTheirOwnPronunciations) {
   EXPECT_GE(scores[1], scores[0] + 10) << "scores " << scores[0] << " and " << scores[1];
 }
 
+// In a classroom's noise a right word often loses to a few of the garbage loop's phones, or fits
+// too poorly to score. A last try with a dearer loop hears it, weakly: what only that try hears
+// scores 2 at most, since a dear loop lets other words of the course through as well. A take said
+// in a quiet room gets no such try. Two recognisers hear the same takes in turn, one without it.
+TEST_F(AsrEngineTest, InRoomNoiseAWordLostToTheLoopIsHeardWeaklyByADearerOne) {
+  const char* const kWords[] = {"card", "milk", "map", "apple"};
+  std::string error;
+  std::unique_ptr<asr::PsRecogniser> ps[2] = {asr::PsRecogniser::Create(&error), asr::PsRecogniser::Create(&error)};
+  ASSERT_TRUE(ps[0] && ps[1]) << error;
+  for (auto& p : ps) ASSERT_TRUE(p->MakeRetryDecoders(&error)) << error;
+  ASSERT_GT(ps[1]->Tuning().looseWordEntry, 0);
+  ps[0]->Tuning().looseWordEntry = 0;
+  const int cap = ps[1]->Tuning().looseScoreCap;
+  int heard[2] = {0, 0}, noisy = 0, loose = 0, quietLoose = 0;
+  for (const char* voice : {"en-us", "en+f3", "en-gb"})
+    for (const char* word : kWords) {
+      // The word with 0.6 s of the room before it and 0.8 s after, its peak at -16 dB; then the
+      // same in pink noise about 10 dB under its speech (-R: the same noise on every run).
+      const std::string base = Path(std::string("room_") + voice + "_" + word);
+      Say(std::string(voice) + " -s 150", word, base + ".wav");
+      ASSERT_EQ(Run("sox -D " + base + ".wav " + base + ".quiet.wav pad 0.6 0.8 norm -16"), 0);
+      ASSERT_EQ(Run("sox -R -D " + base + ".quiet.wav -p synth pinknoise vol 0.08 | sox -D -m " + base +
+                    ".quiet.wav - " + base + ".noisy.wav"),
+                0);
+      for (const bool inNoise : {false, true}) {
+        const std::string file = base + (inNoise ? ".noisy.wav" : ".quiet.wav");
+        std::vector<int16_t> raw;
+        ASSERT_TRUE(asr::ReadWaveMono(file, asr::PsRecogniser::kRate, &raw, &error)) << error;
+        // As the engine judges the take as recorded.
+        const asr::SpeechFinding found = asr::FindSpeech(raw, asr::PsRecogniser::kRate, 0);
+        ASSERT_FALSE(found.silent) << file;
+        EXPECT_EQ(found.ratio < ps[1]->Tuning().looseBelowRatio, inNoise) << file << ": " << found.ratio << " dB";
+        const std::vector<int16_t> samples = FrontTake(file);
+        for (int k = 0; k < 2; ++k) {
+          std::vector<int> tokens;
+          const std::vector<std::vector<std::string>> alternatives = {ps[k]->Words(word, 65001, &tokens)};
+          asr::PsOutcome out;
+          ASSERT_TRUE(ps[k]->Recognise(samples, alternatives, false, &out, {tokens}, found.ratio));
+          const bool accepted = !out.sequence.empty() && out.score >= 1;
+          if (out.loose) {
+            EXPECT_EQ(k, 1) << file;
+            EXPECT_TRUE(accepted) << file;
+            EXPECT_LE(out.score, cap) << file;
+            ++loose;
+            quietLoose += !inNoise;
+          }
+          if (inNoise) heard[k] += accepted;
+        }
+        noisy += inNoise;
+      }
+    }
+  // Of the 12 words in noise 8 are heard without the try and 11 with it.
+  EXPECT_GE(heard[1], heard[0] + 2) << heard[0] << " and " << heard[1] << " of " << noisy << " heard";
+  EXPECT_GT(loose, 0);
+  EXPECT_EQ(quietLoose, 0);
+}
+
 // The pronunciation trainer knows the sentence: a weak but genuine attempt that the garbage loop
 // wins over is still graded by aligning it to the text, with its worst word marked; speech that is
 // plainly another sentence, and silence, are not.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asr/PsRecogniser.h"
 #include "platform/asr/TakeShaping.h"
 
 namespace {
@@ -245,6 +246,29 @@ TEST(TakeSilence, TheFloorAloneIsSilenceAtEveryLevel) {
     EXPECT_TRUE(asr::IsSilentTake(swell, kRate, take.room)) << Name(kind) << " noise swelling";
     EXPECT_TRUE(asr::IsSilentTake(onset, kRate, take.room)) << Name(kind) << " noise switched on";
   }
+}
+
+// How far a take's speech stands over its floor tells a classroom's noise from a quiet room,
+// whatever the microphone's gain: the recogniser's last try is made only in noise.
+TEST(TakeSilence, TheSpeechsStandOverItsFloorTellsANoisyRoomFromAQuietOne) {
+  const double noisy = asr::PsTuning().looseBelowRatio;
+  for (Noise kind : {Noise::kPink, Noise::kBrown, Noise::kWhite, Noise::kHum})
+    for (double snr : {20.0, 15.0, 10.0})
+      for (int syllables : {1, 6})
+        for (double speechDb : {-14.0, -30.0}) {
+          const double ratio = asr::FindSpeech(MakeTake(syllables, speechDb, kind, snr).samples, kRate, 0).ratio;
+          EXPECT_LT(ratio, noisy) << Describe(syllables, speechDb, kind, snr);
+          EXPECT_GT(ratio, 0) << Describe(syllables, speechDb, kind, snr);
+        }
+  for (double speechDb : {-12.0, -24.0, -36.0})
+    for (int syllables : {1, 3}) {
+      EXPECT_GE(asr::FindSpeech(MakeTake(syllables, speechDb, Noise::kNone, 0).samples, kRate, 0).ratio, noisy)
+          << syllables << " syllables at " << speechDb << " dB in silence";
+      EXPECT_GE(asr::FindSpeech(MakeTake(syllables, speechDb, Noise::kWhite, 60).samples, kRate, 0).ratio, noisy)
+          << syllables << " syllables at " << speechDb << " dB over a hiss 60 dB under it";
+    }
+  // Noise alone stands over nothing.
+  EXPECT_LT(asr::FindSpeech(MakeTake(0, 0, Noise::kPink, 0, -30).samples, kRate, 0).ratio, 10);
 }
 
 // A room measured louder than the take (the level read while someone spoke, or before the fan
