@@ -7,7 +7,8 @@ on the optimised build, headless (the script driver's `taken` with VLS_TIMING=1)
 BUILD is an optimised build folder (bin/VLS, bin/mkprofile, demo/). Each run starts VLS on the demo
 course with a new learner, opens the spoken dialogue and, at its first question, gives it a reply
 that is none of the question's, a silent take, a room's noise alone and a right reply (espeak-ng
-takes, 16 kHz), each followed by `taken`. It prints each kind's times and their median, and the
+takes, 16 kHz), each followed by `taken`; then, in a second start, the reply that is none and the
+right reply in room noise 15 dB under them. It prints each kind's times and their median, and the
 machine's load.
 """
 import argparse
@@ -22,6 +23,11 @@ import tempfile
 TIMED = re.compile(r"^(.*) \[(-?\d+) ms\]$")
 KINDS = [("wrong", "a reply that is none of the question's"), ("silence", "a silent take"),
          ("noise", "a room's noise alone"), ("right", "a right reply")]
+# The same replies in a classroom: pink noise 15 dB under the speech, from before it to after it.
+# Each list is one start of the program, its last take the right reply that ends the question.
+NOISY = [("wrong15", "the reply that is none, in room noise at 15 dB"),
+         ("right15", "the right reply, in room noise at 15 dB")]
+RUNS = [KINDS, NOISY]
 
 
 def takes(folder):
@@ -38,6 +44,36 @@ def takes(folder):
                     "0", "2.5"], check=True)
     subprocess.run(["sox", "-R", "-n", "-r", "16000", "-b", "16", "-c", "1", os.path.join(folder, "noise.wav"),
                     "synth", "2.5", "pinknoise", "vol", "0.05"], check=True)
+    for name in ("wrong", "right"):
+        in_noise(folder, name, 15)
+
+
+def in_noise(folder, name, snr):
+    """NAME.wav with 0.6 s before and 0.8 s after, in pink noise `snr` dB under its speech (the RMS
+    of its 20 ms frames within 30 dB of the loudest), as NAME+SNR.wav."""
+    import array
+    import math
+    import wave
+    with wave.open(os.path.join(folder, name + ".wav")) as w:
+        speech = array.array("h", w.readframes(w.getnframes()))
+    frames = [speech[i:i + 320] for i in range(0, len(speech) - 319, 320)]
+    power = [sum(v * v for v in f) / 320.0 for f in frames]
+    active = [p for p in power if p > max(power) / 1000]
+    rms = math.sqrt(sum(active) / len(active))
+    body = array.array("h", [0] * 9600) + speech + array.array("h", [0] * 12800)
+    noise_file = os.path.join(folder, name + "-noise.wav")
+    subprocess.run(["sox", "-R", "-n", "-r", "16000", "-b", "16", "-c", "1", noise_file, "synth",
+                    "%.3f" % (len(body) / 16000.0), "pinknoise", "vol", "0.5"], check=True)
+    with wave.open(noise_file) as w:
+        noise = array.array("h", w.readframes(w.getnframes()))
+    k = rms / 10 ** (snr / 20.0) / math.sqrt(sum(v * v for v in noise) / len(noise))
+    mixed = array.array("h", (max(-32768, min(32767, int(a + b * k))) for a, b in zip(body, noise)))
+    with wave.open(os.path.join(folder, "%s%d.wav" % (name, snr)), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(16000)
+        w.writeframes(mixed.tobytes())
+    os.remove(noise_file)
 
 
 def user(root, build):
@@ -59,10 +95,10 @@ def user(root, build):
     return env
 
 
-def one_run(build, folder, root):
+def one_run(build, folder, root, kinds):
     env = user(root, build)
     lines = ["idle", "type Ada", "key Return", "idle", "command 3787", "until What can I get you?"]
-    for kind, _ in KINDS:
+    for kind, _ in kinds:
         lines += [f"say {folder}/{kind}.wav", "taken"]
     lines += ["quit"]
     script = os.path.join(root, "script.txt")
@@ -73,9 +109,9 @@ def one_run(build, folder, root):
     if p.returncode != 0:
         sys.exit(f"VLS failed ({p.returncode}): {p.stdout[-800:]} {p.stderr[-800:]}")
     times = [int(m.group(2)) for m in (TIMED.match(l) for l in p.stdout.splitlines()) if m and m.group(1) == "taken"]
-    if len(times) != len(KINDS):
-        sys.exit(f"expected {len(KINDS)} takes, got {times}: {p.stdout[-800:]}")
-    return dict(zip((k for k, _ in KINDS), times))
+    if len(times) != len(kinds):
+        sys.exit(f"expected {len(kinds)} takes, got {times}: {p.stdout[-800:]}")
+    return dict(zip((k for k, _ in kinds), times))
 
 
 def main():
@@ -86,15 +122,16 @@ def main():
     build = os.path.abspath(args.build)
     with tempfile.TemporaryDirectory(prefix="vls-answer-") as tmp:
         takes(tmp)
-        got = {k: [] for k, _ in KINDS}
+        got = {k: [] for kinds in RUNS for k, _ in kinds}
         loads = []
         for i in range(args.runs):
             loads.append(os.getloadavg()[0])
-            for k, v in one_run(build, tmp, os.path.join(tmp, "user%d" % i)).items():
-                got[k].append(v)
+            for j, kinds in enumerate(RUNS):
+                for k, v in one_run(build, tmp, os.path.join(tmp, "user%d-%d" % (i, j)), kinds).items():
+                    got[k].append(v)
     print("| take | answer after (ms), median | runs |")
     print("|---|---|---|")
-    for k, name in KINDS:
+    for k, name in KINDS + NOISY:
         print("| %s | %d | %s |" % (name, statistics.median(got[k]), ", ".join(str(v) for v in got[k])))
     print("\nMachine load (1 min) at the runs' starts: %s" % ", ".join("%.1f" % x for x in loads))
     return 0
