@@ -128,7 +128,8 @@ TEST_F(AsrStressTest, RecognisersMadeAndFreedWhileOthersDecode) {
 }
 
 // Recognisers on several threads whose refused takes are tried again on decoders of their own,
-// beside the reply search, and whose next take comes while those tries may still run.
+// beside the reply search, and whose next take comes while those tries may still run; the
+// wrong reply also as if said in a noisy room, where the dearer loop's try decodes beside them.
 TEST_F(AsrStressTest, SecondTriesDecodeBesideTheReplySearchOnSeveralRecognisers) {
   std::vector<int16_t> right, wrong;
   std::string error;
@@ -149,6 +150,9 @@ TEST_F(AsrStressTest, SecondTriesDecodeBesideTheReplySearchOnSeveralRecognisers)
       for (int i = 0; i < 2; ++i) {
         asr::PsOutcome out;
         if (!ps->Recognise(wrong, alternatives, false, &out) || !out.sequence.empty()) ++bad;
+        if (!ps->Recognise(wrong, alternatives, false, &out, {}, 10) ||
+            !(out.sequence.empty() || (out.loose && out.score <= ps->Tuning().looseScoreCap)))
+          ++bad;
         if (!ps->Recognise(right, alternatives, false, &out) || out.sequence != std::vector<int>{1}) ++bad;
       }
     });
