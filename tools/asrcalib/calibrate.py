@@ -16,6 +16,9 @@
                                      replies and words by every voice, in a quiet room and in pink
                                      noise, brown noise and a hum at 20, 15 and 10 dB; noise alone,
                                      quiet rooms, impostors
+  calibrate.py roomimp DIR [SEED]    impostors in the classroom (DIR/rimpfit, DIR/rimpheld): other words
+                                     and replies of the course against each grammar, in a quiet room
+                                     and in each noise at each ratio
   calibrate.py silence DIR SET... [--rule="V V V V V V V"]
                                      the silence check alone on sets (asr::SpeechRule's values)
   calibrate.py silencefit DIR SET... the silence check's values that hear the most speech in the sets
