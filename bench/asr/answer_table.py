@@ -12,6 +12,7 @@ right reply in room noise 15 dB under them. It prints each kind's times and thei
 machine's load.
 """
 import argparse
+import array
 import os
 import re
 import shutil
@@ -19,6 +20,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+# The calibration's own wave and noise helpers.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "asrcalib"))
+import material  # noqa: E402
 
 TIMED = re.compile(r"^(.*) \[(-?\d+) ms\]$")
 KINDS = [("wrong", "a reply that is none of the question's"), ("silence", "a silent take"),
@@ -49,31 +54,17 @@ def takes(folder):
 
 
 def in_noise(folder, name, snr):
-    """NAME.wav with 0.6 s before and 0.8 s after, in pink noise `snr` dB under its speech (the RMS
-    of its 20 ms frames within 30 dB of the loudest), as NAME+SNR.wav."""
-    import array
-    import math
-    import wave
-    with wave.open(os.path.join(folder, name + ".wav")) as w:
-        speech = array.array("h", w.readframes(w.getnframes()))
-    frames = [speech[i:i + 320] for i in range(0, len(speech) - 319, 320)]
-    power = [sum(v * v for v in f) / 320.0 for f in frames]
-    active = [p for p in power if p > max(power) / 1000]
-    rms = math.sqrt(sum(active) / len(active))
+    """NAME.wav with 0.6 s before and 0.8 s after, in pink noise `snr` dB under its speech (its
+    active frames' RMS, as the calibration measures it), as NAME+SNR.wav."""
+    speech = material.read_wave(os.path.join(folder, name + ".wav"))
     body = array.array("h", [0] * 9600) + speech + array.array("h", [0] * 12800)
     noise_file = os.path.join(folder, name + "-noise.wav")
-    subprocess.run(["sox", "-R", "-n", "-r", "16000", "-b", "16", "-c", "1", noise_file, "synth",
-                    "%.3f" % (len(body) / 16000.0), "pinknoise", "vol", "0.5"], check=True)
-    with wave.open(noise_file) as w:
-        noise = array.array("h", w.readframes(w.getnframes()))
-    k = rms / 10 ** (snr / 20.0) / math.sqrt(sum(v * v for v in noise) / len(noise))
-    mixed = array.array("h", (max(-32768, min(32767, int(a + b * k))) for a, b in zip(body, noise)))
-    with wave.open(os.path.join(folder, "%s%d.wav" % (name, snr)), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(16000)
-        w.writeframes(mixed.tobytes())
+    material.room_noise(noise_file, "pinknoise", len(body) / 16000.0,
+                        material.active_rms(speech) / 32767 / 10 ** (snr / 20.0))
+    noise = material.read_wave(noise_file)
     os.remove(noise_file)
+    material.write_wave(os.path.join(folder, "%s%d.wav" % (name, snr)),
+                        array.array("h", (max(-32768, min(32767, a + b)) for a, b in zip(body, noise))))
 
 
 def user(root, build):

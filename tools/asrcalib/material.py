@@ -519,14 +519,15 @@ def make_room(folder, seed, held, hard=False, impostors=0):
             for kind in ROOM_NOISES:
                 take(text, "right%d" % snr, expected, alts, kind, snr)
 
-    for alts in grammars if not impostors else []:
-        for i, text in enumerate(alts):
-            conditions(text, i + 1, alts)
-    for alts in groups if not impostors else []:
-        for i, word in enumerate(alts):
-            conditions(word, i + 1, alts)
-    for alts in single if not impostors else []:
-        conditions(alts[0], 1, alts)
+    if not impostors:
+        for alts in grammars:
+            for i, text in enumerate(alts):
+                conditions(text, i + 1, alts)
+        for alts in groups:
+            for i, word in enumerate(alts):
+                conditions(word, i + 1, alts)
+        for alts in single:
+            conditions(alts[0], 1, alts)
     if hard:
         for kind in ROOM_NOISES:
             for level in sorted({10 ** ((s - r) / 20.0) for s in ROOM_SPEECH_DB for r in (5, 0)} | {0.003, 0.03, 0.1}):
@@ -548,25 +549,24 @@ def make_room(folder, seed, held, hard=False, impostors=0):
                 write_wave(out, n[3200:])
                 line(out, "noise", 0, rng.choice(grammars + groups + single), kind + "-onset", room_level(n))
         return lines
-    if impostors:
-        # Many impostors: for each grammar, in a quiet room and in each noise at each ratio,
-        # `impostors` other words of the course (against word grammars) or other replies.
-        other_texts = [t for q, alts in demo_grammars() if q % 2 != (1 if held else 0) for t in alts]
-        other_words = [a[0] for a in demo_words()[1][1 - part::2]] + OTHER_WORDS
-        for alts in grammars + groups + single:
-            pool = other_words if len(" ".join(alts).split()) <= len(alts) else other_texts
-            pool = [t for t in pool if t not in alts]
-            for kind, snr in [(None, None)] + [(k, r) for r in ROOM_SNRS for k in ROOM_NOISES]:
-                for _ in range(impostors):
-                    take(rng.choice(pool), "other", 0, alts, kind, snr)
-        return lines
-    # Impostors, in a quiet room or a noise: another reply of the course (of the other part), or
-    # another word.
+    # Impostors: another reply of the course (of the other part), or another word.
     other_texts = [t for q, alts in demo_grammars() if q % 2 != (1 if held else 0) for t in alts]
     other_words = [a[0] for a in demo_words()[1][1 - part::2]] + OTHER_WORDS
-    for alts in grammars + groups + single:
+
+    def others(alts):
         pool = other_words if len(" ".join(alts).split()) <= len(alts) else other_texts
-        text = rng.choice([t for t in pool if t not in alts])
+        return [t for t in pool if t not in alts]
+
+    if impostors:
+        # Many: for each grammar, in a quiet room and in each noise at each ratio, `impostors` of them.
+        for alts in grammars + groups + single:
+            for kind, snr in [(None, None)] + [(k, r) for r in ROOM_SNRS for k in ROOM_NOISES]:
+                for _ in range(impostors):
+                    take(rng.choice(others(alts)), "other", 0, alts, kind, snr)
+        return lines
+    # One for each grammar, in a quiet room or a noise.
+    for alts in grammars + groups + single:
+        text = rng.choice(others(alts))
         snr = rng.choice((None,) + ROOM_SNRS)
         take(text, "other", 0, alts, rng.choice(ROOM_NOISES) if snr else None, snr)
     # Noise alone, nobody speaking: at the levels of the takes above, and from a quiet room to a
