@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/asr/AudioCapture.h"
 #include "platform/asr/PsRecogniser.h"
+#include "platform/asr/TakeShaping.h"
 #include "tools/asrcheck/ProcessTiming.h"
 
 namespace {
@@ -52,6 +54,38 @@ void BM_EngineDecodeOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EngineDecodeOnly)->Unit(benchmark::kMillisecond);
+
+// What the engine does to a take before its decode: the silence check on the take as recorded,
+// then the mains hum taken out (the second argument 1; 0: the check alone); the take with a 60 Hz
+// hum 15 dB under it (the first argument 1) and without (0, where the hum's search stops at its
+// first look).
+void BM_TakeBeforeTheDecode(benchmark::State& state) {
+  std::string error;
+  std::vector<int16_t> speech;
+  if (!Prepare() || !asr::ReadWaveMono(kTake, 16000, &speech, &error)) {
+    state.SkipWithError("no take");
+    return;
+  }
+  // A second of the room before and after, as a microphone's take has.
+  std::vector<int16_t> take(16000, 0);
+  take.insert(take.end(), speech.begin(), speech.end());
+  take.insert(take.end(), 16000, 0);
+  double power = 0;
+  for (int16_t v : speech) power += double(v) * v;
+  const double hum = state.range(0) ? std::sqrt(power / double(speech.size())) * std::pow(10, -15 / 20.0) : 0;
+  for (size_t i = 0; i < take.size(); ++i)
+    take[i] = int16_t(std::clamp(take[i] + hum * std::sin(2 * M_PI * 60 * double(i) / 16000) +
+                                     0.5 * hum * std::sin(2 * M_PI * 180 * double(i) / 16000) + (i % 7) - 3.0,
+                                 -32768.0, 32767.0));
+  for (auto _ : state) {
+    std::vector<int16_t> shaped = take;
+    const asr::SpeechFinding finding = asr::FindSpeech(shaped, 16000, 0);
+    const asr::HumFit fit = state.range(1) ? asr::RemoveMainsHum(&shaped, 16000) : asr::HumFit();
+    benchmark::DoNotOptimize(finding.ratio);
+    benchmark::DoNotOptimize(fit.removed);
+  }
+}
+BENCHMARK(BM_TakeBeforeTheDecode)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Whole processes, one after the other: asrcheck listening to the take against the replies, and
 // pocketsphinx_continuous decoding it with the same replies as its grammar.

@@ -292,10 +292,15 @@ void PocketSphinxEngine::Worker(unsigned generation) {
   // like speech.
   const SpeechFinding finding = FindSpeech(take, kRate, m_noiseLevel);
   const bool silent = finding.silent;
+  // A mains hum under the speech leaves the trim its whole level to cut by and the decoder a
+  // floor in its lowest bands: it goes before either sees the take. The level stays read from
+  // the take as recorded.
+  std::vector<int16_t> raw = take;
+  if (!silent) RemoveMainsHum(&take, kRate);
   {
     std::lock_guard<std::mutex> lock(m_takeMutex);
     if (m_cancel) return;
-    m_rawTake = take;
+    m_rawTake = std::move(raw);
     m_take = std::move(take);
   }
 

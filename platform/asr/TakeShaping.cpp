@@ -257,6 +257,132 @@ SpeechFinding FindSpeech(const std::vector<int16_t>& samples, int rate, int nois
   return JudgeSpeech(ReadBands(samples, rate), noiseLevel, rule);
 }
 
+namespace {
+
+constexpr double kHumTop = 500;  // Hz: the harmonics fitted lie under it
+
+// The least-squares amplitude of each harmonic of `hz` (under kHumTop, `most` at most) over the
+// whole of x at `rate`: one tone's fit, the take being many of its periods long.
+std::vector<std::complex<double>> Harmonics(const std::vector<double>& x, double rate, double hz, int most,
+                                            double over = 0) {
+  const int count = std::min(most, int(kHumTop / hz));
+  std::vector<std::complex<double>> a(size_t(std::max(0, count)));
+  for (int k = 1; k <= count; ++k) {
+    const double w = 2 * M_PI * hz * k / rate, sc = std::cos(w), ss = -std::sin(w);
+    double c = 1, t = 0, re = 0, im = 0;
+    for (size_t n = 0; n < x.size(); ++n) {
+      re += x[n] * c;
+      im += x[n] * t;
+      const double next = c * sc - t * ss;
+      t = c * ss + t * sc;
+      c = next;
+      if ((n & 1023) == 1023) c = std::cos(w * double(n + 1)), t = -std::sin(w * double(n + 1));  // no drift
+    }
+    a[size_t(k - 1)] = std::complex<double>(re, im) * (2.0 / (over > 0 ? over : double(x.size())));
+  }
+  return a;
+}
+
+double HumPower(const std::vector<std::complex<double>>& a) {
+  double p = 0;
+  for (const auto& v : a) p += std::norm(v) / 2;
+  return p;
+}
+
+}  // namespace
+
+HumFit RemoveMainsHum(std::vector<int16_t>* samples, int rate) {
+  HumFit fit;
+  const size_t N = samples->size();
+  if (rate <= 0 || N < size_t(rate / 2)) return fit;
+  double mean = 0;
+  for (int16_t v : *samples) mean += v;
+  mean /= double(N);
+  std::vector<double> x(N);
+  for (size_t n = 0; n < N; ++n) x[n] = (*samples)[n] - mean;
+  // The floor: the quietest tenth of the 20 ms frames. A hum runs through all of them.
+  const size_t F = size_t(std::max(1, rate / 50));
+  std::vector<double> frames;
+  for (size_t f = 0; f + F <= N; f += F) {
+    double p = 0;
+    for (size_t i = f; i < f + F; ++i) p += x[i] * x[i];
+    frames.push_back(p / double(F));
+  }
+  std::vector<double> sorted = frames;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t quiet = std::max<size_t>(1, sorted.size() / 10);
+  double floor = 0;
+  for (size_t i = 0; i < quiet; ++i) floor += sorted[i];
+  floor /= double(quiet);
+  // The fundamental is searched on the take averaged over blocks (about 2 kHz), the hum's band
+  // kept: coarse steps first, with the three lowest harmonics, then ever finer ones with all, as a
+  // long take's higher harmonics need the frequency closely.
+  const int block = std::max(1, rate / 2000);
+  std::vector<double> low(N / size_t(block));
+  for (size_t i = 0; i < low.size(); ++i) {
+    double sum = 0;
+    for (int j = 0; j < block; ++j) sum += x[i * size_t(block) + size_t(j)];
+    low[i] = sum / block;
+  }
+  const double lowRate = double(rate) / block;
+  double best = 0, bestPower = -1;
+  for (double mains : {50.0, 60.0})
+    for (int i = -5; i <= 5; ++i)
+      if (const double p = HumPower(Harmonics(low, lowRate, mains + 0.1 * i, 3)); p > bestPower) {
+        bestPower = p;
+        best = mains + 0.1 * i;
+      }
+  // A hum is a line: its harmonics stand far over the take's spectrum a few hertz beside them,
+  // where broadband noise (a rumble's too) and speech lie as high as on them.
+  auto beside = [&](int most) {
+    double p = 0;
+    for (double d : {-2.9, -1.7, 1.7, 2.9}) p += HumPower(Harmonics(low, lowRate, best + d, most)) / 4;
+    return p;
+  };
+  if (bestPower < kHumLine * beside(3)) return fit;
+  for (double step : {0.03, 0.008, 0.002, 0.0005}) {
+    const double centre = best;
+    bestPower = -1;
+    for (int i = -2; i <= 2; ++i)
+      if (const double p = HumPower(Harmonics(low, lowRate, centre + step * i, 16)); p > bestPower) {
+        bestPower = p;
+        best = centre + step * i;
+      }
+  }
+  fit.hz = best;
+  fit.line = bestPower / std::max(1e-9, beside(16));
+  // The harmonics' amplitudes from the frames near the floor alone, where speech does not add its
+  // own share of those lines (a synthetic voice's monotone makes lines too); the hum runs on under
+  // the speech, at the same amplitude and phase.
+  std::vector<double> gaps(N, 0.0);
+  size_t kept = 0;
+  for (size_t f = 0; f < frames.size(); ++f)
+    if (frames[f] <= 4 * floor) {
+      std::copy(x.begin() + long(f * F), x.begin() + long((f + 1) * F), gaps.begin() + long(f * F));
+      kept += F;
+    }
+  if (kept < size_t(rate / 4)) return fit;
+  const std::vector<std::complex<double>> a = Harmonics(gaps, rate, best, 16, double(kept));
+  const double hum = HumPower(a);
+  fit.share = floor > 0 ? hum / floor : 0;
+  // A hum is in every frame, the quietest too: a tone louder than the floor is speech's (a sung
+  // note) or comes and goes, and a few units of it are no hum at all.
+  if (fit.line < kHumLine || hum < 16 || fit.share < kHumFloorShare || fit.share > 4) return fit;
+  std::vector<std::complex<double>> turn(a), step(a.size());
+  for (size_t k = 0; k < a.size(); ++k) step[k] = std::polar(1.0, 2 * M_PI * best * double(k + 1) / rate);
+  for (size_t n = 0; n < N; ++n) {
+    double tone = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+      tone += turn[k].real();
+      turn[k] *= step[k];
+      if ((n & 1023) == 1023) turn[k] = a[k] * std::polar(1.0, 2 * M_PI * best * double(k + 1) * double(n + 1) / rate);
+    }
+    (*samples)[n] = int16_t(std::clamp(std::lround(double((*samples)[n]) - tone), -32768L, 32767L));
+  }
+  fit.removed = true;
+  return fit;
+}
+
 bool IsSilentTake(const std::vector<int16_t>& samples, int rate, int noiseLevel) {
   return FindSpeech(samples, rate, noiseLevel).silent;
 }

@@ -68,6 +68,24 @@ TakeBands ReadBands(const std::vector<int16_t>& samples, int rate);
 SpeechFinding JudgeSpeech(const TakeBands& take, int noiseLevel, const SpeechRule& rule = {});
 SpeechFinding FindSpeech(const std::vector<int16_t>& samples, int rate, int noiseLevel, const SpeechRule& rule = {});
 
+// Mains hum (a microphone's earth loop, a lamp's ballast): a tone at 50 or 60 Hz, give or take half a
+// hertz, and its harmonics, as steady over a take as the mains are. The harmonics up to 500 Hz are
+// fitted over the whole take, where speech is a brief, moving part of that band, and subtracted
+// when they stand `kHumLine` times over the spectrum a few hertz beside them (a line, not a
+// broadband noise's low end), and when, fitted on the frames near the take's floor alone (within
+// 6 dB of its quietest tenth of 20 ms frames: a voice's steady pitch is no part of them, a hum is),
+// they make up at least `kHumFloorShare` of that floor; otherwise the take is left as it is. So are
+// takes shorter than half a second and those with less than a quarter of a second near the floor.
+struct HumFit {
+  double hz = 0;      // the fundamental found (0: none looked for)
+  double line = 0;    // the harmonics' power over that beside them (0: not a line at first sight)
+  double share = 0;   // the harmonics' power over the floor's
+  bool removed = false;
+};
+constexpr double kHumLine = 10;
+constexpr double kHumFloorShare = 0.1;
+HumFit RemoveMainsHum(std::vector<int16_t>* samples, int rate);
+
 // True when a take holds no speech: only a steady floor, whatever its level (FindSpeech).
 // `noiseLevel` is the room's level measured before (as GetNoiseLevel reads it, 0 when unknown): it
 // raises the take's own floor when the take's quiet frames lie under it, by SpeechRule::trustRoom

@@ -1,7 +1,8 @@
 // asrcalib [--raw|--align|--trainer|--forced|--silence] [MANIFEST]: decodes every take of a manifest (stdin without one)
 // with the engine's recogniser and prints what its grading rests on, one tab-separated line per take.
-// Each take is first judged for silence and then trimmed and normalised as the program's recognition
-// front does before the engine decodes it; --raw decodes the files as they are; --align grades each
+// Each take is first judged for silence, its mains hum taken out as the engine does, and then
+// trimmed and normalised as the program's recognition front does before the engine decodes it;
+// --raw decodes the files as they are; --align grades each
 // take aligned to its expected text; --trainer grades it against that one text as the pronunciation
 // trainer does (the reply search, then the alignment when that refuses); --forced aligns each
 // alternative alone and prints the best fit's gap, worst word, coverage and words, and the next best
@@ -18,7 +19,8 @@
 // settings ("-name value ..."), _ACCENT the most accent variants of a word (0: none) and
 // _ACCENTRULES the transfers they may use (a mask of asr::AccentRule), _BRITISH 0 to leave out the
 // words' British pronunciations, _LOOSE and _LOOSEWORD the dearer loop's entries of the last try
-// (0: no such try) and _LOOSERATIO the take's speech over its floor under which it is made.
+// (0: no such try) and _LOOSERATIO the take's speech over its floor under which it is made;
+// VLS_ASRCALIB_HUM=0 leaves a mains hum in the takes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
   if (const char* v = std::getenv("VLS_ASRCALIB_SPEECHRULES"))
     for (const std::string& r : Split(v, ';'))
       if (!r.empty()) rules.push_back(readRule(r));
-  double useRoom = 1;
+  double useRoom = 1, hum = 1;
   Override("VLS_ASRCALIB_ROOM", &useRoom);
+  Override("VLS_ASRCALIB_HUM", &hum);
   std::ifstream file;
   if (argc > 1) {
     file.open(argv[1]);
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       continue;
     }
+    if (!raw && hum != 0) asr::RemoveMainsHum(&samples, asr::PsRecogniser::kRate);
     if (!raw) {
       asr::TrimSamples(&samples, asr::PsRecogniser::kRate, 2);
       asr::NormaliseSamples(&samples, asr::PocketSphinxEngine::kNormaliseLevel,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -730,6 +731,41 @@ TEST_F(AsrEngineTest, EventsComeInOrderAndTheTakeLoadsAsASound) {
   CSound sound(take);
   EXPECT_TRUE(sound.IsValide());
   EXPECT_NEAR(double(sound.GetDuree()), events_.samplesAfterTrim / 16.0, 50.0);
+}
+
+// A reply over a mains hum: the take the engine decodes, and keeps, has the hum taken out before
+// the front trims it; the reply is heard.
+TEST_F(AsrEngineTest, AMainsHumIsTakenOutOfTheTakeBeforeItIsShaped) {
+  // The fundamental's and the third harmonic's share of a take's power.
+  auto humShare = [](const std::string& file) {
+    std::vector<int16_t> v;
+    std::string error;
+    EXPECT_TRUE(asr::ReadWaveMono(file, asr::PsRecogniser::kRate, &v, &error)) << error;
+    double all = 0, hum = 0;
+    for (int16_t x : v) all += double(x) * x;
+    for (double hz : {60.0, 180.0}) {
+      double re = 0, im = 0;
+      for (size_t n = 0; n < v.size(); ++n) {
+        re += v[n] * std::cos(2 * M_PI * hz * double(n) / asr::PsRecogniser::kRate);
+        im += v[n] * std::sin(2 * M_PI * hz * double(n) / asr::PsRecogniser::kRate);
+      }
+      hum += 2 * (re * re + im * im) / double(v.size());
+    }
+    return 10 * std::log10(hum / std::max(1.0, all));
+  };
+  const std::string quiet = Path("hum_quiet.wav"), hummed = Path("hum.wav"), take = Path("hum_take.wav");
+  ASSERT_EQ(Run("sox -D " + Take("en+f3", 2) + " " + quiet + " pad 0.6 1.0 norm -16"), 0);
+  ASSERT_EQ(Run("sox -R -D " + quiet + " -p channels 2 synth sine 60 sine 180 remix 1v0.8,2v0.5 vol 0.05 | sox -D -m " + quiet +
+                " - " + hummed),
+            0);
+  const double before = humShare(hummed);
+  ASSERT_GT(before, -20) << "the hum is in the file";
+  ASSERT_EQ(Listen(hummed, take), asr::kAsrResultReady);
+  int16_t reply = 0, score = 0;
+  engine_->GetResult(&reply, &score, nullptr);
+  EXPECT_EQ(reply, 3);
+  EXPECT_GE(score, 1);
+  EXPECT_LT(humShare(take), before - 25);
 }
 
 TEST_F(AsrEngineTest, NoInputGivesARecordingErrorAndItsNotification) {

@@ -38,7 +38,7 @@ double Rms(const std::vector<double>& v) {
   return std::sqrt(e / double(std::max<size_t>(1, v.size())));
 }
 
-enum class Noise { kNone, kWhite, kPink, kBrown, kHum };
+enum class Noise { kNone, kWhite, kPink, kBrown, kHum, kRumble };
 
 const char* Name(Noise n) {
   switch (n) {
@@ -47,6 +47,7 @@ const char* Name(Noise n) {
     case Noise::kPink: return "pink";
     case Noise::kBrown: return "brown";
     case Noise::kHum: return "hum";
+    case Noise::kRumble: return "rumble";
   }
   return "?";
 }
@@ -55,7 +56,7 @@ const char* Name(Noise n) {
 std::vector<double> RoomNoise(Noise kind, size_t count, double rms, uint32_t seed) {
   std::vector<double> v(count, 0.0);
   Draw d{seed};
-  double b[7] = {0, 0, 0, 0, 0, 0, 0}, brown = 0;
+  double b[7] = {0, 0, 0, 0, 0, 0, 0}, brown = 0, rumble = 0, rumbleBefore = 0;
   const double phase = d.Uniform() * 2 * kPi;
   for (size_t i = 0; i < count; ++i) {
     const double w = d.Gauss();
@@ -77,6 +78,16 @@ std::vector<double> RoomNoise(Noise kind, size_t count, double rms, uint32_t see
         brown = 0.998 * brown + 0.05 * w;
         v[i] = brown;
         break;
+      case Noise::kRumble: {
+        // A fan's or an engine's rumble: noise in a band 30 Hz wide about 60 Hz, where a hum's
+        // fundamental lies, but no line.
+        const double r = std::exp(-kPi * 30 / kRate), c = 2 * r * std::cos(2 * kPi * 60 / kRate);
+        const double y = c * rumble - r * r * rumbleBefore + w;
+        rumbleBefore = rumble;
+        rumble = y;
+        v[i] = y;
+        break;
+      }
       case Noise::kHum: {
         const double t = double(i) / kRate;
         const double amps[6] = {1.0, 0.5, 0.7, 0.25, 0.3, 0.12};
@@ -92,8 +103,9 @@ std::vector<double> RoomNoise(Noise kind, size_t count, double rms, uint32_t see
 }
 
 // `syllables` voiced syllables with gaps between them, each 160 to 260 ms; the samples and which
-// of them lie inside a syllable (their RMS is the speech's level).
-std::vector<double> Syllables(int syllables, uint32_t seed, std::vector<bool>* inside) {
+// of them lie inside a syllable (their RMS is the speech's level). With `flat`, every syllable at
+// that pitch, unmoving, as a speech synthesiser's monotone says them.
+std::vector<double> Syllables(int syllables, uint32_t seed, std::vector<bool>* inside, double flat = 0) {
   Draw d{seed};
   struct Vowel {
     double f1, f2;
@@ -117,7 +129,8 @@ std::vector<double> Syllables(int syllables, uint32_t seed, std::vector<bool>* i
     }
     const Vowel& vowel = kVowels[size_t(d.Uniform() * 6) % 6];
     const size_t n = size_t((0.16 + 0.10 * d.Uniform()) * kRate);
-    const double f0 = 110 + 90 * d.Uniform(), glide = (d.Uniform() - 0.5) * 40;
+    double f0 = 110 + 90 * d.Uniform(), glide = (d.Uniform() - 0.5) * 40;
+    if (flat > 0) f0 = flat, glide = 0;
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
       const double t = double(i) / double(n), f = f0 + glide * t;
@@ -145,9 +158,10 @@ struct Take {
 // Speech (none when syllables is 0) at `speechDb` of full scale (the RMS inside its syllables),
 // with 0.6 s of the room before it and 0.8 s after, and the room's noise `snr` dB under it through
 // the whole take (or at `noiseDb` of full scale with no speech).
-Take MakeTake(int syllables, double speechDb, Noise kind, double snr, double noiseDb = 0, uint32_t seed = 7) {
+Take MakeTake(int syllables, double speechDb, Noise kind, double snr, double noiseDb = 0, uint32_t seed = 7,
+              double flat = 0) {
   std::vector<bool> inside;
-  std::vector<double> speech = syllables > 0 ? Syllables(syllables, seed, &inside) : std::vector<double>();
+  std::vector<double> speech = syllables > 0 ? Syllables(syllables, seed, &inside, flat) : std::vector<double>();
   const size_t before = kRate * 6 / 10, after = kRate * 8 / 10, count = before + speech.size() + after;
   double level = std::pow(10, noiseDb / 20);
   if (!speech.empty()) {
@@ -277,6 +291,67 @@ TEST(TakeSilence, ALouderRoomLevelDoesNotSilenceAQuietReply) {
   const Take take = MakeTake(3, -36, Noise::kPink, 20);
   for (int room : {take.room, take.room * 2, take.room * 10, 2000, 32767})
     EXPECT_FALSE(asr::IsSilentTake(take.samples, kRate, room)) << "room level " << room;
+}
+
+// The take with a mains hum at `hz` added, `snr` dB under the speech's `speechDb`: the
+// fundamental and five harmonics, as an earth loop gives them.
+std::vector<int16_t> WithHum(const std::vector<int16_t>& clean, double hz, double speechDb, double snr) {
+  const double amps[6] = {1.0, 0.5, 0.7, 0.25, 0.3, 0.12};
+  double power = 0;
+  for (double a : amps) power += a * a / 2;
+  const double gain = std::pow(10, (speechDb - snr) / 20) / std::sqrt(power) * 32767;
+  std::vector<int16_t> out(clean.size());
+  for (size_t i = 0; i < clean.size(); ++i) {
+    double h = 0;
+    for (int k = 0; k < 6; ++k) h += amps[k] * std::sin(2 * kPi * hz * (k + 1) * double(i) / kRate + 0.7 * (k + 1));
+    out[i] = int16_t(std::lround(std::clamp(clean[i] + gain * h, -32767.0, 32767.0)));
+  }
+  return out;
+}
+
+double ErrorDb(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  double e = 0;
+  for (size_t i = 0; i < a.size(); ++i) e += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  return 10 * std::log10(e / double(a.size()) + 1e-9);
+}
+
+// A hum at either mains frequency, or a little off it, goes out of the take to far under its own
+// level, and the speech stays; other floors and a quiet room are left sample for sample.
+TEST(TakeHum, AMainsHumUnderSpeechIsTakenOutAndOtherFloorsAreLeftAlone) {
+  for (double hz : {50.0, 60.0, 50.3, 59.6})
+    for (double snr : {15.0, 5.0})
+      for (int syllables : {1, 6}) {
+        const std::vector<int16_t> clean = MakeTake(syllables, -24, Noise::kNone, 0).samples;
+        std::vector<int16_t> take = WithHum(clean, hz, -24, snr);
+        const double before = ErrorDb(take, clean);
+        const asr::HumFit fit = asr::RemoveMainsHum(&take, kRate);
+        const std::string what = std::to_string(syllables) + " syllables over a " + std::to_string(hz) + " Hz hum " +
+                                 std::to_string(int(snr)) + " dB under them";
+        EXPECT_TRUE(fit.removed) << what;
+        EXPECT_NEAR(fit.hz, hz, 0.01) << what;
+        // What is left is far under the hum, and under the take's speech (whose own share of
+        // those lines over the take goes out with it).
+        const double after = ErrorDb(take, clean), speech = ErrorDb(clean, std::vector<int16_t>(clean.size(), 0));
+        EXPECT_LT(after, before - 25) << what;
+        EXPECT_LT(after, speech - 25) << what;
+      }
+  // Broadband floors, a rumble about the mains frequency, and a synthesiser's monotone on the
+  // mains' harmonics (its pitch's lines are the speech's, not the floor's).
+  for (Noise kind : {Noise::kPink, Noise::kBrown, Noise::kRumble, Noise::kWhite, Noise::kNone})
+    for (double snr : {20.0, 10.0})
+      for (double flat : {0.0, 120.0, 100.0}) {
+        const std::vector<int16_t> take = MakeTake(6, -24, kind, snr, 0, 7, flat).samples;
+        std::vector<int16_t> shaped = take;
+        const std::string what = std::string(Name(kind)) + " at " + std::to_string(int(snr)) + " dB, pitch " +
+                                 (flat > 0 ? std::to_string(int(flat)) + " Hz" : "moving");
+        EXPECT_FALSE(asr::RemoveMainsHum(&shaped, kRate).removed) << what;
+        EXPECT_EQ(shaped, take) << what;
+      }
+  // Too short a take to tell a hum's line from speech: left.
+  std::vector<int16_t> brief = WithHum(std::vector<int16_t>(kRate / 4, 0), 50, -24, 10);
+  const std::vector<int16_t> kept = brief;
+  EXPECT_FALSE(asr::RemoveMainsHum(&brief, kRate).removed);
+  EXPECT_EQ(brief, kept);
 }
 
 }  // namespace
