@@ -261,8 +261,9 @@ namespace {
 
 constexpr double kHumTop = 500;  // Hz: the harmonics fitted lie under it
 
-// The least-squares amplitude of each harmonic of `hz` (under kHumTop, `most` at most) over the
-// whole of x at `rate`: one tone's fit, the take being many of its periods long.
+// The least-squares amplitude of each harmonic of `hz` (under kHumTop, `most` at most) over x at
+// `rate`: one tone's fit, the take being many of its periods long. `over`: how many of x's samples
+// the fit covers when the others were zeroed (0: all).
 std::vector<std::complex<double>> Harmonics(const std::vector<double>& x, double rate, double hz, int most,
                                             double over = 0) {
   const int count = std::min(most, int(kHumTop / hz));

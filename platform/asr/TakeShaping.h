@@ -69,10 +69,10 @@ SpeechFinding JudgeSpeech(const TakeBands& take, int noiseLevel, const SpeechRul
 SpeechFinding FindSpeech(const std::vector<int16_t>& samples, int rate, int noiseLevel, const SpeechRule& rule = {});
 
 // Mains hum (a microphone's earth loop, a lamp's ballast): a tone at 50 or 60 Hz, give or take half a
-// hertz, and its harmonics, as steady over a take as the mains are. The harmonics up to 500 Hz are
-// fitted over the whole take, where speech is a brief, moving part of that band, and subtracted
-// when they stand `kHumLine` times over the spectrum a few hertz beside them (a line, not a
-// broadband noise's low end), and when, fitted on the frames near the take's floor alone (within
+// hertz, and its harmonics up to 500 Hz, as steady over a take as the mains are. Its frequency is
+// found over the whole take, where speech is a brief, moving part of that band; it is subtracted
+// when its harmonics stand `kHumLine` times over the spectrum a few hertz beside them (a line, not a
+// broadband noise's low end) and when, fitted on the frames near the take's floor alone (within
 // 6 dB of its quietest tenth of 20 ms frames: a voice's steady pitch is no part of them, a hum is),
 // they make up at least `kHumFloorShare` of that floor; otherwise the take is left as it is. So are
 // takes shorter than half a second and those with less than a quarter of a second near the floor.

@@ -2,11 +2,11 @@
 // with the engine's recogniser and prints what its grading rests on, one tab-separated line per take.
 // Each take is first judged for silence, its mains hum taken out as the engine does, and then
 // trimmed and normalised as the program's recognition front does before the engine decodes it;
-// --raw decodes the files as they are; --align grades each
-// take aligned to its expected text; --trainer grades it against that one text as the pronunciation
-// trainer does (the reply search, then the alignment when that refuses); --forced aligns each
-// alternative alone and prints the best fit's gap, worst word, coverage and words, and the next best
-// alternative's gap; --silence only judges each take for silence and prints what the check found.
+// --raw decodes the files as they are; --align grades each take aligned to its expected text;
+// --trainer grades it against that one text as the pronunciation trainer does (the reply search,
+// then the alignment when that refuses); --forced aligns each alternative alone and prints the best
+// fit's gap, worst word, coverage and words, and the next best alternative's gap; --silence only
+// judges each take for silence and prints what the check found.
 // A manifest line is "FILE<TAB>CLASS<TAB>EXPECTED<TAB>ALTERNATIVE|ALTERNATIVE...[<TAB>SWAPPED
 // <TAB>ROOM]", EXPECTED the 1-based number of the alternative said (0 for none), ROOM the room's
 // level measured before the take, as the program reads it (0 or none: unknown;

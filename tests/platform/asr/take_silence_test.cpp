@@ -52,6 +52,14 @@ const char* Name(Noise n) {
   return "?";
 }
 
+// A mains hum at `hz`, sample i: the fundamental and five harmonics, as an earth loop gives them.
+const double kHumAmps[6] = {1.0, 0.5, 0.7, 0.25, 0.3, 0.12};
+double Hum(double hz, size_t i, double phase) {
+  double h = 0;
+  for (int k = 0; k < 6; ++k) h += kHumAmps[k] * std::sin(2 * kPi * hz * (k + 1) * double(i) / kRate + phase * (k + 1));
+  return h;
+}
+
 // Room noise at an RMS of `rms` (of full scale 1).
 std::vector<double> RoomNoise(Noise kind, size_t count, double rms, uint32_t seed) {
   std::vector<double> v(count, 0.0);
@@ -88,12 +96,9 @@ std::vector<double> RoomNoise(Noise kind, size_t count, double rms, uint32_t see
         v[i] = y;
         break;
       }
-      case Noise::kHum: {
-        const double t = double(i) / kRate;
-        const double amps[6] = {1.0, 0.5, 0.7, 0.25, 0.3, 0.12};
-        for (int k = 0; k < 6; ++k) v[i] += amps[k] * std::sin(2 * kPi * 50 * (k + 1) * t + phase * (k + 1));
+      case Noise::kHum:
+        v[i] = Hum(50, i, phase);
         break;
-      }
     }
   }
   const double r = Rms(v);
@@ -293,19 +298,14 @@ TEST(TakeSilence, ALouderRoomLevelDoesNotSilenceAQuietReply) {
     EXPECT_FALSE(asr::IsSilentTake(take.samples, kRate, room)) << "room level " << room;
 }
 
-// The take with a mains hum at `hz` added, `snr` dB under the speech's `speechDb`: the
-// fundamental and five harmonics, as an earth loop gives them.
+// The take with a mains hum at `hz` added, `snr` dB under the speech's `speechDb`.
 std::vector<int16_t> WithHum(const std::vector<int16_t>& clean, double hz, double speechDb, double snr) {
-  const double amps[6] = {1.0, 0.5, 0.7, 0.25, 0.3, 0.12};
   double power = 0;
-  for (double a : amps) power += a * a / 2;
+  for (double a : kHumAmps) power += a * a / 2;
   const double gain = std::pow(10, (speechDb - snr) / 20) / std::sqrt(power) * 32767;
   std::vector<int16_t> out(clean.size());
-  for (size_t i = 0; i < clean.size(); ++i) {
-    double h = 0;
-    for (int k = 0; k < 6; ++k) h += amps[k] * std::sin(2 * kPi * hz * (k + 1) * double(i) / kRate + 0.7 * (k + 1));
-    out[i] = int16_t(std::lround(std::clamp(clean[i] + gain * h, -32767.0, 32767.0)));
-  }
+  for (size_t i = 0; i < clean.size(); ++i)
+    out[i] = int16_t(std::lround(std::clamp(clean[i] + gain * Hum(hz, i, 0.7), -32767.0, 32767.0)));
   return out;
 }
 
