@@ -8,8 +8,8 @@ BUILD is an optimised build folder (bin/VLS, bin/mkprofile, demo/). Each run sta
 course with a new learner, opens the spoken dialogue and, at its first question, gives it a reply
 that is none of the question's, a silent take, a room's noise alone and a right reply (espeak-ng
 takes, 16 kHz), each followed by `taken`; then, in a second start, the reply that is none and the
-right reply in room noise 15 dB under them. It prints each kind's times and their median, and the
-machine's load.
+right reply in room noise 15 dB under them, and in a third the two with a microphone's quiet around
+them. It prints each kind's times and their median, and the machine's load.
 """
 import argparse
 import array
@@ -32,7 +32,12 @@ KINDS = [("wrong", "a reply that is none of the question's"), ("silence", "a sil
 # Each list is one start of the program, its last take the right reply that ends the question.
 NOISY = [("wrong15", "the reply that is none, in room noise at 15 dB"),
          ("right15", "the right reply, in room noise at 15 dB")]
-RUNS = [KINDS, NOISY]
+# The same replies in a quiet room with the quiet a microphone's take has around them: it ends a
+# second after the speech. Without it a sentence said with no pause leaves no floor to measure the
+# speech against, and the engine takes it for speech in a noisy room.
+MIC = [("wrongmic", "the reply that is none, 0.4 s of quiet before and 1 s after"),
+       ("rightmic", "the right reply, 0.4 s of quiet before and 1 s after")]
+RUNS = [KINDS, NOISY, MIC]
 
 
 def takes(folder):
@@ -51,6 +56,8 @@ def takes(folder):
                     "synth", "2.5", "pinknoise", "vol", "0.05"], check=True)
     for name in ("wrong", "right"):
         in_noise(folder, name, 15)
+        subprocess.run(["sox", os.path.join(folder, name + ".wav"), os.path.join(folder, name + "mic.wav"), "pad",
+                        "0.4", "1.0"], check=True)
 
 
 def in_noise(folder, name, snr):
@@ -122,7 +129,7 @@ def main():
                     got[k].append(v)
     print("| take | answer after (ms), median | runs |")
     print("|---|---|---|")
-    for k, name in KINDS + NOISY:
+    for k, name in KINDS + NOISY + MIC:
         print("| %s | %d | %s |" % (name, statistics.median(got[k]), ", ".join(str(v) for v in got[k])))
     print("\nMachine load (1 min) at the runs' starts: %s" % ", ".join("%.1f" % x for x in loads))
     return 0
