@@ -560,9 +560,10 @@ def make_room(folder, seed, held, hard=False, impostors=0):
     if impostors:
         # Many: for each grammar, in a quiet room and in each noise at each ratio, `impostors` of them.
         for alts in grammars + groups + single:
+            pool = others(alts)
             for kind, snr in [(None, None)] + [(k, r) for r in ROOM_SNRS for k in ROOM_NOISES]:
                 for _ in range(impostors):
-                    take(rng.choice(others(alts)), "other", 0, alts, kind, snr)
+                    take(rng.choice(pool), "other", 0, alts, kind, snr)
         return lines
     # One for each grammar, in a quiet room or a noise.
     for alts in grammars + groups + single:
