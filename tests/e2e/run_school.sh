@@ -85,7 +85,7 @@ for c in "1. At the café:Nothing for me, thank you.:four pounds fifty" \
   d=$OUT/cours-$n
   fresh_user "cours-$n"
   mkdir -p "$d"
-  sed "s|@TITLE@|$titre|; s|@REPLY@|$reponse|; s|@Q2@|$question2|; s|@OUT@|$d|g" "$SCRIPTS/course-open.txt" >"$d/script.txt"
+  sed "s|@TITLE@|$titre|; s|@BAND@|${titre#*. }|; s|@REPLY@|$reponse|; s|@Q2@|$question2|; s|@OUT@|$d|g" "$SCRIPTS/course-open.txt" >"$d/script.txt"
   run "cours-$n" "$d/script.txt"
   grep -q "^text .*\[2051\] ${titre#*. }" "$d/out.txt" || fail "cours $n: its title is not in the band"
   grep -q "^until $question2" "$d/out.txt" || fail "cours $n: the click did not bring the next question ($(tail -2 "$d/out.txt" | tr '\n' ' '))"
