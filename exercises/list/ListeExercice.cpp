@@ -1,6 +1,7 @@
 #include "exercises/list/ListeExercice.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "coursedata/enf/ENFReader.h"
@@ -261,7 +262,8 @@ int CListeExercice::CalculerScore() const {
     if (const ResultatsType* rt = Type(0, t); rt && EstActif(t)) somme += rt->GetScore(t) * TypeScoreTable[t - 1].poidsScore;
   double score = double(kPointsType) * somme;
   if (m_nQuestionsVideo[0] > 0) score += double(kPointsVideo) * m_nJustesVideo[0] / m_nQuestionsVideo[0];
-  return int(score);
+  // Scores and video counts of a damaged stream can go past what an int holds.
+  return int(std::clamp(score, double(INT_MIN), double(INT_MAX)));
 }
 
 void CListeExercice::SetQuestionsVideo(int n) { m_nQuestionsVideo = {n, n}; }

@@ -1,4 +1,5 @@
 // The results stream of one result set, as the tracking file keeps it.
+#include <cmath>
 #include <cstdio>
 
 #include "exercises/list/ListeExercice.h"
@@ -43,6 +44,9 @@ bool CListeExercice::LireResultats(archive::Stream& fichier, int set) {
         int32_t nbParties, nbParties2;
         ar >> nbParties >> e.meilleurScore >> nbParties2;
         if (t + 1 != 11 && nbParties != int32_t(e.parties.size())) refuser();
+        // Scores are never negative: a NaN or infinite one would spoil the ordering of the best
+        // scores and the course score.
+        if (!std::isfinite(e.meilleurScore) || e.meilleurScore < 0) refuser();
         // The second count makes the parts: bounded by what the stream holds.
         if (nbParties2 < 0) refuser();
         ar.Need(uint64_t(nbParties2) * 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/archive/Archive.h"
 #include "platform/base/Bytes.h"
 #include "tests/exercises/list/CoursFixture.h"
@@ -127,6 +129,29 @@ TEST_F(Resultats, SecondPartCountIsBounded) {
   w.I32(0), w.F32(0), w.I32(0x7FFFFFFF), w.U8(6), w.U8(6);
   Lire(w.Data(), 0);
   EXPECT_EQ(l.GetResultats(0)[10].exercices[0].parties.size(), 1u) << "refused before anything was made";
+}
+
+TEST_F(Resultats, BestScoreThatNoExerciseMakesIsRefused) {
+  for (float best : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f}) {
+    base::Bytes b = Attendu(1, best, 5, 6);
+    archive::MemoryStream m(b, "suivi");
+    EXPECT_FALSE(liste_.LireResultats(m, 0)) << best;
+    EXPECT_EQ(Set0(2).exercices[0].meilleurScore, 0) << best;
+    EXPECT_EQ(Set0(2).exercices[0].parties[0].etat, 1) << best;
+    EXPECT_EQ(liste_.CalculerScore(), 0) << best;
+  }
+}
+
+TEST_F(Resultats, CourseScoreStaysInRangeOnHugeReadings) {
+  // Finite, so read as they are; the course score stops at the ends of an int.
+  base::Bytes b = Attendu(1, std::numeric_limits<float>::max(), 5, 6);
+  archive::MemoryStream m(b, "suivi");
+  ASSERT_TRUE(liste_.LireResultats(m, 0));
+  EXPECT_EQ(liste_.CalculerScore(), std::numeric_limits<int>::max());
+  Set0(2).exercices[0].meilleurScore = 0;
+  liste_.SetQuestionsVideo(1);
+  liste_.SetResultatsVideo(std::numeric_limits<int>::min(), 0);
+  EXPECT_EQ(liste_.CalculerScore(), std::numeric_limits<int>::min());
 }
 
 TEST_F(Resultats, WriteFailureIsSwallowed) {
