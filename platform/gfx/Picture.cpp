@@ -176,6 +176,9 @@ void PcxDecoder::Read(Img& out, const uint8_t* data, size_t size, const std::str
     if (bpl <= 0 || int64_t(bpl) * 8 < w * bits) Bad(name, "bad PCX line length");
     // Decode all scan lines (planes * bpl bytes each).
     size_t lineBytes = size_t(planes) * bpl;
+    // A run of two bytes makes at most 63: a header claiming more lines than the data can fill
+    // is refused before the buffer is made (65535-byte lines would ask for gigabytes).
+    if (lineBytes * size_t(h) > 32 * (size - 128)) Bad(name, "PCX pixel data cut short");
     std::vector<uint8_t> buf(lineBytes * size_t(h));
     size_t k = 0;
     while (k < buf.size()) {

@@ -123,6 +123,28 @@ TEST(Picture, HugeDeclaredSizeIsRefused) {
   EXPECT_THROW(AnyDecoder::Read(out, pcx.data(), pcx.size(), "big.pcx"), ImgException);
 }
 
+TEST(Picture, PcxLinesBeyondWhatTheDataHoldsAreRefused) {
+  // A 24-bit picture of one colour packs to runs of 63 on 630-byte lines: the tightest real file.
+  Img flat(630, 200, 24);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 630; ++x) flat.SetValue(x, y, flat.ValueOf(RGB(10, 20, 30)));
+  auto good = EncodePcx(flat);
+  Img out;
+  AnyDecoder::Read(out, good.data(), good.size(), "flat.pcx");
+  ExpectSameColours(flat, out);
+  // Lines of 65535 bytes on 1024 rows: 64 MB claimed by about a kilobyte.
+  auto pcx = EncodePcx(Sample(8));
+  pcx[10] = 0xFF; pcx[11] = 0x03;  // ymax 1023
+  pcx[66] = 0xFF; pcx[67] = 0xFF;  // bytes per line
+  try {
+    AnyDecoder::Read(out, pcx.data(), pcx.size(), "long.pcx");
+    ADD_FAILURE() << "no error";
+  } catch (const ImgException& e) {
+    EXPECT_EQ(e.File(), "long.pcx");
+    EXPECT_NE(std::string(e.what()).find("pixel data cut short"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Picture, BmpRle8Decodes) {
   // 4x2, 8 bits, RLE: bottom row = 3 x index 5 then 1 x index 6; top row = absolute 1,2,3,4.
   std::vector<uint8_t> px = {3, 5, 1, 6, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1};
