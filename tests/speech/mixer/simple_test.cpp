@@ -23,11 +23,11 @@ struct FakeElement {
   bool fails = false;
 };
 
-using Card = std::vector<FakeElement>;
+using ElementCard = std::vector<FakeElement>;
 
 class FakeElements final : public audio::SimpleElements {
  public:
-  explicit FakeElements(Card& card) : c_(card) {}
+  explicit FakeElements(ElementCard& card) : c_(card) {}
   size_t Count() const override { return c_.size(); }
   const audio::SimpleElement& Element(size_t i) const override { return c_.at(i).caps; }
   int GetPlayVolume(size_t i, long& v) override { return Get(i, c_[i].play, v); }
@@ -62,12 +62,12 @@ class FakeElements final : public audio::SimpleElements {
     to = T(v);
     return 0;
   }
-  Card& c_;
+  ElementCard& c_;
 };
 
 class FakeCardMixer final : public audio::Mixer {
  public:
-  explicit FakeCardMixer(Card& card) : card_(card) {}
+  explicit FakeCardMixer(ElementCard& card) : card_(card) {}
   int DeviceCount() override { return 1; }
   int GetDeviceName(int d, std::string& name) override {
     name = "Fake";
@@ -79,7 +79,7 @@ class FakeCardMixer final : public audio::Mixer {
   }
 
  private:
-  Card& card_;
+  ElementCard& card_;
 };
 
 FakeElement Play(const std::string& name, long min, long max, long value, int on = -1) {
@@ -121,13 +121,13 @@ FakeElement Source(const std::vector<std::string>& items, unsigned selected) {
 
 // Master, PCM, a line with playback, the capture element, an input multiplexer and a microphone
 // boost that records.
-Card MuxCard() {
+ElementCard MuxCard() {
   return {Play("Master", 0, 87, 60, 1), Play("PCM", 0, 255, 200), Play("Line", -10, 20, 0, 0),
           Record("Capture", 0, 63, 40, 1), Source({"Mic", "Line", "Rear Mic"}, 1), Record("Mic Boost", 0, 3, 1)};
 }
 
 // No multiplexer: the sources' capture switches choose what records.
-Card SwitchCard() {
+ElementCard SwitchCard() {
   return {Play("Master", 0, 31, 20, 1), Play("PCM", 0, 31, 31), Record("Mic", 0, 15, 8, 0), Record("Line", 0, 15, 7, 1),
           Record("Capture", 0, 15, 15)};
 }
@@ -139,7 +139,7 @@ std::vector<MixerControl> Controls(audio::MixerHandle& h, uint32_t line) {
 }
 
 TEST(SimpleMixer, LinesOfACardWithAMultiplexer) {
-  Card card = MuxCard();
+  ElementCard card = MuxCard();
   auto h = audio::MakeSimpleMixerHandle(std::make_unique<FakeElements>(card));
   ASSERT_EQ(h->DestinationCount(), 2);
   MixerLine spk, in, l;
@@ -206,7 +206,7 @@ TEST(SimpleMixer, LinesOfACardWithAMultiplexer) {
 }
 
 TEST(SimpleMixer, RecordingMixerOfCaptureSwitches) {
-  Card card = SwitchCard();
+  ElementCard card = SwitchCard();
   auto h = audio::MakeSimpleMixerHandle(std::make_unique<FakeElements>(card));
   MixerLine in;
   ASSERT_EQ(h->GetDestination(1, in), audio::kMixerOk);
@@ -234,7 +234,7 @@ TEST(SimpleMixer, RecordingMixerOfCaptureSwitches) {
 }
 
 TEST(SimpleMixer, RefusedCalls) {
-  Card card = MuxCard();
+  ElementCard card = MuxCard();
   auto h = audio::MakeSimpleMixerHandle(std::make_unique<FakeElements>(card));
   MixerLine spk;
   ASSERT_EQ(h->GetDestination(0, spk), audio::kMixerOk);
@@ -260,7 +260,7 @@ using SimpleCard = mixertest::SettingsEnv;
 TEST_F(SimpleCard, SaveAdaptAndRestore) {
   struct Case {
     const char* what;
-    Card card;
+    ElementCard card;
     size_t master, pcm, source, micVolume;
     uint32_t adaptedMaster, adaptedMic;
     size_t levelLine;  // where the recording level goes: the source selected before start-up
@@ -271,8 +271,8 @@ TEST_F(SimpleCard, SaveAdaptAndRestore) {
       {"capture switches", SwitchCard(), 0, 1, 2, 2, 15, 13, 3},
   };
   for (const auto& k : cases) {
-    Card card = k.card;
-    const Card before = card;
+    ElementCard card = k.card;
+    const ElementCard before = card;
     FakeCardMixer mixer(card);
     prefs.SetInt("MAIN", "Volume", 5);
     SoundMixer sm(mixer, prefs);
