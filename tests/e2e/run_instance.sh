@@ -62,11 +62,20 @@ else
   # Another program's window in front: a second start raises VLS over it.
   xlogo -geometry 300x200+100+100 >/dev/null 2>&1 &
   XLOGO=$!
-  # The learner clicks it (openbox may not give a new window the focus so soon after VLS's).
-  X=$(timeout 20 xdotool search --sync --onlyvisible --class xlogo 2>/dev/null | head -1)
-  [ -n "$X" ] && xdotool windowactivate "$X" 2>/dev/null
+  # The learner clicks it. Openbox may not give a new window the focus so soon after VLS's, nor
+  # take the request while it still frames the window: it is asked again until the window is in front.
   autre() { [ -n "$(actif)" ] && vls_pas_actif && [ "$(actif)" != 0x0 ]; }
-  until_ok 20 autre || fail "the other program did not become the active window"
+  n_essai=0
+  devant() {
+    autre && return 0
+    n_essai=$((n_essai + 1))
+    [ $((n_essai % 10)) = 1 ] || return 1
+    local x
+    x=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1)
+    [ -n "$x" ] && xdotool windowactivate "$x" 2>/dev/null
+    autre
+  }
+  until_ok 40 devant || fail "the other program did not become the active window ($(kill -0 "$XLOGO" 2>/dev/null && echo running || echo not running))"
   second over
   until_ok 20 vls_actif || fail "over another window, after a second start the active window is $(actif), not VLS's"
   import -window root "$OUT/raised.png"
