@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Cursor.h"
@@ -44,6 +47,19 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+// SDL falls back to a driver that draws nowhere when it reaches no screen (no X display set, or
+// one that refused the connection): the program would then run unseen, holding its one instance.
+// Such a driver is taken only when asked for by name (SDL_VIDEODRIVER). Why not, else nothing.
+std::optional<std::string> DrawsNowhere() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return std::nullopt;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && SDL_strcasestr(asked, driver)) return std::nullopt;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return std::string("no screen to show the window on: no X display is set (DISPLAY)");
+  return "no screen to show the window on: the X display \"" + std::string(display) + "\" cannot be reached";
+}
+
 unsigned Modifiers() {
   SDL_Keymod m = SDL_GetModState();
   return ((m & KMOD_SHIFT) ? unsigned(MK_SHIFT) : 0u) | ((m & KMOD_CTRL) ? unsigned(MK_CONTROL) : 0u);
@@ -65,6 +81,10 @@ class SdlBackend final : public Backend {
       return false;
     }
     inited_ = true;
+    if (const std::optional<std::string> why = DrawsNowhere()) {
+      std::fprintf(stderr, "display: %s\n", why->c_str());
+      return false;
+    }
     size_ = logical;
     // The frame is composed in memory; the software renderer shows it exactly, also under Xvfb
     // (where the GL renderer showed nothing). SDL_RENDER_DRIVER still chooses another.

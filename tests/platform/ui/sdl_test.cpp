@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/sdl/SdlBackend.h"
@@ -110,6 +113,44 @@ TEST_F(SdlTest, ClipboardGoesThroughSdl) {
   b->SetTextInputRect({10, 20, 11, 40});  // where the candidates go; nothing to see with this driver
   b->ShowDisplay(false);
   b->ShowDisplay(true);
+}
+
+// An environment variable set for one test and put back as it was after it.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name)) before_ = v;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvSet() {
+    if (before_) setenv(name_, before_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// With no screen to reach, SDL falls back to a driver that draws nowhere: the program would run
+// unseen (and hold its one instance). The backend refuses it, unless it was asked for by name.
+TEST(SdlNoScreen, ADriverThatDrawsNowhereIsTakenOnlyWhenAskedFor) {
+  EnvSet driver("SDL_VIDEODRIVER", nullptr), wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":64999");
+  {
+    auto b = ui::CreateSdlBackend();
+    const bool opened = b->Open({320, 240});
+    if (opened && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0 &&
+        SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "dummy") != 0)
+      GTEST_SKIP() << "this machine has a screen of its own: " << SDL_GetCurrentVideoDriver();
+    EXPECT_FALSE(opened) << "opened on " << SDL_GetCurrentVideoDriver();
+  }
+  for (const char* asked : {"offscreen", "dummy"}) {
+    EnvSet named("SDL_VIDEODRIVER", asked);
+    auto b = ui::CreateSdlBackend();
+    ASSERT_TRUE(b->Open({320, 240})) << asked;
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), asked);
+  }
 }
 
 }  // namespace
