@@ -369,6 +369,13 @@ int64_t CScriptDriver::Etape() {
     // next listening to take a file named before, so the line's start says nothing of the answer.
     if (const auto fin = asr::LastScriptedTakeEnd()) m_debut = *fin;
   }
+  if (mots[0] == "taking") {
+    // The line ends once every take the script named has been taken (a file is taken whole as its
+    // recording starts): the screen is listening to the last one or working on it.
+    const bool pris = !asr::PeekScriptedTake().has_value();
+    if (const std::optional<int64_t> r = Attendre(pris, ligne, "the takes were not all taken within a minute", 5))
+      return *r;
+  }
   if (mots[0] == "quiet" || mots[0] == "sound") {
     // "quiet" ends once no sound plays (the one playing has been heard to its end), "sound" once
     // one plays.
@@ -404,7 +411,7 @@ bool CScriptDriver::Executer(const std::vector<std::string>& mots, const std::st
   gfx::Point p, q;
   if (c == "until") {
     Sortie("%s\n", ligne.c_str());
-  } else if (c == "idle" || c == "wait" || c == "closed" || c == "taken" || c == "quiet" || c == "sound") {
+  } else if (c == "idle" || c == "wait" || c == "closed" || c == "taken" || c == "taking" || c == "quiet" || c == "sound") {
     Sortie("%s\n", ligne.c_str());
   } else if (c == "command") {
     int id = 0;
