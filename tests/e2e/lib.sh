@@ -51,7 +51,8 @@ start_x() {  # start_x WxH WM(yes|no)
   for _ in $(seq 300); do [ -s "$f" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -n 1 "$f")
   rm -f "$f"
-  # And answers a client: a program started before that finds no screen and refuses to start.
+  # Then until it answers a client: a program started before that would find no screen and refuse
+  # to start.
   for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   if [ "$2" = yes ]; then
     openbox >/dev/null 2>&1 &

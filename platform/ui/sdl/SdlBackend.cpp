@@ -49,7 +49,7 @@ int VirtualKey(SDL_Keycode k) {
 
 // SDL falls back to a driver that draws nowhere when it reaches no screen (no X display set, or
 // one that refused the connection): the program would then run unseen, holding its one instance.
-// Such a driver is taken only when asked for by name (SDL_VIDEODRIVER). Why not, else nothing.
+// Such a driver is taken only when asked for by name (SDL_VIDEODRIVER). Returns why it is refused.
 std::optional<std::string> DrawsNowhere() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return std::nullopt;
