@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/base/Clock.h"
@@ -47,17 +46,42 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
-// SDL falls back to a driver that draws nowhere when it reaches no screen (no X display set, or
-// one that refused the connection): the program would then run unseen, holding its one instance.
-// Such a driver is taken only when asked for by name (SDL_VIDEODRIVER). Returns why it is refused.
-std::optional<std::string> DrawsNowhere() {
+bool DrawsNowhereUnasked() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return std::nullopt;
+  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (asked && SDL_strcasestr(asked, driver)) return std::nullopt;
+  return !(asked && SDL_strcasestr(asked, driver));
+}
+
+// SDL falls back to a driver that draws nowhere when it reaches no screen (no X display set, or
+// one that did not answer): the program would then run unseen, holding its one instance. Such a
+// driver is taken only when asked for by name (SDL_VIDEODRIVER). An X display named but not
+// answered is asked again for a second: on a loaded machine its first connection can fail while
+// the next one, a moment later, does not. False with the reason when no screen is reached.
+bool StartVideo(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return false;
+  }
+  if (!DrawsNowhereUnasked()) return true;
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return std::string("no screen to show the window on: no X display is set (DISPLAY)");
-  return "no screen to show the window on: the X display \"" + std::string(display) + "\" cannot be reached";
+  std::string x11;
+  if (display && *display) {
+    for (int essai = 0; essai < 10; ++essai) {
+      SDL_VideoQuit();
+      if (SDL_VideoInit("x11") == 0) return true;
+      x11 = SDL_GetError();
+      SDL_Delay(100);
+    }
+    // Back to the fallback, so that the subsystem ends as it began.
+    SDL_VideoInit(nullptr);
+  }
+  if (why) {
+    if (!display || !*display) *why = "no screen to show the window on: no X display is set (DISPLAY)";
+    else *why = "no screen to show the window on: the X display \"" + std::string(display) + "\" cannot be used (" + x11 + ")";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
 }
 
 unsigned Modifiers() {
@@ -76,15 +100,12 @@ class SdlBackend final : public Backend {
   }
 
   bool Open(gfx::Size logical) override {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "display: %s\n", SDL_GetError());
+    std::string why;
+    if (!StartVideo(&why)) {
+      std::fprintf(stderr, "display: %s\n", why.c_str());
       return false;
     }
     inited_ = true;
-    if (const std::optional<std::string> why = DrawsNowhere()) {
-      std::fprintf(stderr, "display: %s\n", why->c_str());
-      return false;
-    }
     size_ = logical;
     // The frame is composed in memory; the software renderer shows it exactly, also under Xvfb
     // (where the GL renderer showed nothing). SDL_RENDER_DRIVER still chooses another.
@@ -378,7 +399,7 @@ std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend
 
 ScreenMode SdlScreenMode() {
   ScreenMode m{640, 480, 8};
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return m;
+  if (!StartVideo(nullptr)) return m;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
     m.width = mode.w;
@@ -397,7 +418,7 @@ ScreenMode SdlScreenMode() {
 
 int SdlScreenDpi() {
   int dpi = 96;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return dpi;
+  if (!StartVideo(nullptr)) return dpi;
   float v = 0;
   if (SDL_GetDisplayDPI(0, nullptr, nullptr, &v) == 0 && v >= 24 && v <= 1200) dpi = int(v + 0.5f);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
