@@ -73,8 +73,6 @@ bool StartVideo(std::string* why) {
       x11 = SDL_GetError();
       SDL_Delay(100);
     }
-    // Back to the fallback, so that the subsystem ends as it began.
-    SDL_VideoInit(nullptr);
   }
   if (why) {
     if (!display || !*display) *why = "no screen to show the window on: no X display is set (DISPLAY)";

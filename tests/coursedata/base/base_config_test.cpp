@@ -4,28 +4,9 @@
 #include <string>
 
 #include "coursedata/base/BaseConfig.h"
+#include "tests/support/EnvVar.h"
 
-namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-struct EnvVar {
-  std::string name;
-  std::string old;
-  bool had;
-  EnvVar(const char* n, const char* value) : name(n) {
-    const char* o = std::getenv(n);
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n, value, 1);
-    else unsetenv(n);
-  }
-  ~EnvVar() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
-
-}  // namespace
+using testsupport::EnvVar;
 
 TEST(BaseConfig, SkinFileNamesOfTheDisplaySets) {
   EnvVar dir("VLS_PROGRAM_DIR", "/opt/vls");

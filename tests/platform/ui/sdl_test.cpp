@@ -5,13 +5,11 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <string>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/sdl/SdlBackend.h"
+#include "tests/support/EnvVar.h"
 
 namespace {
 
@@ -115,28 +113,10 @@ TEST_F(SdlTest, ClipboardGoesThroughSdl) {
   b->ShowDisplay(true);
 }
 
-// An environment variable set for one test and put back as it was after it.
-class EnvSet {
- public:
-  EnvSet(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) before_ = v;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvSet() {
-    if (before_) setenv(name_, before_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> before_;
-};
-
 // With no screen to reach, SDL falls back to a driver that draws nowhere: the program would run
 // unseen (and hold its one instance). The backend refuses it, unless it was asked for by name.
 TEST(SdlNoScreen, ADriverThatDrawsNowhereIsTakenOnlyWhenAskedFor) {
-  EnvSet driver("SDL_VIDEODRIVER", nullptr), wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":64999");
+  testsupport::EnvVar driver("SDL_VIDEODRIVER", nullptr), wayland("WAYLAND_DISPLAY", nullptr), display("DISPLAY", ":64999");
   {
     auto b = ui::CreateSdlBackend();
     const bool opened = b->Open({320, 240});
@@ -146,7 +126,7 @@ TEST(SdlNoScreen, ADriverThatDrawsNowhereIsTakenOnlyWhenAskedFor) {
     EXPECT_FALSE(opened) << "opened on " << SDL_GetCurrentVideoDriver();
   }
   for (const char* asked : {"offscreen", "dummy"}) {
-    EnvSet named("SDL_VIDEODRIVER", asked);
+    testsupport::EnvVar named("SDL_VIDEODRIVER", asked);
     auto b = ui::CreateSdlBackend();
     ASSERT_TRUE(b->Open({320, 240})) << asked;
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), asked);
