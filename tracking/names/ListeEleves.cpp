@@ -111,12 +111,8 @@ std::vector<std::string> CaracteresRefuses(unsigned codePage, const std::string&
   return refuses;
 }
 
-bool MemeNom(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (MajusculeLatin1(static_cast<unsigned char>(a[i])) != MajusculeLatin1(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+bool MemeNom(const std::string& a, const std::string& b, unsigned codePage) {
+  return a.size() == b.size() && MajusculesTexte(a, codePage) == MajusculesTexte(b, codePage);
 }
 
 std::string EcrireSerie(const std::map<std::string, std::string>& codes) {
@@ -147,7 +143,8 @@ std::string TexteListe(const std::map<std::string, std::string>& codes) {
   return texte;
 }
 
-ListeEleves::ListeEleves(std::string dossier) : m_strDossier(std::move(dossier)) {
+ListeEleves::ListeEleves(std::string dossier, unsigned codePage)
+    : m_strDossier(std::move(dossier)), m_codePage(codePage) {
   if (m_strDossier.empty() || (m_strDossier.back() != '\\' && m_strDossier.back() != '/')) m_strDossier += '\\';
 }
 
@@ -161,9 +158,9 @@ void ListeEleves::Pause() const {
 namespace {
 
 // The code of the first learner of that name in a parsed "LISTE.TXT"; empty when none.
-std::string CodeDansListe(const base::IniFile& liste, const std::string& nom) {
+std::string CodeDansListe(const base::IniFile& liste, const std::string& nom, unsigned codePage) {
   for (const auto& cle : liste.Keys(kSection)) {
-    if (!MemeNom(cle, nom)) continue;
+    if (!MemeNom(cle, nom, codePage)) continue;
     const std::string code = SansBarre(liste.GetString(kSection, cle));
     if (CodeValable(code)) return code;
   }
@@ -187,7 +184,7 @@ ListeEleves::Recherche ListeEleves::Chercher(const std::string& nom, std::string
     }
     Pause();
   }
-  code = CodeDansListe(liste, nom);
+  code = CodeDansListe(liste, nom, m_codePage);
   if (code.empty()) return Recherche::absent;
   code += "\\";
   return Recherche::trouve;
@@ -249,8 +246,8 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
   }
   // Another program may have added this name since it was looked up: it keeps its one code.
   for (const auto& [c, n] : codes)
-    if (MemeNom(n, nom) && CodeValable(c)) return c + "\\";
-  if (const std::string c = CodeDansListe(texte, nom); !c.empty()) return c + "\\";
+    if (MemeNom(n, nom, m_codePage) && CodeValable(c)) return c + "\\";
+  if (const std::string c = CodeDansListe(texte, nom, m_codePage); !c.empty()) return c + "\\";
   // 3. The first free code of the stem; a folder left by a learner no longer listed is not
   // reused, nor a name taken by anything else in the folder.
   std::string base = CodeDeNom(nom);

@@ -40,9 +40,10 @@ bool NomValable(const std::string& nom);
 // page: those the code page cannot hold, control characters and '='. Each once, in the name's
 // order, in UTF-8.
 std::vector<std::string> CaracteresRefuses(unsigned codePage, const std::string& utf8);
-// Names compare without regard to case by the Latin-1 (Windows-1252) letters, as the learner
-// may type "ÉLODIE" for "élodie".
-bool MemeNom(const std::string& a, const std::string& b);
+// Names compare without regard to case by the capitals of the list's code page (Windows-1252
+// unless told), as the learner may type "ÉLODIE" for "élodie" or "šárka" for "Šárka"; signs that
+// are no letters, as "÷" and "×", stay apart.
+bool MemeNom(const std::string& a, const std::string& b, unsigned codePage = 1252);
 
 // The code-to-name map in the form of "SUIVI.SER", and the text of "LISTE.TXT" made from it.
 std::string EcrireSerie(const std::map<std::string, std::string>& codes);
@@ -53,7 +54,8 @@ std::string TexteListe(const std::map<std::string, std::string>& codes);
 class ListeEleves {
  public:
   // `dossier`: the learner-list folder; a trailing separator is added when missing.
-  explicit ListeEleves(std::string dossier);
+  // `codePage`: that of the names in the list, which decides their capitals.
+  explicit ListeEleves(std::string dossier, unsigned codePage = 1252);
 
   enum class Recherche { trouve, absent, illisible };
   // The learner of that name in "LISTE.TXT" (case ignored by `MemeNom`): `code` receives the code
@@ -79,6 +81,7 @@ class ListeEleves {
   std::string Chemin(const char* nom) const;
   void Pause() const;
   std::string m_strDossier;
+  unsigned m_codePage;
   std::function<void()> m_pause;
 };
 

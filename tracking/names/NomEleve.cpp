@@ -52,7 +52,7 @@ CChampNom::CChampNom() {
 // --- the dialog
 
 CNomEleve::CNomEleve(const std::string& dossier, ui::Window* parent)
-    : CDialogue256((EnregistrerModeleNomEleve(), IDD), parent), m_liste(dossier) {}
+    : CDialogue256((EnregistrerModeleNomEleve(), IDD), parent), m_liste(dossier, TheResourceStrings().GetCodePage()) {}
 
 CNomEleve::~CNomEleve() = default;
 
@@ -179,13 +179,18 @@ void CNomEleve::OnOK() {
   const unsigned page = TheResourceStrings().GetCodePage();
   const std::vector<std::string> refuses = Eleves::CaracteresRefuses(page, tape);
   if (!refuses.empty()) {
+    // Each box takes this dialog's place while it is open, so no edge of the dialog shows behind.
+    ShowWindow(ui::SW_HIDE);
     MessageInfoComplement(kTexteNomRefuse, NommerCaracteres(page, refuses), msgbox::MB_ICONEXCLAMATION);
+    ShowWindow(ui::SW_SHOW);
     if (m_champ) m_champ->SetFocus();
     return;
   }
   const std::string nom = base::FromUtf8(page, tape);
   if (!Eleves::NomValable(nom)) {
+    ShowWindow(ui::SW_HIDE);
     MessageInfo(kTexteNomDebut, msgbox::MB_ICONEXCLAMATION);
+    ShowWindow(ui::SW_SHOW);
     if (m_champ) m_champ->SetFocus();
     return;
   }
@@ -196,7 +201,6 @@ void CNomEleve::OnOK() {
       EndDialog(ui::IDCANCEL);
       return;
     }
-    // The confirmation takes this dialog's place while it is open, so no edge of it shows behind.
     ShowWindow(ui::SW_HIDE);
     const int reponse = MessageIdTitreIdTexte(kTexteTitreAjout, kTexteAjout, msgbox::MB_OKCANCEL);
     if (reponse != msgbox::IDOK) {

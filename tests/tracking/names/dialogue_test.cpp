@@ -160,11 +160,13 @@ TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
   TheResourceStrings().InitialiserTextesCode("ANG", LanguageLibrary::Load(cfbtest::Bin("ANG45.LAN")));
   std::vector<MessageMontre> refus;
   std::vector<std::string> champs;
+  std::vector<bool> derriere;  // the dialog shown behind each box
   CNomEleve* ouvert = nullptr;
   SetRepondeurMessages([&](const MessageMontre& m) {
     refus.push_back(m);
     ui::Window* champ = ouvert ? ouvert->GetDlgItem(CNomEleve::IDC_NOM) : nullptr;
     champs.push_back(champ ? champ->GetWindowText() : "?");
+    derriere.push_back(ouvert && ouvert->IsWindowVisible());
     return msgbox::IDOK;
   });
   struct Cas {
@@ -184,6 +186,7 @@ TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
     SCOPED_TRACE(c.tape);
     refus.clear();
     champs.clear();
+    derriere.clear();
     fs::remove_all(d.racine / "Tracking");
     CNomEleve dlg(Liste(), nullptr);
     ouvert = &dlg;
@@ -205,6 +208,8 @@ TEST_F(NomEleveTest, NameTheListCannotHoldIsRefusedInPlace) {
     EXPECT_NE(refus[0].texte.find(c.nomme), std::string::npos) << refus[0].texte;
     EXPECT_EQ(refus[0].style & 0xF0u, unsigned(msgbox::MB_ICONEXCLAMATION));
     EXPECT_EQ(champs[0], c.tape) << "the name stays in the field as typed";
+    // A box over the dialog would leave the dialog's frame showing on both sides of it.
+    EXPECT_EQ(derriere, std::vector<bool>(refus.size(), false));
     if (horsPage) {
       EXPECT_EQ(fin, msgbox::IDCANCEL);
       EXPECT_EQ(refus.size(), 1u);

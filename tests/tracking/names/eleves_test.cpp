@@ -154,18 +154,28 @@ TEST_F(Liste, AllCodesOfAStemTaken) {
   EXPECT_EQ(messages.vus, (std::vector<std::pair<unsigned, std::string>>{{4804, "Bob"}}));
 }
 
-TEST_F(Liste, NamesCompareWithoutCaseByTheLatin1Letters) {
+TEST_F(Liste, NamesCompareWithoutCaseByTheCodePagesCapitals) {
   for (const auto& [a, b, meme] : std::vector<std::tuple<std::string, std::string, bool>>{
            {"\xE9lodie", "\xC9LODIE", true}, {"Zo\xEB", "ZO\xCB", true}, {"\xE9lodie", "elodie", false},
-           {"anne", "ANNE", true}, {"ann", "anne", false}, {"\xFF", "\x9F", true}}) {
+           {"anne", "ANNE", true}, {"ann", "anne", false}, {"\xFF", "\x9F", true},
+           // s and z with caron, and the two signs that are no letters
+           {"\x9A\xE1rka \x9E\xE1k", "\x8A\xC1RKA \x8E\xC1K", true}, {"Ana\xD7" "Bo", "Ana\xF7" "Bo", false}}) {
     EXPECT_EQ(Eleves::MemeNom(a, b), meme) << a << " " << b;
   }
+  // A list of Windows-1251 names: "ёлка" is "ЁЛКА", which the Latin letters would not say.
+  EXPECT_TRUE(Eleves::MemeNom("\xB8\xEB\xEA\xE0", "\xA8\xCB\xCA\xC0", 1251));
+  EXPECT_FALSE(Eleves::MemeNom("\xB8\xEB\xEA\xE0", "\xA8\xCB\xCA\xC0"));
   const std::string code = liste.AjouterEleve("\xE9lodie");
   EXPECT_EQ(code, "LODIE00\\");
   EXPECT_EQ(liste.ChercherEleve("\xC9LODIE"), code);
   // Adding the same name in other letters gives the one learner its one code.
   EXPECT_EQ(liste.AjouterEleve("\xC9lodie"), code);
   EXPECT_EQ(Serie().size(), 1u);
+  Eleves::ListeEleves cyrillique(d.Chemin(), 1251);
+  const std::string yolka = cyrillique.AjouterEleve("\xB8\xEB\xEA\xE0");
+  EXPECT_EQ(cyrillique.ChercherEleve("\xA8\xCB\xCA\xC0"), yolka);
+  EXPECT_EQ(cyrillique.AjouterEleve("\xA8\xCB\xCA\xC0"), yolka);
+  EXPECT_EQ(Serie().size(), 2u);
 }
 
 TEST_F(Liste, NameAddedByAnotherProgramMeanwhileIsFoundUnderTheLock) {
