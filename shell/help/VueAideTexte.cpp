@@ -404,7 +404,7 @@ void CVueAideTexte::DessinerZone(const gfx::Rect* r) {
   }
   for (int i = m_nPremier; i < int(m_liste.size()) && i - m_nPremier < LignesVisibles(); ++i) {
     const gfx::Rect l = RectLigne(i).Offset(o);
-    if (i == m_nChoix && m_demande.mode == DemandeAide::kMotsCles) m_pDC->FillSolidRect(l, kSoleil);
+    if (i == m_nChoix) m_pDC->FillSolidRect(l, kSoleil);
     else if (i == m_nSurvol) m_pDC->FillSolidRect(l, kBrume);
     const int y = l.top + (h - m_policeListe.GetHauteur()) / 2;
     m_policeListe.Dessiner(*m_pDC, l.left + h / 3, y, m_liste[size_t(i)].texte, 0, kTexte);

@@ -290,6 +290,23 @@ TEST_P(EcransAide, TheContentsShowEveryTopicAndALongerListScrolls) {
   EXPECT_GT(Encre(image, derniere), 20) << "the last topic, " << v.GetListe().back().texte;
   const gfx::Rect premiere = v.RectLigne(0);
   EXPECT_GE(derniere.top - premiere.top, (n - 1) * premiere.Height());
+  // The keyboard's choice shows in sun: none at first, then the line Down reached.
+  const auto soleil = [](const gfx::Img& im, const gfx::Rect& r) {
+    int k = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const gfx::Color c = im.ColorOf(im.GetValue(x, y));
+        k += std::abs(gfx::GetRValue(c) - 0xff) + std::abs(gfx::GetGValue(c) - 0xd1) + std::abs(gfx::GetBValue(c) - 0x66) < 24;
+      }
+    return k;
+  };
+  EXPECT_EQ(soleil(image, premiere), 0);
+  Touche(ui::VK_DOWN);
+  Touche(ui::VK_DOWN);
+  ASSERT_EQ(v.GetChoix(), 1);
+  const gfx::Img choisie = Ecran();
+  EXPECT_GT(soleil(choisie, v.RectLigne(1)), v.RectLigne(1).Width() * v.RectLigne(1).Height() / 2);
+  EXPECT_EQ(soleil(choisie, premiere), 0);
 
   // Every keyword: more lines than the place holds, a bar whose handle goes down with the list.
   v.Montrer({DemandeAide::kMotsCles, 0});
