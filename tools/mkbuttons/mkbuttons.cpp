@@ -1,8 +1,8 @@
 // mkbuttons OUT_DIR: draws the program's own dialog-button, blank-button, keyboard-key and
 // message-icon pictures into OUT_DIR as BMP files named after their resource ("OK.bmp", ...).
 // Buttons hold their four states side by side (normal, pressed, hovered, disabled). The dialog
-// buttons and icons are flat shapes in the look's colours (flat fills land on one palette entry
-// of an 8-bit display); the blank text buttons and keys keep the display's static colours.
+// buttons, the blank text buttons, the keys and the icons are flat shapes in the look's colours
+// (flat fills land on one palette entry of an 8-bit display).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,24 +13,10 @@
 #include "platform/base/File.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Picture.h"
-#include "platform/ui/Desktop.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An 8-bit picture whose table is the 20 static colours at their display indices (others black).
-gfx::Img Blank(int w, int h) {
-  gfx::Img img(w, h, 8);
-  std::vector<gfx::RgbQuad> table(256, gfx::RgbQuad{0, 0, 0, 0});
-  const auto& st = ui::StaticColors();
-  for (size_t i = 0; i < st.size(); ++i) {
-    size_t at = i < 10 ? i : 236 + i;
-    table[at] = gfx::RgbQuad{st[i].blue, st[i].green, st[i].red, 0};
-  }
-  img.SetPalette(table);
-  return img;
-}
 
 using Glyph = void (*)(gfx::Canvas&, const gfx::Rect&, gfx::Color, int);
 
@@ -110,25 +96,18 @@ gfx::Img Button(int cellW, int h, Glyph g) {
   return img;
 }
 
-// The old bevelled cell of the blank text buttons and keyboard keys, on the 8-bit static colours.
-void BevelCell(gfx::Canvas& c, const gfx::Rect& r, int state) {
-  const gfx::Color face = state == 2 ? gfx::RGB(255, 251, 240) : gfx::RGB(192, 192, 192);
-  const gfx::Color light = gfx::RGB(255, 255, 255), dark = gfx::RGB(128, 128, 128), black = gfx::RGB(0, 0, 0);
-  c.FillSolidRect(r, face);
-  bool sunk = state == 1;
-  gfx::Color tl = sunk ? black : light, br = sunk ? light : black;
-  c.FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, tl);
-  c.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, tl);
-  c.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, br);
-  c.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, br);
-  c.FillSolidRect({r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, sunk ? face : dark);
-  c.FillSolidRect({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, sunk ? face : dark);
-}
-
+// The blank text buttons and keyboard keys: the program draws their caption over each state, black
+// on the normal one, white on the pressed and hovered ones, grey on the disabled one, so the fills
+// are those that carry it: white, ink, sky, line.
 gfx::Img Blank4(int cellW, int h) {
-  gfx::Img img = Blank(cellW * 4, h);
-  gfx::Canvas c(img);
-  for (int s = 0; s < 4; ++s) BevelCell(c, {s * cellW, 0, (s + 1) * cellW, h}, s);
+  gfx::Img img(cellW * 4, h, 24);
+  const int rad = h >= 32 ? 6 : 4;
+  const struct {
+    gfx::Color fill, outline;
+    int stroke;
+  } states[4] = {{kWhite, kInk, 2}, {kInk, kInk, 2}, {kSky, kSky, 3}, {kLine, kGrey, 2}};
+  for (int s = 0; s < 4; ++s)
+    Cell(img, {s * cellW, 0, (s + 1) * cellW, h}, states[s].fill, states[s].outline, states[s].stroke, rad);
   return img;
 }
 

@@ -321,6 +321,35 @@ TEST_F(DicteeTest, LetterKeysInsertTheirLetters) {
   EXPECT_TRUE(p->GetDictee(0).m_nReussi);
 }
 
+TEST_F(DicteeTest, TheKeysWearTheLookAndTheirLetterReadsInEveryState) {
+  CType5* p = Dictee({"caf\xE9"}, "\xE9");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetTouches().size(), 1u);
+  CBoutonLettre& e = *p->GetTouches()[0];
+  const gfx::Rect r = e.GetWindowRect();
+  const auto couleur = [&](int x, int y) {
+    bureau.desk->UpdateWindows();
+    const gfx::Img im = bureau.desk->Snapshot();
+    return im.ColorOf(im.GetValue(r.left + x, r.top + y));
+  };
+  const auto proche = [](gfx::Color a, gfx::Color b) {
+    return std::abs(gfx::GetRValue(a) - gfx::GetRValue(b)) + std::abs(gfx::GetGValue(a) - gfx::GetGValue(b)) +
+               std::abs(gfx::GetBValue(a) - gfx::GetBValue(b)) < 24;
+  };
+  const gfx::Color ink = gfx::RGB(0x1b, 0x49, 0x65), sky = gfx::RGB(0x5f, 0xa8, 0xd3), white = gfx::RGB(255, 255, 255);
+  // Normal: a white key outlined in ink, its letter black.
+  EXPECT_TRUE(proche(couleur(r.Width() / 2, 1), ink));
+  EXPECT_TRUE(proche(couleur(4, r.Height() / 2), white));
+  // Hovered: the letter is drawn white, so the key is sky, not the white or cream it sits on.
+  e.SendMessage(ui::WM_MOUSEMOVE, 0, ui::LPARAM(0x00050005));
+  EXPECT_TRUE(proche(couleur(4, r.Height() / 2), sky));
+  // Pressed: ink.
+  e.SendMessage(ui::WM_LBUTTONDOWN, 0, ui::LPARAM(0x00050005));
+  EXPECT_TRUE(proche(couleur(4, r.Height() / 2), ink));
+  e.SendMessage(ui::WM_LBUTTONUP, 0, ui::LPARAM(0x00050005));
+  bureau.desk->ProcessPending();
+}
+
 TEST_F(DicteeTest, RefusedExercises) {
   // A block without sentences has no part in the exercise list, which never offers it: no page
   // is made, so there is nothing to tell. The others are refused by the page with a message.
