@@ -155,17 +155,21 @@ struct Font::Impl {
   }
 
   static bool BelongsToPrevious(uint32_t c) {
-    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
-      case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-      case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-      case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-      case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
-        return true;
-      default:
-        return false;
-    }
+    return IsCombiningMark(c) ||
+           hb_unicode_general_category(hb_unicode_funcs_get_default(), c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
   }
 };
+
+bool IsCombiningMark(uint32_t c) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
 
 namespace {
 

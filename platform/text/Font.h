@@ -128,5 +128,8 @@ struct InstalledFace {
 std::vector<InstalledFace> FindFaces(const std::string& face, uint8_t charset);
 // The fontconfig language tag for an old character set ("ja" for 128...), "" for ANSI.
 std::string LanguageOfCharset(uint8_t charset);
+// A mark drawn on the character before it (an accent typed after its letter, a vowel sign): one
+// character with it for the caret and for a font's choice.
+bool IsCombiningMark(uint32_t c);
 
 }  // namespace text

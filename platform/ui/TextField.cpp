@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/CodePage.h"
+#include "platform/text/Font.h"
 #include "platform/text/TextOut.h"
 #include "platform/ui/Desktop.h"
 
@@ -32,13 +33,24 @@ uint8_t CharsetOfCodePage(unsigned cp) {
   }
 }
 
-// Starts of the caret stops of a code-page text: characters, a CR LF pair being one.
+// Whether the code-page character at `i` (up to `next`) is a mark drawn on the one before it.
+bool IsMarkAt(unsigned cp, const std::string& s, size_t i, size_t next) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return false;
+  const std::u16string u = base::ToUtf16(cp, s.substr(i, next - i));
+  if (u.empty()) return false;
+  uint32_t c = u[0];
+  if (u.size() == 2 && c >= 0xD800 && c < 0xDC00) c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(u[1]) - 0xDC00);
+  return text::IsCombiningMark(c);
+}
+
+// Starts of the caret stops of a code-page text: characters with the marks typed after them, a
+// CR LF pair being one.
 std::vector<size_t> Stops(unsigned cp, const std::string& s) {
   std::vector<size_t> v;
   for (size_t i = 0; i < s.size();) {
-    v.push_back(i);
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') i += 2;
-    else i = base::NextCharPos(cp, s, i);
+    size_t next = s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? i + 2 : base::NextCharPos(cp, s, i);
+    if (v.empty() || s[v.back()] == '\r' || !IsMarkAt(cp, s, i, next)) v.push_back(i);
+    i = next;
   }
   return v;
 }

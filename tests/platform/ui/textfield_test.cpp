@@ -534,6 +534,41 @@ TEST_F(TextFieldTest, DoubleByteCharactersAreNeverSplit) {
   EXPECT_EQ(field.GetMark(), std::optional<size_t>(4));
 }
 
+TEST_F(TextFieldTest, AMarkTypedAfterItsLetterGoesWithIt) {
+  // "Zoe" with a combining diaeresis, then "l": the letter and its mark are one character to the
+  // caret, so Back after it leaves no mark on the letter before.
+  field.SetCodePage(65001);
+  const std::string text = "Zoe\xCC\x88l";  // Z o e, the mark at 3, l at 5
+  struct Cas {
+    const char* what;
+    size_t caret;
+    int vk;
+    std::string want;
+    size_t wantCaret;
+  } cases[] = {
+      {"left over the marked letter", 5, ui::VK_LEFT, text, 2},
+      {"right over it", 2, ui::VK_RIGHT, text, 5},
+      {"backspace after it", 5, ui::VK_BACK, "Zol", 2},
+      {"backspace after the letter before", 2, ui::VK_BACK, "Ze\xCC\x88l", 1},
+      {"delete before it", 2, ui::VK_DELETE, "Zol", 2},
+  };
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set(text, c.caret, c.caret);
+    head->Key(c.vk, 0);
+    Run();
+    EXPECT_EQ(field.GetText(), c.want);
+    EXPECT_EQ(Sel(), std::make_pair(c.wantCaret, c.wantCaret));
+  }
+  Set(text, 3, 3);
+  EXPECT_EQ(field.GetCaret(), 2u) << "a place between the letter and its mark is none";
+  // Cut at the limit, a letter is not parted from its mark.
+  Set("", 0, 0);
+  field.SetLimitText(4);
+  field.ReplaceSel(text);
+  EXPECT_EQ(field.GetText(), "Zo");
+}
+
 TEST_F(TextFieldTest, DoubleByteTextWrapsBetweenCharacters) {
   field.SetCodePage(932);
   field.MoveWindow(10, 10, 60, 100);
