@@ -378,7 +378,18 @@ void CMainFrame::RetourAccueil() {
   ChangerVue(GetClasseAccueil(), false);
 }
 
+bool CMainFrame::SansRetour() const {
+  // Every path starts at home: a screen with nothing behind it lost its entry (one that could not
+  // be written or read back), and back leads home from it rather than nowhere, since some screens
+  // (the options) have no other way out.
+  return m_historique.empty() && !(m_pVue && m_pVue->GetRuntimeClass() == GetClasseAccueil());
+}
+
 void CMainFrame::OnPrecedent() {
+  if (SansRetour()) {
+    RetourAccueil();
+    return;
+  }
   if (m_historique.empty()) return;
   const bool qcm = ThePreferences().GetInt("EXERCISES", "DialogQCMEnable", 0) == 1;
   if (DialogueARefaire(m_historique.back()->name, qcm)) {
@@ -528,7 +539,7 @@ void CMainFrame::MettreAJour(unsigned id, ui::CmdUI* ui) {
   CVueBase* v = GetVueCourante();
   if (!v) return;
   ui->handled = true;
-  if (id == cmd::kPrecedent && m_historique.empty()) {
+  if (id == cmd::kPrecedent && m_historique.empty() && !SansRetour()) {
     ui->Enable(false);
     return;
   }

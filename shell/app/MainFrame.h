@@ -46,6 +46,8 @@ class CMainFrame : public ui::FrameWindow {
   CVueBase* GetVueCourante() const;
   void RetourAccueil();
   void OnPrecedent();
+  // Whether the current screen has nothing behind it though it is not the home screen.
+  bool SansRetour() const;
 
   size_t GetTailleHistorique() const { return m_historique.size(); }
   const std::vector<const CRuntimeClass*>& GetHistorique() const { return m_historique; }

@@ -256,15 +256,30 @@ TEST_F(MainFrameTest, HomeEmptiesTheHistoryAndItsFiles) {
   EXPECT_EQ(Classe(), "CVueAccueilTest");
 }
 
-TEST_F(MainFrameTest, BackWithAnEmptyHistoryDoesNothing) {
-  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
-  ASSERT_EQ(frame->GetTailleHistorique(), 0u);
-  CVueBase* avant = frame->GetVueCourante();
+TEST_F(MainFrameTest, BackWithAnEmptyHistoryLeadsHomeAndOnHomeDoesNothing) {
+  CVueBase* accueil = frame->GetVueCourante();
   frame->OnPrecedent();
   frame->SendMessage(ui::WM_COMMAND, cmd::kPrecedent2);
-  EXPECT_EQ(frame->GetVueCourante(), avant);
-  EXPECT_EQ(Classe(), "CVueA");
+  EXPECT_EQ(frame->GetVueCourante(), accueil);
+  // A screen with nothing behind it (its entry lost): back is offered, and leads home.
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), false);
+  ASSERT_EQ(frame->GetTailleHistorique(), 0u);
+  EXPECT_TRUE(frame->IsCommandEnabled(cmd::kPrecedent));
+  frame->OnPrecedent();
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainFrameTest, AScreenThatCannotBeWrittenIsDroppedAndBackStillLeadsOut) {
+  // The history's folder cannot take the file: a folder stands in the way of UNDO.000.
+  std::filesystem::create_directories(frame->GetFichierUndo(0));
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  EXPECT_EQ(Classe(), "CVueA");
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(frame->GetTailleHistorique(), 0u);
+  frame->OnPrecedent();
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(MainFrameTest, AnEntryThatCannotBeReadIsDroppedAndTheOldScreenGoesOn) {
