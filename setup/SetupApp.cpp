@@ -67,9 +67,10 @@ bool CSetupApp::InitInstance(int argc, const char* const* argv) {
   // The edition names one registry key below the product's; a separator would reach others,
   // whose settings case B deletes.
   if (m_strEdition.empty() || m_strEdition.find_first_of("\\/") != std::string::npos) return false;
-  if (!m_mutexSabrovint.TryAcquire()) return false;
+  // Only a lock someone holds ends Setup; one that cannot be made at all is held by nobody.
+  if (!m_mutexSabrovint.TryAcquire() && !m_mutexSabrovint.Unavailable()) return false;
   m_strDossierDepart = m_strDossier = CurrentFolder();
-  if (!m_mutexHostravine.TryAcquire()) return false;
+  if (!m_mutexHostravine.TryAcquire() && !m_mutexHostravine.Unavailable()) return false;
 
   auto& reg = registry::Registry::Default();
   std::string cleEdition = std::string(kProduit) + "\\" + m_strEdition;

@@ -16,10 +16,12 @@ std::string NamedLock::LockPath(const std::string& name) {
 }
 
 bool NamedLock::TryAcquire() {
+  unavailable_ = false;
   if (lock_.Held()) return true;
   try {
     return lock_.TryLock(LockPath(name_));
   } catch (const base::FileException&) {
+    unavailable_ = true;
     return false;
   }
 }

@@ -16,7 +16,10 @@ class NamedLock {
   NamedLock() = default;
   explicit NamedLock(std::string name) : name_(std::move(name)) {}
   // Takes the lock when free; false at once when someone holds it or the file cannot be made.
+  // The second is `Unavailable()`: with no lock file to share, nobody holds the lock either, so a
+  // caller that only asks whether another program runs goes on.
   bool TryAcquire();
+  bool Unavailable() const { return unavailable_; }
   bool TryAcquire(const std::string& name) {
     name_ = name;
     return TryAcquire();
@@ -30,6 +33,7 @@ class NamedLock {
  private:
   std::string name_;
   base::FileLock lock_;
+  bool unavailable_ = false;
 };
 
 // Makes a name usable as one file name in the runtime folder.

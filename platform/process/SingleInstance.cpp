@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/Path.h"
@@ -35,7 +36,13 @@ std::string SingleInstance::SocketPath(const std::string& name) {
 
 bool SingleInstance::Acquire(const std::string& name) {
   Release();
-  if (!lock_.TryAcquire(name)) return false;
+  if (!lock_.TryAcquire(name)) {
+    if (!lock_.Unavailable()) return false;
+    // No other instance can hold a lock that cannot be made: this one starts, alone or not.
+    std::fprintf(stderr, "instance: no lock file can be made in %s: another start will not be refused\n",
+                 base::RuntimeDir().c_str());
+    return true;
+  }
   std::string path = SocketPath(name);
   sockaddr_un addr;
   int fd = -1;

@@ -18,7 +18,8 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when this process is now the first instance of `name` (lock held, socket listening).
+  // True when this process is now the first instance of `name` (lock held, socket listening), or
+  // when no lock can be made at all (the runtime folder unusable): nobody else holds it then.
   bool Acquire(const std::string& name);
   // Closes the socket and releases the lock (also done by the destructor).
   void Release();

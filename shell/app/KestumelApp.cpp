@@ -206,7 +206,7 @@ bool CKestumelApp::VerifierInstanceUnique() {
   // Locks are per user (they live in the user's runtime folder).
   {
     process::NamedLock autre;
-    if (!autre.TryAcquire(kVerrouAutreEdition)) return false;
+    if (!autre.TryAcquire(kVerrouAutreEdition) && !autre.Unavailable()) return false;
   }
   const std::string nom = kVerrouInstance;
   if (m_instance.Acquire(nom)) return true;

@@ -247,6 +247,17 @@ TEST(Setup, AHeldLockStartsNothingAndShowsNothing) {
   }
 }
 
+TEST(Setup, ARuntimeFolderThatCannotBeMadeHoldsNoLockAndSetupGoesOn) {
+  Sandbox s;
+  s.Program(s.medium / "upset.exe");
+  { std::ofstream(s.dir / "file") << "x"; }
+  // The next sandbox names its own runtime folder again.
+  ::setenv("VLS_RUNTIME_DIR", (s.dir / "file" / "run").c_str(), 1);
+  auto r = s.Run({});
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(s.Read(s.dir / "log.txt"), s.Expand(kStartInstaller));
+}
+
 TEST(Setup, LocksAreFreeWhileTheStartedProgramRuns) {
   // The installer's log shows no inherited descriptor; the locks can be taken meanwhile.
   Sandbox s;

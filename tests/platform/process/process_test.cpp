@@ -172,6 +172,25 @@ TEST(NamedLock, OneHolderAtATimeAndReleasedLocksAreFree) {
   EXPECT_TRUE(fs::exists(s.dir / "run" / "Setup mutex.lock"));
 }
 
+TEST(NamedLock, ALockThatCannotBeMadeIsHeldByNobody) {
+  // The runtime folder cannot be made (a file stands where it would go): not taken for a lock
+  // someone holds, so the single-instance check lets the program start.
+  Sandbox s;
+  { std::ofstream(s.dir / "file") << "x"; }
+  ::setenv("VLS_RUNTIME_DIR", (s.dir / "file" / "run").c_str(), 1);
+  NamedLock a("Setup mutex");
+  EXPECT_FALSE(a.TryAcquire());
+  EXPECT_TRUE(a.Unavailable());
+  SingleInstance only;
+  EXPECT_TRUE(only.Acquire("VLS instance"));
+  EXPECT_FALSE(only.IsFirst()) << "nothing listens for a second start";
+  ::setenv("VLS_RUNTIME_DIR", (s.dir / "run").c_str(), 1);
+  NamedLock b("Setup mutex"), c("Setup mutex");
+  EXPECT_TRUE(b.TryAcquire());
+  EXPECT_FALSE(c.TryAcquire());
+  EXPECT_FALSE(c.Unavailable()) << "held by b";
+}
+
 TEST(NamedLock, NamesCannotLeaveTheRuntimeFolder) {
   Sandbox s;
   NamedLock a("../escape/x");
