@@ -92,6 +92,7 @@ std::string CVueVideo::GetTitre() { return ChargerTexte(kTexteTitre); }
 // ---- activation
 
 bool CVueVideo::Activer() {
+  m_bLecteurRefuse = false;
   CVueSprite::Activer();
   m_policeSousTitre = std::make_unique<CPolice>(TheTablePolices()[9]);
   m_policeTraduction = std::make_unique<CPolice>(TheTablePolices()[11]);
@@ -146,6 +147,8 @@ void CVueVideo::CreerLecteur() {
     m_pLecteur->GetErreur(m_strErreur);
     delete m_pLecteur;
     m_pLecteur = nullptr;
+    // Said once: the start that follows the activation does not open the file again.
+    m_bLecteurRefuse = true;
     MessageInfoTexte(m_strErreur);
     PosterCommande(kCommandeDialogue);
     return;
@@ -422,7 +425,7 @@ void CVueVideo::OnLButtonDblClk(ui::UINT flags, gfx::Point p) {
 bool CVueVideo::Demarrer() {
   if (m_bDesactive) return true;
   if (!m_pLecteur) {
-    CreerLecteur();
+    if (!m_bLecteurRefuse) CreerLecteur();
     if (!m_pLecteur) return true;
   }
   if (IsHookActive()) {

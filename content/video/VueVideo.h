@@ -117,6 +117,7 @@ class CVueVideo : public CVueSprite {
   bool m_bGarde = true;
   bool m_bPause = false;
   bool m_bDesactive = false;
+  bool m_bLecteurRefuse = false;  // the video could not be opened since the screen was activated
   bool m_bPleinEcran = false;
   uint32_t m_nIndex = 0;
   int m_nVitesse = 0;

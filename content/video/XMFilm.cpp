@@ -120,7 +120,7 @@ void CXMFilm::GetErreur(std::string& texte) {
   texte.clear();
   if (m_nErreur > 0 && m_nErreur < int(std::size(kTexteErreurVideo))) {
     texte = ChargerTexte(kTexteErreurVideo[m_nErreur]);
-    if (!m_strChemin.empty()) texte += "\n" + m_strChemin;
+    if (!m_strChemin.empty()) texte += "\n" + base::NormalizeSeparators(m_strChemin);
   }
 }
 

@@ -128,7 +128,7 @@ bool CreerDossiers(const std::string& chemin) {
   std::string parent = Parent(chemin);
   if (parent.empty()) return false;
   if (CreerDossiers(parent) && CreerDossier(chemin)) return true;
-  AfficherMessage(kTexteDossierImpossible, msgbox::MB_OK, chemin);
+  AfficherMessage(kTexteDossierImpossible, msgbox::MB_OK, base::NormalizeSeparators(chemin));
   return false;
 }
 
@@ -158,7 +158,7 @@ bool CopierFichier(const std::string& source, const std::string& cible, bool ecr
   if (!from.empty() && !to.empty() && CopyOnce(from, to)) return true;
   SupprimerFichier(cible);
   if (!from.empty() && !to.empty() && CopyOnce(from, to)) return true;
-  AfficherMessage(kTexteCopieImpossible, msgbox::MB_OK, cible);
+  AfficherMessage(kTexteCopieImpossible, msgbox::MB_OK, base::NormalizeSeparators(cible));
   return false;
 }
 

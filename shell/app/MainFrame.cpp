@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 
@@ -235,6 +236,10 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
   }
   bool active = false;
   bool echec = false;
+  // A screen that shows a box while it starts runs a message loop: a switch it or the learner
+  // asks meanwhile waits until this one is over, not destroy the screen under its own start.
+  const bool dejaEnCours = m_bArriveeEnCours;
+  m_bArriveeEnCours = true;
   try {
     active = ActiverVue(classe);
   } catch (...) {
@@ -258,6 +263,10 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
       RetourAccueil();
     }
   }
+  m_bArriveeEnCours = dejaEnCours;
+  if (!dejaEnCours)
+    if (const unsigned differee = std::exchange(m_nCommandeDifferee, 0u))
+      PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(differee, 0), 0);
   if (m_barre.IsWindowVisible()) m_barre.Invalidate();
   curseurs.FinAttente();
   curseurs.SetType(0);
@@ -466,7 +475,17 @@ void CMainFrame::OnWebSite() {
   enfant.Wait(0);
 }
 
+bool CMainFrame::ChangeDEcran(unsigned id) {
+  return id == cmd::kPrecedent || id == cmd::kPrecedent2 || id == cmd::kAccueil || id == cmd::kDialogue ||
+         id == cmd::kChoixPronon || id == cmd::kPrononciation || (id >= 3798 && id <= 3808) ||
+         ClassePourCommande(id) != nullptr;
+}
+
 bool CMainFrame::ExecuterCommande(unsigned id) {
+  if (m_bArriveeEnCours && ChangeDEcran(id)) {
+    if (!m_nCommandeDifferee) m_nCommandeDifferee = id;
+    return true;
+  }
   CKestumelApp& app = App();
   if (id == cmd::kChoixPronon && !(GetVueCourante() && std::string(GetVueCourante()->GetRuntimeClass()->name) == "CEntraineDlg"))
     id = cmd::kPrononciation;

@@ -94,6 +94,8 @@ class CMainFrame : public ui::FrameWindow {
  private:
   bool ExecuterCommande(unsigned id);
   void MettreAJour(unsigned id, ui::CmdUI* ui);
+  // Whether a command switches screens.
+  static bool ChangeDEcran(unsigned id);
   void Dialogue();
   void Traduction();
   void AideEcran();
@@ -111,4 +113,6 @@ class CMainFrame : public ui::FrameWindow {
   std::unique_ptr<CVueBase> m_pVue;
   process::SingleInstance* m_pInstance = nullptr;
   bool m_bDepartEnCours = false;  // the current screen is being left
+  bool m_bArriveeEnCours = false;  // the next one is being made and started
+  unsigned m_nCommandeDifferee = 0;  // a switch asked meanwhile, posted once it is over
 };

@@ -179,7 +179,7 @@ ListeEleves::Recherche ListeEleves::Chercher(const std::string& nom, std::string
     if (lu) break;
     if (!FichierExiste(Chemin(kListe))) return Recherche::absent;
     if (i + 1 >= kTentatives) {
-      AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, Chemin(kListe));
+      AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, base::NormalizeSeparators(Chemin(kListe)));
       return Recherche::illisible;
     }
     Pause();
@@ -199,7 +199,7 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
   if (!NomValable(nom)) return {};
   auto pause = [this] { Pause(); };
   auto echec = [](const std::string& fichier) {
-    AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, fichier);
+    AfficherMessage(kTexteErreurFichier, msgbox::MB_OK, base::NormalizeSeparators(fichier));
     return std::string();
   };
   // 1. The list, held for the whole addition.

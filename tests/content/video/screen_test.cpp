@@ -371,6 +371,11 @@ TEST_F(EcranVideo, MissingOrDamagedFilmsSendTheLearnerBackWithTheMessage) {
   EXPECT_TRUE(principale.A(CVueVideo::kCommandeDialogue));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("001.avi"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find('\\'), std::string::npos) << "the path as the system names it: " << messages[0];
+  // The start after the activation does not open the film again: the message is said once.
+  E().Demarrer();
+  EXPECT_EQ(E().GetLecteur(), nullptr);
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {

@@ -39,8 +39,9 @@ TEST(FileUtils, CreerDossiersBlockedByAFileReportsEachLevelDeepestFirst) {
   EXPECT_FALSE(CreerDossiers(f + "\\A\\B"));
   ASSERT_EQ(sink.shown.size(), 3u);
   EXPECT_EQ(sink.shown[0], std::make_pair(4802u, f));
-  EXPECT_EQ(sink.shown[1], std::make_pair(4802u, f + "\\A"));
-  EXPECT_EQ(sink.shown[2], std::make_pair(4802u, f + "\\A\\B"));
+  // Shown with the system's separators, as the folders are named on disk.
+  EXPECT_EQ(sink.shown[1], std::make_pair(4802u, f + "/A"));
+  EXPECT_EQ(sink.shown[2], std::make_pair(4802u, f + "/A/B"));
   EXPECT_TRUE(fs::is_regular_file(t.root / "F"));
 }
 

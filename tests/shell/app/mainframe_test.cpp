@@ -120,6 +120,18 @@ class CVueQuiAttend : public CVueTest {
 };
 VLS_IMPLEMENT_SERIAL(CVueQuiAttend, CVueBase, 1)
 
+// A screen that, while it starts, is sent the back command (as a box it shows runs the loop that
+// takes a click or a command posted meanwhile).
+class CVueQuiRenvoie : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueQuiRenvoie)
+ public:
+  bool Activer() override {
+    if (g_frameDuDepart) g_frameDuDepart->SendMessage(ui::WM_COMMAND, cmd::kPrecedent);
+    return CVueTest::Activer();
+  }
+};
+VLS_IMPLEMENT_SERIAL(CVueQuiRenvoie, CVueBase, 1)
+
 // The application, writing down the help it is asked to show.
 class AppAide : public CKestumelApp {
  public:
@@ -229,6 +241,20 @@ TEST_F(MainFrameTest, AChangeAskedWhileAScreenIsLeftIsIgnored) {
   // The screen left is destroyed once, by the change that left it; the nested one did nothing.
   EXPECT_EQ(Classe(), "CVueA");
   EXPECT_EQ(frame->GetTailleHistorique(), 2u);
+}
+
+TEST_F(MainFrameTest, ASwitchAskedWhileAScreenStartsComesAfterIt) {
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  g_frameDuDepart = frame.get();
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueQuiRenvoie), true);
+  g_frameDuDepart = nullptr;
+  // The screen that was starting is shown whole; its back comes next and restores the one before.
+  EXPECT_EQ(Classe(), "CVueQuiRenvoie");
+  EXPECT_EQ(frame->GetTailleHistorique(), 2u);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(Classe(), "CVueA");
+  EXPECT_EQ(frame->GetTailleHistorique(), 1u);
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainFrameTest, ScreensOutsideTheHistoryAddNothing) {

@@ -11,6 +11,7 @@
 #include "coursedata/base/MessageSink.h"
 #include "platform/base/FileException.h"
 #include "tests/tracking/file/SuiviTemp.h"
+#include "platform/base/Path.h"
 #include "tracking/names/ListeEleves.h"
 
 namespace {
@@ -223,7 +224,7 @@ TEST_F(Liste, DamagedSerieIsReportedAndNeverWrittenOver) {
   suivitest::Ecrire(d / "SUIVI.SER", abime);
   EXPECT_EQ(liste.AjouterEleve("Bob"), "");
   ASSERT_EQ(messages.vus.size(), 1u);
-  EXPECT_EQ(messages.vus[0], (std::pair<unsigned, std::string>{4803, liste.GetDossier() + "SUIVI.SER"}));
+  EXPECT_EQ(messages.vus[0], (std::pair<unsigned, std::string>{4803, base::NormalizeSeparators(liste.GetDossier() + "SUIVI.SER")}));
   EXPECT_EQ(suivitest::Lire(d / "SUIVI.SER"), abime);
   EXPECT_EQ(liste.ChercherEleve("Anne"), "ANNE00\\");
 }
@@ -254,7 +255,7 @@ TEST_F(Liste, BusyListIsTriedAHundredTimes) {
     EXPECT_EQ(pauses, c.pauses);
     if (c.code.empty()) {
       ASSERT_EQ(messages.vus.size(), 1u);
-      EXPECT_EQ(messages.vus[0], (std::pair<unsigned, std::string>{4803, liste.GetDossier() + "LISTE.TXT"}));
+      EXPECT_EQ(messages.vus[0], (std::pair<unsigned, std::string>{4803, base::NormalizeSeparators(liste.GetDossier() + "LISTE.TXT")}));
     } else {
       EXPECT_TRUE(messages.vus.empty());
     }
