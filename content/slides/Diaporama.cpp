@@ -211,7 +211,12 @@ CourseIndex* CDiaporama::Cours() { return FournisseurCours() ? FournisseurCours(
 gfx::Rect CDiaporama::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  if (!EssayerCharger(GetFichierSkin())) r = {};
+  try {
+    Charger(GetFichierSkin());
+  } catch (...) {
+    Degeler();
+    throw;  // the main window says which file and goes home
+  }
   Degeler();
   return r;
 }

@@ -147,14 +147,6 @@ void CVueSprite::ChargerBoutons(CStorage& stockage) {
   }
 }
 
-bool CVueSprite::EssayerCharger(const std::string& fichier) {
-  try {
-    return Charger(fichier);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 CSprite* CVueSprite::ChargerSprite(const CStorage& stockage, int numero) {
   CSprite* s = LireSprite(stockage, numero);
   AjouterSprite(s);

@@ -45,8 +45,6 @@ class CVueSprite : public CBufferView, public IEcranTexte, public CInvalidable {
   // ---- loading
   // Loads the whole screen from a skin file; true. A failure is reported (test mode) and raised.
   virtual bool Charger(const std::string& fichier);
-  // Charger for a screen's placing: false when the skin could not be read (already reported).
-  bool EssayerCharger(const std::string& fichier);
   // Called with the open skin storage before anything is read, and after the text windows.
   virtual void PreCharger(CStorage& stockage) { (void)stockage; }
   virtual void PostCharger(CStorage& stockage) { (void)stockage; }

@@ -240,14 +240,23 @@ void CMainFrame::ChangerVue(const CRuntimeClass* classe, bool garder) {
   // asks meanwhile waits until this one is over, not destroy the screen under its own start.
   const bool dejaEnCours = m_bArriveeEnCours;
   m_bArriveeEnCours = true;
+  std::string illisible;  // the file the new screen could not read, when one is named
   try {
     active = ActiverVue(classe);
+  } catch (const base::FileException& e) {
+    echec = true;
+    illisible = e.m_strFileName;
   } catch (...) {
     echec = true;
   }
   if (!active || echec) {
     const CRuntimeClass* accueil = GetClasseAccueil();
-    if (classe && classe == accueil) {
+    if (echec && GetVueCourante() && GetVueCourante() != ancienne && GetVueCourante()->GetRuntimeClass() != accueil) {
+      // The new screen took over but could not be laid out (its skin, or a page's, cannot be
+      // read): it would show nothing or what was there before. The learner is told, and goes home.
+      if (!illisible.empty()) MessageErreurFichier(base::NormalizeSeparators(illisible));
+      RetourAccueil();
+    } else if (classe && classe == accueil) {
       // The home screen itself failed: nothing is left to show.
       if (CVueBase* v = GetVueCourante()) {
         v->Arreter();
@@ -328,9 +337,11 @@ void CMainFrame::PlacerVue() {
       zone = m_barre.Placer(&m_tampon, zone.left, zone.top, zone.right, zone.bottom, 0, 0);
       if (!m_barre.IsWindowVisible()) m_barre.ShowWindow(ui::SW_SHOW);
       m_barre.BringWindowToTop();
-    } catch (const base::FileException&) {
-      // A missing or damaged bar skin leaves the screen without its bar.
+    } catch (const base::FileException& e) {
+      // Without the bar such a screen has no way out: the learner is told, and goes home.
       m_barre.ShowWindow(ui::SW_HIDE);
+      MessageErreurFichier(base::NormalizeSeparators(e.m_strFileName));
+      if (vue->GetRuntimeClass() != GetClasseAccueil()) PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(cmd::kAccueil, 0), 0);
     }
   } else if (m_barre.IsWindowVisible()) {
     m_barre.ShowWindow(ui::SW_HIDE);

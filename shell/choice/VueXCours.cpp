@@ -203,8 +203,9 @@ gfx::Rect CVueXCours::Placer(CDibDC* dc, int gauche, int haut, int droite, int b
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   try {
     Charger(FichierEcranCourant(kNom));
-  } catch (const std::exception&) {
-    r = {};  // the message has been shown; the screen stays empty
+  } catch (...) {
+    Degeler();
+    throw;  // the main window says which file and goes home
   }
   if (!Recharger() && m_nImages == 1) PosterCommande(int(kAccueil));
   if (m_bModeLangues) ConstruireLangues();

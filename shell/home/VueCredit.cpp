@@ -22,7 +22,12 @@ std::string CVueCredit::GetTitre() { return ChargerChaine(kTitre); }
 gfx::Rect CVueCredit::Placer(CDibDC* dc, int gauche, int haut, int droite, int bas, int origineX, int origineY) {
   Geler();
   gfx::Rect r = CBufferView::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
-  if (!EssayerCharger(FichierEcranCourant(kNom))) r = {};
+  try {
+    Charger(FichierEcranCourant(kNom));
+  } catch (...) {
+    Degeler();
+    throw;  // the main window says which file and goes home
+  }
   Degeler();
   return r;
 }

@@ -24,6 +24,7 @@ class CVueAccueilGarde : public CVueBase {
   VLS_DECLARE_DYNCREATE(CVueAccueilGarde)
  public:
   CVueAccueilGarde() : CVueBase("Home") {}
+  bool HasBarreDesTaches() override { return false; }  // none in the tests' program folder
 };
 VLS_IMPLEMENT_SERIAL(CVueAccueilGarde, CVueBase, 1)
 
@@ -32,6 +33,7 @@ class CVueCassee : public CVueBase {
   VLS_DECLARE_DYNCREATE(CVueCassee)
  public:
   CVueCassee() : CVueBase("Broken") {}
+  bool HasBarreDesTaches() override { return false; }
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override {
     if (msg == ui::WM_COMMAND && w == kCmdCassee)
       base::FileException::Throw(base::FileException::genericException, "/courses/IMAGE/036_320.png");

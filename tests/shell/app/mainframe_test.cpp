@@ -21,6 +21,10 @@
 #include "exercises/list/Partage.h"
 #include "screens/vue/VueSprite.h"
 #include "tests/support/BureauTest.h"
+#include "tests/support/Dossiers.h"
+#include "tests/support/EnvVar.h"
+#include "coursedata/lang/LanguageLibrary.h"
+#include "coursedata/lang/ResourceStrings.h"
 
 namespace {
 
@@ -40,6 +44,8 @@ class CVueTest : public CVueBase {
     ++g_activations;
     return !g_refuserActivation;
   }
+  // The program folder of these tests holds no tool-bar skin.
+  bool HasBarreDesTaches() override { return false; }
   int32_t m_nValeur = 0;
 };
 
@@ -131,6 +137,24 @@ class CVueQuiRenvoie : public CVueTest {
   }
 };
 VLS_IMPLEMENT_SERIAL(CVueQuiRenvoie, CVueBase, 1)
+
+// A screen whose skin cannot be read, and one that needs the tool bar, whose skin is missing here.
+class CVueIllisible : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueIllisible)
+ public:
+  gfx::Rect Placer(CDibDC*, int, int, int, int, int, int) override {
+    base::FileException::Throw(base::FileException::invalidFile, "/cours\\E06Illisible.ECE");
+    return {};
+  }
+};
+VLS_IMPLEMENT_SERIAL(CVueIllisible, CVueBase, 1)
+
+class CVueAvecBarre : public CVueTest {
+  VLS_DECLARE_DYNCREATE(CVueAvecBarre)
+ public:
+  bool HasBarreDesTaches() override { return true; }
+};
+VLS_IMPLEMENT_SERIAL(CVueAvecBarre, CVueBase, 1)
 
 // The application, writing down the help it is asked to show.
 class AppAide : public CKestumelApp {
@@ -257,6 +281,27 @@ TEST_F(MainFrameTest, ASwitchAskedWhileAScreenStartsComesAfterIt) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainFrameTest, AScreenWhoseSkinOrBarCannotBeReadSaysWhichFileAndGoesHome) {
+  // Left on show, it would draw nothing over the screen before, with no way out.
+  TheResourceStrings().InitialiserTextesCode(
+      "ANG", LanguageLibrary::Load(testsupport::DossierBin() + "/ANG45.LAN"));
+  struct Retour {
+    ~Retour() { TheResourceStrings().InitialiserTextesCode("ANG", nullptr); }
+  } retour;
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueIllisible), true);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("/cours/E06Illisible.ECE"), std::string::npos) << messages[0];
+  messages.clear();
+  frame->ChangerVue(VLS_RUNTIME_CLASS(CVueAvecBarre), true);
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(Classe(), "CVueAccueilTest");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Barre.ECE"), std::string::npos) << messages[0];
+}
+
 TEST_F(MainFrameTest, ScreensOutsideTheHistoryAddNothing) {
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueHorsHistorique), true);
   frame->ChangerVue(VLS_RUNTIME_CLASS(CVueA), true);
@@ -344,6 +389,8 @@ TEST_F(MainFrameTest, TheHistoryFolderGoesAtExit) {
 
 // The help service asks for the viewer with its command; the main window opens the viewer screen.
 TEST_F(MainFrameTest, TheHelpViewersCommandOpensTheViewerScreen) {
+  // Its skin is the program's.
+  testsupport::EnvVar programme("VLS_PROGRAM_DIR", testsupport::DossierBin().c_str());
   archive::Registry::Instance().Add(VLS_RUNTIME_CLASS(CVueAideTexte));
   EXPECT_TRUE(frame->IsCommandEnabled(cmd::kVisionneuseAide));
   frame->SendMessage(ui::WM_COMMAND, cmd::kVisionneuseAide);
