@@ -350,12 +350,10 @@ void PocketSphinxEngine::Worker(unsigned generation) {
     samples = m_take;
     file = m_takeFile;
   }
-  if (!file.empty() && !WriteWaveMono(file, kRate, samples, &error)) {
-    std::fprintf(stderr, "asr: %s\n", error.c_str());
-    m_error = kAsrErrTakeFile;
-    FinishTake(kAsrErrTakeFile);
-    return;
-  }
+  // The take is kept for the learner to hear again; on a full disk it cannot be, but it is
+  // heard all the same: the answer needs only the samples, and whoever plays the file finds none.
+  if (!file.empty() && !WriteWaveMono(file, kRate, samples, &error))
+    std::fprintf(stderr, "asr: %s: the take is not kept\n", error.c_str());
   if (silent) {
     FinishTake(kAsrListenAgain);
     return;

@@ -707,6 +707,17 @@ TEST_F(AsrEngineTest, AnUnreadableTakeIsARecordingErrorWithNoScore) {
   EXPECT_EQ(events_.seen, std::vector<std::string>{"RecordingError"});
 }
 
+TEST_F(AsrEngineTest, ATakeThatCannotBeKeptIsHeardAllTheSame) {
+  // A full disk or a folder that cannot be written: the answer does not wait for the file.
+  const std::string nowhere = Path("a file") + "/take.wav";
+  std::ofstream(Path("a file")) << "in the way of a folder";
+  ASSERT_EQ(Listen(Take("en-us", 1), nowhere), asr::kAsrResultReady);
+  int16_t reply = 0, score = 0;
+  ASSERT_EQ(engine_->GetResult(&reply, &score, nullptr), asr::kAsrOk);
+  EXPECT_EQ(reply, 2);
+  EXPECT_GT(score, 0);
+}
+
 TEST_F(AsrEngineTest, ARightReplyMarksNoWordAndAnswersOnlyItsOwnNumber) {
   ASSERT_EQ(Listen(Take("en-us", 1)), asr::kAsrResultReady);
   int16_t reply = 0, score = 0;
