@@ -166,8 +166,9 @@ TEST_P(PaveTest, EachStateShowsItsMarkerAtItsPlaceAndLightsItsLine) {
   EXPECT_EQ(pave.GetFichierCharge(), Bin() + GetParam().nom + "Pave.ECE");
   // The skin's places, moved to the panel and scaled with the display set.
   EXPECT_EQ(pave.GetPlace(CPaveReco::kPlaceEcoute), gfx::Rect(rect.left + E(8), rect.top + E(72), rect.left + E(368), rect.top + E(128)));
+  // The message's text stays inside the band outlined around it (57..359 by 137..191 of its line).
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetRectInParent(),
-            gfx::Rect(rect.left + E(80), rect.top + E(136), rect.left + E(360), rect.top + E(192)));
+            gfx::Rect(rect.left + E(80), rect.top + E(141), rect.left + E(352), rect.top + E(189)));
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenPret)->GetTexteComplet(), "Ready");
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenEcoute)->GetTexteComplet(), "Speak now");
   EXPECT_EQ(pave.GetFenetre(CPaveReco::kFenMessage)->GetTexteComplet(), "Processing...");
