@@ -245,9 +245,18 @@ std::string ListeEleves::AjouterEleve(const std::string& nom) {
     if (CodeValable(code) && !codes.count(code)) codes[code] = cle;
   }
   // Another program may have added this name since it was looked up: it keeps its one code.
-  for (const auto& [c, n] : codes)
-    if (MemeNom(n, nom, m_codePage) && CodeValable(c)) return c + "\\";
   if (const std::string c = CodeDansListe(texte, nom, m_codePage); !c.empty()) return c + "\\";
+  for (const auto& [c, n] : codes) {
+    if (!MemeNom(n, nom, m_codePage) || !CodeValable(c)) continue;
+    // Known to the map but not to the text list, which was damaged or cut short: the list is
+    // written again from the map, or it would ask this learner again at every start.
+    try {
+      base::WriteFileAtomic(liste, TexteListe(codes));
+    } catch (const base::FileException&) {
+      echec(Chemin(kListe));
+    }
+    return c + "\\";
+  }
   // 3. The first free code of the stem; a folder left by a learner no longer listed is not
   // reused, nor a name taken by anything else in the folder.
   std::string base = CodeDeNom(nom);

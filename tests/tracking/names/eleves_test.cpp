@@ -218,6 +218,22 @@ TEST_F(Liste, UnreadableListIsTriedAgainThenReportedNeverReadAsEmpty) {
   EXPECT_EQ(suivitest::Lire(d / "SUIVI.SER"), serie);
 }
 
+TEST_F(Liste, ADamagedTextListIsWrittenAgainFromTheMap) {
+  // Zeros, or cut short: the learner is not found, is added again, keeps the code the map holds,
+  // and the text list knows every learner again.
+  for (const std::string& abime : {std::string(40, '\0'), std::string("[Eleve]\r\nAn")}) {
+    liste.AjouterEleve("Anne");
+    liste.AjouterEleve("Bob");
+    suivitest::Ecrire(d / "LISTE.TXT", abime);
+    EXPECT_EQ(liste.ChercherEleve("Anne"), "");
+    EXPECT_EQ(liste.AjouterEleve("Anne"), "ANNE00\\");
+    EXPECT_EQ(liste.ChercherEleve("Anne"), "ANNE00\\");
+    EXPECT_EQ(liste.ChercherEleve("Bob"), "BOB00\\");
+    EXPECT_EQ(Serie(), (Codes{{"ANNE00", "Anne"}, {"BOB00", "Bob"}}));
+  }
+  EXPECT_TRUE(messages.vus.empty());
+}
+
 TEST_F(Liste, DamagedSerieIsReportedAndNeverWrittenOver) {
   suivitest::Ecrire(d / "LISTE.TXT", Eleves::TexteListe({{"ANNE00", "Anne"}}));
   const std::string abime = Eleves::EcrireSerie({{"ANNE00", "Anne"}}).substr(0, 6);
