@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coursedata/base/BaseConfig.h"
+#include "platform/base/CodePage.h"
 #include "platform/ui/Activation.h"
 #include "platform/ui/Desktop.h"
 #include "screens/app/AppBase.h"
@@ -143,7 +144,17 @@ void CDialogue256::DessinerLegende(gfx::Canvas& dc, const gfx::Rect& r, bool act
   police.CalculerMetriques();
   police.SetTaille(EchelleDialogue(SM_CYCAPTION) / 2, false);
   if (!police.IsValide()) return;
-  const std::string& t = GetWindowText();
+  std::string t = GetWindowText();
+  // A title wider than its band (a file's path) keeps its end, where the file's name is.
+  const int place = r.Width() - 2 * EchelleDialogue(8);
+  if (police.Largeur(t) > place) {
+    const unsigned page = CodePageDuCharset(police.GetCharset());
+    for (size_t i = base::NextCharPos(page, t, 0); i < t.size(); i = base::NextCharPos(page, t, i))
+      if (police.Largeur("..." + t.substr(i)) <= place) {
+        t = "..." + t.substr(i);
+        break;
+      }
+  }
   gfx::Canvas clip(dc);
   clip.IntersectClip(r);
   int x = r.left + (r.Width() - police.Largeur(t)) / 2;

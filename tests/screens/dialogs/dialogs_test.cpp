@@ -90,6 +90,30 @@ class ActivationTest : public BoiteTest {
 
 // A message over a dialog: the dialog beneath shows an inactive caption while the other is up,
 // and its active one again afterwards.
+TEST_F(ActivationTest, ATitleWiderThanItsBandIsCutAtItsStartAndStaysInside) {
+  // A file's path as the title: centred and clipped, it lost both ends, the file's name with them.
+  EnregistrerModele("LONG", ModeleDialogue{std::string(80, 'a') + "/Type2.enf", 200, 120, {}});
+  int bords = -1, dedans = -1;
+  DialogueEssai d("LONG", [&](DialogueEssai& dlg) {
+    desk->ProcessPending();
+    desk->UpdateWindows();
+    const gfx::Img vue = desk->Snapshot();
+    const gfx::Rect bande = dlg.GetBandeLegende().Offset(dlg.GetWindowRect().TopLeft());
+    gfx::Img un(1, 1, 16);
+    un.SetValue(0, 0, un.ValueOf(teinte::kBlanc));
+    bords = dedans = 0;
+    for (int y = bande.top; y < bande.bottom; ++y)
+      for (int x = bande.left; x < bande.right; ++x) {
+        if (vue.GetColor(x, y) != un.GetColor(0, 0)) continue;
+        (x < bande.left + 4 || x >= bande.right - 4 ? bords : dedans) += 1;
+      }
+    dlg.EndDialog(1);
+  });
+  ASSERT_EQ(d.DoModal(), 1);
+  EXPECT_EQ(bords, 0) << "the title reaches the band's ends";
+  EXPECT_GT(dedans, 0);
+}
+
 TEST_F(ActivationTest, ADialogBeneathAnotherShowsItsCaptionInactive) {
   EnregistrerModele("GRAND", ModeleDialogue{"Dessous", 300, 200, {}});
   EnregistrerModele("PETIT", ModeleDialogue{"Dessus", 80, 40, {}});
