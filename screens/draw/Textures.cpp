@@ -1,11 +1,13 @@
 #include "screens/draw/Textures.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
 #include "platform/base/Path.h"
 #include "platform/gfx/Picture.h"
 #include "screens/draw/ConfigEcran.h"
+#include "screens/draw/Teintes.h"
 
 namespace {
 const char* const kNoms[] = {"FonDlg"};
@@ -25,11 +27,16 @@ Texture::Texture(const std::string& prefixe, bool plusDe8Bits) {
     gfx::AnyDecoder::Read(m_imgBase, prefixe + lettre, true, nullptr);
     gfx::AnyDecoder::Read(m_imgClair, prefixe + "C" + lettre, true, nullptr);
     gfx::AnyDecoder::Read(m_imgSombre, prefixe + "S" + lettre, true, nullptr);
-  } catch (const gfx::ImgException&) {
+  } catch (const gfx::ImgException& e) {
+    std::fprintf(stderr, "texture %s: %s\n", prefixe.c_str(), e.what());
   }
 }
 
-void Texture::DessinerFond(gfx::Canvas& dc, const gfx::Rect& r, gfx::Point o) const { Paver(dc, m_imgBase, r, o); }
+void Texture::DessinerFond(gfx::Canvas& dc, const gfx::Rect& r, gfx::Point o) const {
+  // A texture that could not be read leaves white, never what lies under the window.
+  if (m_imgBase.IsEmpty()) dc.FillSolidRect(r, teinte::Palette(teinte::kBlanc));
+  else Paver(dc, m_imgBase, r, o);
+}
 
 void Texture::DessinerCadre(gfx::Canvas& dc, const gfx::Rect& r, gfx::Point o, bool avecInterieur) const {
   int l = r.left, t = r.top, rr = r.right, b = r.bottom;

@@ -213,6 +213,21 @@ TEST_P(TextureTest, DepthLetterChoosesTheFilesAndAMissingEdgeLeavesBothEdgesEmpt
   std::filesystem::remove_all(dir);
 }
 
+TEST_P(TextureTest, ABackgroundThatCannotBeReadLeavesWhiteNotWhatLiesBeneath) {
+  auto dir = std::filesystem::temp_directory_path() / ("vls-tex0-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const char* nom : {"FonDlgE", "FonDlgL"}) base::WriteFileAtomic((dir / nom).string(), std::string(3126, '\0'));
+  ChargerTextures(dir.string() + "/");
+  Texture* t = GetTexture(0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->m_imgBase.IsEmpty());
+  dib->FillSolidRect({0, 0, 12, 10}, gfx::RGB(0, 0, 0));
+  t->DessinerFond(*dib, {0, 0, 12, 10}, {0, 0});
+  EXPECT_EQ(dib->GetImage().GetColor(5, 5), gfx::RGB(255, 255, 255));
+  LibererTextures();
+  std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, TextureTest, ::testing::Values(8, 16));
 
 class ReportTest : public DrawTest {};
