@@ -1176,14 +1176,11 @@ void CDialogue::PostCharger(CStorage& stockage) {
   m_rectCadre = stockage.LireRectElement(kRectCadre);
   m_rectPave = stockage.LireRectBrut("PaveReco");
   if (CRecoAl* r = Reco()) {
-    // Without its panel the dialogue still listens: the learner is told of the file.
-    try {
-      r->AttacherPave(this, m_pDC, m_rectPave, 0);
-      m_bPaveAttache = true;
-    } catch (const std::exception& e) {
-      m_bPaveAttache = false;
-      MessageException(e);
-    }
+    // Without its panel the dialogue cannot show what it hears: the file's exception goes to
+    // the screen's loading, which leaves.
+    m_bPaveAttache = false;
+    r->AttacherPave(this, m_pDC, m_rectPave, 0);
+    m_bPaveAttache = true;
   }
   if (CBoutonDeSprite* b = GetBouton(kBoutonAide)) b->SetVisible(false);
 }
@@ -1197,7 +1194,9 @@ gfx::Rect CDialogue::Placer(CDibDC* dc, int gauche, int haut, int droite, int ba
   m_pTradQuestion = m_pTradMessage = nullptr;
   try {
     Charger(GetFichierSkin());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Its skin, or its recording panel's: the learner is told which file, and the screen leaves.
+    MessageErreurFichier(e);
     Quitter();
     return {};
   }

@@ -186,8 +186,9 @@ gfx::Rect CVueVideo::Placer(CDibDC* dc, int gauche, int haut, int droite, int ba
   const gfx::Rect r = CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   try {
     Charger(GetFichierSkin());
-  } catch (const std::exception&) {
-    // Reported by the loader in test mode; the screen cannot show without its skin.
+  } catch (const std::exception& e) {
+    // The screen cannot show without its skin.
+    MessageErreurFichier(e);
     PosterCommande(kCommandeDialogue);
     return r;
   }

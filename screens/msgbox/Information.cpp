@@ -1,4 +1,6 @@
 #include "screens/msgbox/Information.h"
+#include "platform/base/FileException.h"
+#include "platform/base/Path.h"
 
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageWindow.h"
@@ -300,6 +302,11 @@ int MessageIdTitre(unsigned idTitre, const std::string& texte, unsigned style, i
 
 int MessageErreurFichier(const std::string& nom, int aide) {
   return Montrer(4748, NomApplication(), FormaterTexte(4748, nom), msgbox::MB_OK, aide, 0);
+}
+
+void MessageErreurFichier(const std::exception& e) {
+  if (auto* f = dynamic_cast<const base::FileException*>(&e); f && !f->m_strFileName.empty())
+    MessageErreurFichier(base::NormalizeSeparators(f->m_strFileName));
 }
 
 // --- the course data's sink

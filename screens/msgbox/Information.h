@@ -90,6 +90,9 @@ int MessageTitreIdTexte(const std::string& titre, unsigned idTexte, unsigned sty
 int MessageIdTitreIdTexte(unsigned idTitre, unsigned idTexte, unsigned style = msgbox::MB_OK, int aide = 0);
 int MessageIdTitre(unsigned idTitre, const std::string& texte, unsigned style = msgbox::MB_OK, int aide = 0);
 int MessageErreurFichier(const std::string& nom, int aide = 0);
+// The same for what a file exception names (shown with the system's separators); nothing for an
+// exception that names no file.
+void MessageErreurFichier(const std::exception& e);
 
 // The course data's messages shown in these boxes; the shell calls it at start-up.
 void InstallerBoitesMessages();

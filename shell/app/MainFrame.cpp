@@ -340,7 +340,7 @@ void CMainFrame::PlacerVue() {
     } catch (const base::FileException& e) {
       // Without the bar such a screen has no way out: the learner is told, and goes home.
       m_barre.ShowWindow(ui::SW_HIDE);
-      MessageErreurFichier(base::NormalizeSeparators(e.m_strFileName));
+      MessageErreurFichier(e);
       if (vue->GetRuntimeClass() != GetClasseAccueil()) PostMessage(ui::WM_COMMAND, ui::MAKEWPARAM(cmd::kAccueil, 0), 0);
     }
   } else if (m_barre.IsWindowVisible()) {

@@ -250,7 +250,8 @@ gfx::Rect CEntraineDlg::Placer(CDibDC* dc, int gauche, int haut, int droite, int
   if (m_nGenre == kAucun || m_nGenre == kAucun7) return r;
   try {
     Charger(GetFichierSkin());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    MessageErreurFichier(e);
     Echec();
     return r;
   }

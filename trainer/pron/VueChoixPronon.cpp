@@ -14,6 +14,7 @@
 #include "screens/draw/DibDC.h"
 #include "screens/draw/DovraneCursor.h"
 #include "screens/fonts/Police.h"
+#include "screens/msgbox/Information.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
 #include "trainer/pron/Services.h"
@@ -148,7 +149,8 @@ gfx::Rect CVueChoixPronon::Placer(CDibDC* dc, int gauche, int haut, int droite, 
   const gfx::Rect r = CVueSprite::Placer(dc, gauche, haut, droite, bas, origineX, origineY);
   try {
     Charger(GetFichierSkin());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    MessageErreurFichier(e);
     PosterCommande(kCmdAccueil);
     return r;
   }
