@@ -18,6 +18,9 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
+
+#include "platform/base/CodePage.h"
 
 namespace text {
 
@@ -169,6 +172,38 @@ bool IsCombiningMark(uint32_t c) {
     default:
       return false;
   }
+}
+
+std::string ComposeMarks(const std::string& utf8) {
+  const std::u16string u = base::Utf8ToUtf16(utf8);
+  std::vector<uint32_t> points;
+  for (size_t i = 0; i < u.size(); ++i) {
+    uint32_t c = u[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < u.size()) c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(u[++i]) - 0xDC00);
+    points.push_back(c);
+  }
+  hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+  std::vector<uint32_t> out;
+  size_t base = std::string::npos;  // the last character a mark may join
+  for (uint32_t c : points) {
+    hb_codepoint_t joined = 0;
+    if (base != std::string::npos && IsCombiningMark(c) && hb_unicode_compose(funcs, out[base], c, &joined)) {
+      out[base] = joined;
+      continue;
+    }
+    if (!IsCombiningMark(c)) base = out.size();
+    out.push_back(c);
+  }
+  std::u16string back;
+  for (uint32_t c : out) {
+    if (c >= 0x10000) {
+      back += char16_t(0xD800 + ((c - 0x10000) >> 10));
+      back += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      back += char16_t(c);
+    }
+  }
+  return base::Utf16ToUtf8(back);
 }
 
 namespace {

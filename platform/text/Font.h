@@ -131,5 +131,8 @@ std::string LanguageOfCharset(uint8_t charset);
 // A mark drawn on the character before it (an accent typed after its letter, a vowel sign): one
 // character with it for the caret and for a font's choice.
 bool IsCombiningMark(uint32_t c);
+// UTF-8 text with each letter and the marks typed after it made one character where Unicode has
+// one ("e" and a combining diaeresis become "ë"); what has none is left as it is.
+std::string ComposeMarks(const std::string& utf8);
 
 }  // namespace text

@@ -6,6 +6,7 @@
 #include "coursedata/files/FileUtils.h"
 #include "coursedata/lang/ResourceStrings.h"
 #include "platform/base/CodePage.h"
+#include "platform/text/Font.h"
 #include "screens/app/AppBase.h"
 #include "screens/draw/Teintes.h"
 #include "screens/fonts/Police.h"
@@ -166,7 +167,9 @@ std::string CNomEleve::NommerCaracteres(unsigned codePage, const std::vector<std
 
 void CNomEleve::OnOK() {
   // Blanks around the name are not part of it (a list key would lose them anyway).
-  std::string tape = m_champ ? m_champ->GetWindowText() : std::string();
+  // A letter and the accent typed after it (as some input methods send them) are one character,
+  // which the list's code page may hold.
+  std::string tape = text::ComposeMarks(m_champ ? m_champ->GetWindowText() : std::string());
   tape.erase(0, tape.find_first_not_of(' '));
   tape.erase(tape.find_last_not_of(' ') + 1);
   m_strNom.clear();

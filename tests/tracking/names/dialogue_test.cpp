@@ -235,6 +235,23 @@ TEST_F(NomEleveTest, ANameInTheCodePageIsKeptAsTyped) {
   EXPECT_EQ(suivitest::Lire(d / "Tracking/LISTE.TXT"), "[Eleve]\r\nAnne-Marie \xC9luard=ANNE_M00\r\n");
 }
 
+TEST_F(NomEleveTest, ALetterAndTheAccentTypedAfterItAreOneCharacterOfTheList) {
+  // "Zoë Åström" as an input method may send it: each accent after its letter.
+  reponses = {msgbox::IDOK};
+  CNomEleve dlg(Liste(), nullptr);
+  head->Text("Zoe\xCC\x88 A\xCC\x8Astro\xCC\x88m");
+  head->Key(ui::VK_RETURN);
+  EXPECT_EQ(dlg.DoModal(), msgbox::IDOK);
+  EXPECT_EQ(dlg.GetNom(), "Zo\xEB \xC5str\xF6m");
+  // A mark no letter of the code page takes is still refused, by its number.
+  reponses = {msgbox::IDOK};
+  CNomEleve autre(Liste(), nullptr);
+  head->Text("x\xCC\x88");
+  head->Key(ui::VK_RETURN);
+  head->Key(ui::VK_ESCAPE);
+  EXPECT_EQ(autre.DoModal(), msgbox::IDCANCEL);
+}
+
 TEST_F(NomEleveTest, FieldShowsWhatIsTyped) {
   // Dark pixels inside the name field, counted while the confirmation is asked.
   CNomEleve dlg(Liste(), nullptr);
