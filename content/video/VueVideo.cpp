@@ -208,7 +208,12 @@ gfx::Rect CVueVideo::Placer(CDibDC* dc, int gauche, int haut, int droite, int ba
 
 void CVueVideo::AfficherCue(uint32_t i) {
   if (SousTitresActifs() && i < m_textes.size())
-    if (CFenTexte* f = GetFenTexte(kFenSousTitre)) f->SetTexte(m_textes[i], m_pPoliceSousTitre, ContexteVideo(i), true, nullptr, true);
+    if (CFenTexte* f = GetFenTexte(kFenSousTitre)) {
+      // A word of the subtitle is chosen by a click or by the right click that asks for the menu,
+      // which then offers that word in the reference book and the trainer.
+      f->SetSelectionMots(true);
+      f->SetTexte(m_textes[i], m_pPoliceSousTitre, ContexteVideo(i), true, nullptr, true);
+    }
   AfficherTraduction(i);
 }
 

@@ -60,6 +60,7 @@ class CVueVideo : public CVueSprite {
   bool Demarrer() override;
   // The translation line's panel stands only while a translation line can show.
   void MontrerPanneauTraduction();
+  bool IsSousLesTextes(const CSprite& sprite) const override { return sprite.GetNumero() == kSpriteTraduction; }
   bool Arreter() override;
   bool IsKeptInHistory() override { return m_bGarde; }
   std::string GetTitre() override;

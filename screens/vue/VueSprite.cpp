@@ -543,12 +543,15 @@ void CVueSprite::DessinerZone(const gfx::Rect* r) {
   if (!m_pDC) return;
   const gfx::Rect zone = r ? *r : GetClientRect();
   // Text windows draw their whole text: the buffer's clip keeps them inside the zone.
+  const auto& liste = m_sprites.GetSprites();
+  for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+    if (IsSousLesTextes(**it)) (*it)->Dessiner(m_pDC, m_origine, &zone);
   const gfx::Rect avant = m_pDC->GetClipBox().Offset(m_pDC->GetOrigin());
   m_pDC->SetClip(zone.Offset(m_origine).Offset(m_pDC->GetOrigin()));
   m_fenetres.Dessiner(m_pDC, m_origine.x, m_origine.y, &zone, nullptr);
   m_pDC->SetClip(avant);
-  const auto& liste = m_sprites.GetSprites();
-  for (auto it = liste.rbegin(); it != liste.rend(); ++it) (*it)->Dessiner(m_pDC, m_origine, &zone);
+  for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+    if (!IsSousLesTextes(**it)) (*it)->Dessiner(m_pDC, m_origine, &zone);
 }
 
 bool CVueSprite::Activer() {

@@ -125,6 +125,8 @@ class CVueSprite : public CBufferView, public IEcranTexte, public CInvalidable {
   bool Activer() override;
   bool Desactiver() override;
   void DessinerZone(const gfx::Rect* r = nullptr) override;
+  // A sprite that is a panel behind a text window: drawn before the text windows, not over them.
+  virtual bool IsSousLesTextes(const CSprite& sprite) const { (void)sprite; return false; }
   bool PreTranslateMessage(ui::MSG* msg) override;
   ui::LRESULT WindowProc(ui::UINT msg, ui::WPARAM w, ui::LPARAM l) override;
   bool OnSetCursor(ui::Window* w, ui::UINT hitTest, ui::UINT message) override;

@@ -36,7 +36,6 @@ namespace {
 constexpr ui::UINT kIdVue = 0xE900;
 constexpr ui::UINT kTimerActivation = 0x7FF1;
 constexpr ui::UINT kIdBarre = 0xE820;
-constexpr ui::UINT kVkPause = 0x13;
 constexpr ui::UINT WM_COMMANDHELP = 0x0365;
 
 // The screen class each command opens; a class the program does not have disables the command.
@@ -602,7 +601,7 @@ bool CMainFrame::Accelerateur(const ui::MSG& msg) {
     case ui::VK_F1: id = shift ? cmd::kAideContexte : cmd::kAideCommande; break;
     case ui::VK_PRIOR: id = cmd::kPageHaut; break;
     case ui::VK_NEXT: id = cmd::kPageBas; break;
-    case kVkPause: id = cmd::kPause; break;
+    case ui::VK_PAUSE: id = cmd::kPause; break;
     default: break;
   }
   if (!id || !IsCommandEnabled(id)) return false;

@@ -37,7 +37,7 @@ const std::map<std::string, int>& Touches() {
       {"Return", ui::VK_RETURN}, {"Escape", ui::VK_ESCAPE}, {"Tab", ui::VK_TAB},   {"F1", ui::VK_F1},
       {"Left", ui::VK_LEFT},     {"Right", ui::VK_RIGHT},   {"Up", ui::VK_UP},     {"Down", ui::VK_DOWN},
       {"Home", ui::VK_HOME},     {"End", ui::VK_END},       {"Back", ui::VK_BACK}, {"Delete", ui::VK_DELETE},
-      {"PageUp", ui::VK_PRIOR},  {"PageDown", ui::VK_NEXT}, {"Space", ui::VK_SPACE}};
+      {"PageUp", ui::VK_PRIOR},  {"PageDown", ui::VK_NEXT}, {"Space", ui::VK_SPACE},  {"Pause", ui::VK_PAUSE}};
   return t;
 }
 

@@ -39,6 +39,7 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_DELETE: return VK_DELETE;
     case SDLK_INSERT: return VK_INSERT;
+    case SDLK_PAUSE: return VK_PAUSE;
     case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT: case SDLK_RALT: return VK_MENU;

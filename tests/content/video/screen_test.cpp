@@ -390,7 +390,7 @@ TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {
   EXPECT_EQ(Traduction(), "") << "hidden";
   // The translation line's panel stands only with the line: without it, the screen's paper (an
   // empty white box stood there).
-  const gfx::Point bande{384, 648};
+  const gfx::Point bande{60, 648};  // on the panel, beside the line
   auto proche = [](gfx::Color a, gfx::Color b) {
     return std::abs(int(gfx::GetRValue(a)) - int(gfx::GetRValue(b))) <= 8 &&
            std::abs(int(gfx::GetGValue(a)) - int(gfx::GetGValue(b))) <= 8 &&
@@ -400,11 +400,37 @@ TEST_F(EcranVideo, PlacesSpeedAndTranslationSettings) {
   E().SetTraductionVisible(true);
   EXPECT_EQ(Traduction(), "ROUGE");
   EXPECT_TRUE(proche(Ecran().GetColor(bande.x, bande.y), teinte::kBlanc));
+  // The line is written on its panel, not hidden under it.
+  {
+    const gfx::Img ecran = Ecran();
+    int encre = 0;
+    for (int y = 624; y < 672; ++y)
+      for (int x = 40; x < 728; ++x) encre += gfx::GetRValue(ecran.GetColor(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(encre, 20) << "the translation line's letters";
+  }
   EXPECT_NE(E().GetSprite(CVueVideo::kSpriteTraduction), nullptr);
   E().SetTraductionVisible(false);
   EXPECT_EQ(Traduction(), "");
   EXPECT_TRUE(proche(Ecran().GetColor(bande.x, bande.y), teinte::kPapier));
   E().SetTraductionVisible(true);
+  // A word of the subtitle clicked is the place the menu offers, not the whole line.
+  {
+    CFenTexte* f = E().GetFenTexte(CVueVideo::kFenSousTitre);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->GetTexte().GetLignes().empty());
+    ASSERT_FALSE(f->GetTexte().GetLignes()[0].mots.empty());
+    const gfx::Rect m = f->GetTexte().GetPositionMot(0, 0).Offset(f->GetRectInParent().left, f->GetRectInParent().top);
+    const gfx::Point p = E().ClientToScreen({(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+    bureau.Bouger(p);
+    bureau.head->Click(p);
+    bureau.desk->ProcessPending();
+    std::unique_ptr<CContexte> mot(E().GetContexte());
+    ASSERT_NE(mot, nullptr);
+    EXPECT_EQ(mot->GetTexte(), "RED");
+    EXPECT_GT(mot->GetMot(), 0) << "the word's place, not the line's";
+    bureau.head->Click(E().ClientToScreen({2, 2}));
+    bureau.desk->ProcessPending();
+  }
   // The place of the screen is its cue; a video place sets it.
   std::unique_ptr<CContexte> c(E().GetContexte());
   ASSERT_TRUE(c->IsVideo());

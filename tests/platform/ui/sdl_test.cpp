@@ -48,6 +48,10 @@ TEST_F(SdlTest, TypingAndCompositionsBecomeInputEvents) {
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_INSERT;
   Push(e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_PAUSE;  // the video's play and pause
+  Push(e);
 
   auto a = b->PollInput();
   ASSERT_TRUE(a);
@@ -69,6 +73,10 @@ TEST_F(SdlTest, TypingAndCompositionsBecomeInputEvents) {
   EXPECT_EQ(a->kind, ui::InputEvent::keyDown);
   EXPECT_EQ(a->vk, ui::VK_INSERT);
   EXPECT_EQ(a->modifiers, unsigned(ui::MK_CONTROL));
+  a = b->PollInput();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->kind, ui::InputEvent::keyDown);
+  EXPECT_EQ(a->vk, ui::VK_PAUSE);
   SDL_SetModState(KMOD_NONE);
 }
 
