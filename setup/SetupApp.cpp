@@ -1,11 +1,14 @@
 #include "setup/SetupApp.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "coursedata/config/Configuration.h"
 #include "coursedata/config/Preferences.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Wildcard.h"
 #include "platform/process/Process.h"
@@ -66,7 +69,10 @@ bool CSetupApp::InitInstance(int argc, const char* const* argv) {
   }
   // The edition names one registry key below the product's; a separator would reach others,
   // whose settings case B deletes.
-  if (m_strEdition.empty() || m_strEdition.find_first_of("\\/") != std::string::npos) return false;
+  // A control character (a line end) would break the key's line in the settings file.
+  if (m_strEdition.empty() || m_strEdition.find_first_of("\\/") != std::string::npos ||
+      std::any_of(m_strEdition.begin(), m_strEdition.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+    return false;
   // Only a lock someone holds ends Setup; one that cannot be made at all is held by nobody.
   if (!m_mutexSabrovint.TryAcquire() && !m_mutexSabrovint.Unavailable()) return false;
   m_strDossierDepart = m_strDossier = CurrentFolder();
@@ -170,7 +176,8 @@ void CSetupApp::AfficherMessage(const std::string& texte) {
     std::fprintf(stderr, "%s\n", texte.c_str());
     std::fflush(stderr);
   } else {
-    ui::ShowMessageWindow(kNomProgramme, texte, ui::MB_OK);
+    // The language library's texts are in its code page; the window takes Unicode.
+    ui::ShowMessageWindow(kNomProgramme, base::ToUtf8(TheResourceStrings().GetCodePage(), texte), ui::MB_OK);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "screens/msgbox/Information.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Path.h"
 
@@ -137,7 +138,11 @@ int Montrer(unsigned numero, const std::string& titre, const std::string& texte,
   // A box really shown is listed too, when a log is asked for.
   if (const char* log = std::getenv("VLS_MESSAGE_LOG"); log && *log) Journal(m);
   // Before the display exists (early start-up) the platform's own message window shows it.
-  if (!ui::Desktop::Current()) return ui::ShowMessageWindow(titre, texte, style);
+  if (!ui::Desktop::Current()) {
+    // That window takes Unicode; the texts are in the resources' code page.
+    const unsigned cp = TheResourceStrings().GetCodePage();
+    return ui::ShowMessageWindow(base::ToUtf8(cp, titre), base::ToUtf8(cp, texte), style);
+  }
   CInformation boite(titre, texte, style, aide);
   boite.SetPaletteAuPremierPlan(palette);
   return boite.DoModal(nullptr);

@@ -159,6 +159,54 @@ TEST(Setup, DecidesEachCaseAsTheTableSays) {
   }
 }
 
+// The window shows the learner's language whole: the library's texts are in its code page, the
+// window's program takes UTF-8 (a stand-in writes down what it was given).
+TEST(Setup, TheMessageWindowGetsTheLanguagesLettersInUnicode) {
+  Sandbox s;
+  s.Copy(Build() + "/bin/FRA45.LAN", s.medium / "FRA45.LAN");
+  {
+    registry::Registry reg((s.dir / "user.reg").string(), (s.dir / "machine.reg").string());
+    reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\MAIN", "StudentLang", "FRA");
+    s.Program(s.inst / "launch" / "launch.exe");
+    std::ofstream(s.inst / "main.bin") << "x";
+    reg.SetString(registry::Root::currentUser, std::string(kKey) + "\\Main", "AutoBoot", (s.inst / "main.bin").string());
+  }
+  s.Program(s.medium / "upset.exe");
+  s.Vls("3.5.6", s.medium / "VLS.EXE");
+  s.Vls("3.5.5", s.inst / "VLS.EXE");
+  const fs::path programme = s.dir / "programme";
+  fs::create_directories(programme);
+  {
+    std::ofstream p(programme / "vls-message");
+    p << "#!/bin/sh\nprintf '%s' \"$3\" > '" << (s.dir / "shown.txt").string() << "'\nexit 1\n";
+  }
+  fs::permissions(programme / "vls-message", fs::perms::owner_all);
+  // The window's program is looked for beside Setup: a copy of Setup stands beside the stand-in.
+  s.Copy(Build() + "/bin/Setup", programme / "Setup");
+  fs::permissions(programme / "Setup", fs::perms::owner_all);
+  ::unsetenv("VLS_MSGBOX_REPONSES");
+  ::unsetenv("VLS_HEADLESS");
+  process::SpawnOptions o;
+  o.workingDir = s.medium.string();
+  const auto r = process::RunAndWait((programme / "Setup").string(), {}, 60000, o);
+  ::setenv("VLS_MSGBOX_REPONSES", "1", 1);
+  ASSERT_EQ(r.status, process::WaitResult::exited);
+  const std::string shown = s.Read(s.dir / "shown.txt");
+  EXPECT_NE(shown.find("r\xC3\xA9" "cente"), std::string::npos) << shown;  // "récente"
+  EXPECT_EQ(shown.find("r\xE9" "cente"), std::string::npos) << shown;
+}
+
+// An edition with a line end in it would write a broken key line into the settings file.
+TEST(Setup, AnEditionWithAControlCharacterIsRefused) {
+  Sandbox s;
+  s.Program(s.medium / "upset.exe");
+  for (const char* edition : {"Ver\n35", "Ver35\r", "Ver\t35"}) {
+    ASSERT_TRUE(s.Run({edition}).Succeeded()) << edition;
+    EXPECT_EQ(s.Read(s.dir / "log.txt"), "") << "nothing started for " << edition;
+    EXPECT_FALSE(fs::exists(s.dir / "user.reg")) << "settings written for " << edition;
+  }
+}
+
 TEST(Setup, TheEditionComesFromTheFirstPlainArgument) {
   Sandbox s;
   s.Program(s.medium / "upset.exe");

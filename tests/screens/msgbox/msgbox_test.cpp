@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -264,4 +267,28 @@ TEST(MessagesSansAffichage, RepondentMoinsUn) {
   int lignes = 0;
   for (std::string l; std::getline(in, l);) ++lignes;
   EXPECT_EQ(lignes, 3);
+}
+
+// The system's message window takes Unicode: a text in the resources' code page reaches it in
+// UTF-8 (a stand-in for the window's program writes down what it was given).
+TEST(MessagesSansAffichage, LaFenetreDuSystemeRecoitDeLUnicode) {
+  ASSERT_EQ(ui::Desktop::Current(), nullptr);
+  SetRepondeurMessages(nullptr);
+  unsetenv("VLS_MSGBOX_REPONSES");
+  unsetenv("VLS_HEADLESS");
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("msgbox-fenetre-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream p(dir / "vls-message");
+    p << "#!/bin/sh\nprintf '%s|%s' \"$2\" \"$3\" > '" << (dir / "vu.txt").string() << "'\nexit 1\n";
+  }
+  std::filesystem::permissions(dir / "vls-message", std::filesystem::perms::owner_all);
+  setenv("VLS_PROGRAM_DIR", (dir.string() + "/").c_str(), 1);
+  EXPECT_EQ(MessageTitre("Pr\xE9" "sentation", "L'\xE9t\xE9 \x80 Z\xFC" "rich", msgbox::MB_OK), 1);
+  unsetenv("VLS_PROGRAM_DIR");
+  std::ifstream in(dir / "vu.txt");
+  std::string vu;
+  std::getline(in, vu);
+  EXPECT_EQ(vu, "VLS - Pr\xC3\xA9" "sentation|L'\xC3\xA9t\xC3\xA9 \xE2\x82\xAC Z\xC3\xBC" "rich");
+  std::filesystem::remove_all(dir);
 }
