@@ -396,6 +396,8 @@ class SdlBackend final : public Backend {
 
 std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
 
+bool StartSdlVideo(std::string* why) { return StartVideo(why); }
+
 ScreenMode SdlScreenMode() {
   ScreenMode m{640, 480, 8};
   if (!StartVideo(nullptr)) return m;

@@ -84,6 +84,17 @@ std::string Fenetre(const std::string& affichage, const std::string& titre) {
   return x == std::string::npos ? std::string() : ligne.substr(x, ligne.find(' ', x) - x);
 }
 
+// The window titled `titre` once it shows; empty after a minute without it.
+std::string AttendreFenetre(const std::string& affichage, const std::string& titre) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string id;
+  while (id.empty() && std::chrono::steady_clock::now() < limite) {
+    id = Fenetre(affichage, titre);
+    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return id;
+}
+
 // `sig` to every process this one started but the X server (the message window's program, or a
 // copy of this process stuck in a fork).
 void SignalerEnfants(int sig) {
@@ -106,6 +117,7 @@ class MessageWindow : public ::testing::Test {
     ASSERT_NE(bin, nullptr);
     ::setenv("VLS_PROGRAM_DIR", bin, 1);
     ::unsetenv("VLS_HEADLESS");
+    ::unsetenv("SDL_VIDEODRIVER");  // the tests' driver draws nowhere: this box is for the X server
     ASSERT_TRUE(x.Demarrer());
     ::setenv("DISPLAY", x.Affichage().c_str(), 1);
   }
@@ -124,12 +136,7 @@ TEST_F(MessageWindow, ShowsAndAnswersWhileAnotherThreadWorksTheHeap) {
   const std::string titre = "Message window test " + std::to_string(::getpid());
   std::atomic<bool> vue{false};
   std::thread reponse([&] {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string id;
-    while (id.empty() && std::chrono::steady_clock::now() < limite) {
-      id = Fenetre(x.Affichage(), titre);
-      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string id = AttendreFenetre(x.Affichage(), titre);
     if (id.empty()) {
       SignalerEnfants(SIGKILL);  // the call below must come back for the test to end
       return;
@@ -148,6 +155,62 @@ TEST_F(MessageWindow, ShowsAndAnswersWhileAnotherThreadWorksTheHeap) {
   tas.join();
   EXPECT_TRUE(vue) << "the message window never showed";
   EXPECT_EQ(r, ui::IDCANCEL);
+}
+
+// With no window manager nobody gives the box the keyboard: it takes it itself, so Return
+// answers it wherever the pointer is. And a text with a long path is broken into lines that
+// keep the box on the screen (800 x 600 here), the path cut after a separator.
+TEST_F(MessageWindow, TakesTheKeyboardAndFitsTheScreenWithNoWindowManager) {
+  std::system(("DISPLAY=" + x.Affichage() + " xdotool mousemove 799 599 >/dev/null 2>&1").c_str());
+  const std::string textes[] = {"A short text.",
+                                "The following file cannot be found:/srv/school/network/programs/languages/"
+                                "Velisandro/an/installation/folder/far/below/the/root/of/the/disc/VLS.EXE"};
+  for (const std::string& texte : textes) {
+    const std::string titre = "Message window keys " + std::to_string(::getpid()) + " " + std::to_string(texte.size());
+    std::atomic<bool> fin{false};
+    int largeur = -1;
+    std::thread reponse([&] {
+      const std::string id = AttendreFenetre(x.Affichage(), titre);
+      if (id.empty()) {
+        SignalerEnfants(SIGKILL);
+        return;
+      }
+      const std::string geometrie = Sortie("DISPLAY=" + x.Affichage() + " xwininfo -id " + id);
+      if (const size_t p = geometrie.find("Width: "); p != std::string::npos) largeur = std::atoi(geometrie.c_str() + p + 7);
+      // To the window that has the focus, as a keyboard types: not sent to the box by name.
+      for (int i = 0; i < 50 && !fin; ++i) {
+        std::system(("DISPLAY=" + x.Affichage() + " xdotool key Return >/dev/null 2>&1").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (Fenetre(x.Affichage(), titre).empty()) break;
+      }
+      if (!Fenetre(x.Affichage(), titre).empty()) SignalerEnfants(SIGKILL);
+    });
+    const int r = ui::ShowMessageWindow(titre, texte, ui::MB_OKCANCEL);
+    fin = true;
+    reponse.join();
+    EXPECT_EQ(r, ui::IDOK) << "Return never reached the box: " << texte;
+    EXPECT_GT(largeur, 0) << texte;
+    EXPECT_LE(largeur, 800) << "wider than the screen: " << texte;
+  }
+}
+
+// The lines of a message at 10 pixels a character, 200 pixels wide.
+TEST(MessageWindowText, BreaksBetweenWordsThenInsideAPathAfterASeparator) {
+  const auto mesure = [](const std::u16string& s) { return int(s.size()) * 10; };
+  const struct {
+    const char16_t* text;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"One short line.", {u"One short line."}},
+      {u"The words of this text go on past one line", {u"The words of this", u"text go on past one", u"line"}},
+      {u"Two\nparagraphs\r\n\nand a blank one", {u"Two", u"paragraphs", u"", u"and a blank one"}},
+      {u"Found:/srv/school/programs/Velisandro/VLS.EXE", {u"Found:/srv/school/", u"programs/Velisandro/", u"VLS.EXE"}},
+      {u"abcdefghijklmnopqrstuvwxyz", {u"abcdefghijklmnopqrst", u"uvwxyz"}},
+      // A letter and the accent after it stay together.
+      {u"abcdefghijklmnopqrs\u0065\u0301xyz", {u"abcdefghijklmnopqrs", u"\u0065\u0301xyz"}},
+      {u"Ends with a line end\n", {u"Ends with a line end"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::WrapMessage(c.text, 200, mesure), c.lines);
 }
 
 // A program ending the session's processes (SIGTERM to the group) ends the window's program; the
