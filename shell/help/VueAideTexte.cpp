@@ -401,8 +401,15 @@ void CVueAideTexte::DessinerZone(const gfx::Rect* r) {
     const int x = s.left + 3 * bord;
     m_policeListe.Dessiner(*m_pDC, x, y, invite, 0, kGris);
     const int xt = x + m_policeListe.Largeur(invite) + m_policeListe.Largeur(" ");
-    m_policeListe.Dessiner(*m_pDC, xt, y, m_strRecherche, 0, kTexte);
-    const int xc = xt + m_policeListe.Largeur(m_strRecherche) + 1;
+    // A word longer than the box shows its end, where the caret is.
+    const unsigned cp = Fichier() ? Fichier()->GetCodePage() : 1252;
+    const int place = s.right - 3 * bord - xt - bord - 1;
+    size_t debut = 0;
+    while (debut < m_strRecherche.size() && m_policeListe.Largeur(m_strRecherche.substr(debut)) > place)
+      debut = base::NextCharPos(cp, m_strRecherche, debut);
+    const std::string vu = m_strRecherche.substr(debut);
+    m_policeListe.Dessiner(*m_pDC, xt, y, vu, 0, kTexte);
+    const int xc = xt + m_policeListe.Largeur(vu) + 1;
     m_pDC->FillSolidRect({xc, y, xc + bord, y + m_policeListe.GetHauteur()}, kEncre);
     if (m_liste.empty())
       m_policeListe.Dessiner(*m_pDC, x, ZoneListe().top + o.y, ChargerChaine(kTexteAucunMot), 0, kGris);

@@ -54,6 +54,8 @@ class CVueAideTexte : public CVueSprite, public IVisionneuseAide {
   const std::string& GetEntete() const { return m_strEntete; }
   const std::vector<LigneListe>& GetListe() const { return m_liste; }
   const std::string& GetRecherche() const { return m_strRecherche; }
+  // The search box of the keyword page, in the screen's coordinates.
+  const gfx::Rect& GetRectRecherche() const { return m_rectRecherche; }
   int GetChoix() const { return m_nChoix; }
   size_t GetNombreRetours() const { return m_pile.size(); }
   const CFenRtf& GetCorps() const { return m_rtf; }

@@ -2,6 +2,7 @@
 // and texts, on a headless desktop of each display set; and the one road of help requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/archive/Stream.h"
 #include "platform/ui/Frame.h"
 #include "screens/app/ServiceAide.h"
+#include "screens/draw/Teintes.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "screens/widgets/BaseMenu.h"
 #include "shell/help/PopupAide.h"
@@ -230,6 +232,23 @@ TEST_P(EcransAide, TheViewerShowsATopicTheContentsAndTheKeywordPage) {
   EXPECT_TRUE(v.GetListe().empty());
   Touche(ui::VK_BACK);
   EXPECT_EQ(v.GetRecherche(), "MICRO");
+  // A word longer than the box shows its end and the caret inside the box.
+  {
+    Taper(std::string(50, 'W'));
+    const gfx::Img image = Ecran();
+    const gfx::Rect boite = v.GetRectRecherche().Inflate(-3, -3);
+    int caret = 0;
+    for (int y = boite.top; y < boite.bottom; ++y)
+      for (int x = boite.left + boite.Width() / 2; x < boite.right; ++x)
+        if (const gfx::Color c = image.ColorOf(image.GetValue(x, y));
+            std::abs(int(gfx::GetRValue(c)) - int(gfx::GetRValue(teinte::kEncre))) <= 8 &&
+            std::abs(int(gfx::GetGValue(c)) - int(gfx::GetGValue(teinte::kEncre))) <= 8 &&
+            std::abs(int(gfx::GetBValue(c)) - int(gfx::GetBValue(teinte::kEncre))) <= 8)
+          ++caret;  // the caret's ink, not the text's
+    EXPECT_GT(caret, 4) << "no caret in the box's right half";
+    for (int i = 0; i < 50; ++i) Touche(ui::VK_BACK);
+    EXPECT_EQ(v.GetRecherche(), "MICRO");
+  }
   EXPECT_FALSE(v.GetListe().empty());
   // "microphone" is a keyword of two topics: a line each, the second chosen with Down.
   ASSERT_EQ(v.GetListe().size(), 2u);
