@@ -167,12 +167,21 @@ void CVueXCours::Serialize(archive::Archive& ar) {
 
 // ---- the course pages
 
+// The titles' font in the character set of title `i`'s course: a title is in its own course's
+// code page, which need not be the current course's (a Greek course among Latin ones).
+CPolice CVueXCours::PoliceDuTitre(size_t i) const {
+  CPolice police(*m_pPolice);
+  if (i < m_aCharsetsTitres.size() && m_aCharsetsTitres[i] != police.GetCharset()) police.SetCharset(m_aCharsetsTitres[i]);
+  return police;
+}
+
 bool CVueXCours::Recharger() {
   AppAccueil* app = GetAppAccueil();
   CResumeCours* courant = app ? app->GetCoursCourant() : nullptr;
   m_nSurvole = 0;
   m_nSelection = -1;
   m_aTitres.clear();
+  m_aCharsetsTitres.clear();
   m_aImages.clear();
   const std::vector<CResumeCours*> cours = CoursMontres();
   for (size_t k = 0; k < cours.size(); ++k) {
@@ -187,6 +196,7 @@ bool CVueXCours::Recharger() {
     char numero[16];
     std::snprintf(numero, sizeof numero, "%d. ", int(k + 1));
     m_aTitres.push_back(numero + c.GetTitre());
+    m_aCharsetsTitres.push_back(GetCharsetLangue(c.GetIndexLangue()));
   }
   m_nPage = m_nSelection >= 0 ? m_nSelection / kParPage : 0;
   m_nSurvole = -1;
@@ -271,8 +281,9 @@ bool CVueXCours::Demarrer() {
   m_pPolice->SetTaille(kPointsTitres, true);
   if (CFenTexte* mesure = m_fenetres.CreerFenTexte(zoneTitre, kFenetreMesure, this, kPoliceTitres, 1, 1, 0, 1)) {
     mesure->SetVisible(false);
-    for (const std::string& t : m_aTitres) {
-      mesure->SetTexte(t, m_pPolice.get(), 0, true, nullptr, false);
+    for (size_t i = 0; i < m_aTitres.size(); ++i) {
+      const CPolice police = PoliceDuTitre(i);
+      mesure->SetTexte(m_aTitres[i], &police, 0, true, nullptr, false);
       m_pPolice = std::make_unique<CPolice>(mesure->GetPolice());
     }
     m_fenetres.Supprimer(mesure);
@@ -317,7 +328,8 @@ bool CVueXCours::Demarrer() {
     const gfx::Rect titre{place.left, image.bottom, place.left + modele.Width(), image.bottom + modele.Height() / 2};
     if (CFenTexte* f = m_fenetres.CreerFenTexte(titre, ui::UINT(kPremiereImage + j), this, kPoliceTitres, 1, 1, 0, 1)) {
       f->SetCouleurs(kNoir, gfx::CLR_INVALID);
-      f->SetTexte(m_aTitres[i], m_pPolice.get(), 0, true, nullptr, true);
+      const CPolice police = PoliceDuTitre(i);
+      f->SetTexte(m_aTitres[i], &police, 0, true, nullptr, true);
     }
   }
   AppliquerPalette();

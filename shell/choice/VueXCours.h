@@ -106,6 +106,7 @@ class CVueXCours : public CVueSprite {
   // False when the course was refused (its message shown; the former course stays current).
   bool OuvrirCoursChoisi(CResumeCours* cours);
 
+  CPolice PoliceDuTitre(size_t i) const;
   std::unique_ptr<CPolice> m_pPolice;
   int32_t m_nImages = 0;
   int m_nSurvole = -1;
@@ -120,6 +121,7 @@ class CVueXCours : public CVueSprite {
   std::string m_strLangueCourante;
   std::vector<uint16_t> m_aLangues;
   std::vector<std::string> m_aTitres;
+  std::vector<uint8_t> m_aCharsetsTitres;  // each title's own: its course's language's character set
   std::vector<ImageCours> m_aImages;
   bool m_bMain = false;
 };

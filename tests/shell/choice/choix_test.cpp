@@ -5,6 +5,8 @@
 // language making the screen again, the current course chosen again changing nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "coursedata/course/CourseIndex.h"
 #include "platform/archive/Archive.h"
+#include "platform/base/CodePage.h"
 #include "platform/archive/Stream.h"
 #include "screens/vue/BoutonDeSprite.h"
 #include "shell/choice/AppChoixCours.h"
@@ -77,20 +80,22 @@ class ChoixTest : public ::testing::TestWithParam<JeuAffichage>, public Base {
     Arreter();
   }
   // A course file of `langue` made by mkcourse, kept for the following folders.
-  std::string Modele(const std::string& langue) {
+  // `titre`: the course's short title (UTF-8), "Course LANGUAGE" when empty.
+  std::string Modele(const std::string& langue, const std::string& titre = "") {
     const std::string dossier = t.p.string() + "/modele-" + langue;
     if (!fs::exists(dossier + "/cours.zq")) {
-      std::ofstream(dossier + ".txt") << "version 10\nlanguage " << langue << "\nlevel 1\nnumber 1\nshort-title Course "
-                                      << langue << "\nquestion Hello?\n  answer 2\n    locution Hello.\nquestion Bye.\n";
+      std::ofstream(dossier + ".txt") << "version 10\nlanguage " << langue << "\nlevel 1\nnumber 1\nshort-title "
+                                      << (titre.empty() ? "Course " + langue : titre)
+                                      << "\nquestion Hello?\n  answer 2\n    locution Hello.\nquestion Bye.\n";
       const std::string cmd = "'" + DossierProgramme() + "mkcourse' '" + dossier + ".txt' '" + dossier + "' >/dev/null";
       EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     return dossier + "/cours.zq";
   }
-  void AjouterCours(const std::string& nom, Image image = Image::kAccueil) {
+  void AjouterCours(const std::string& nom, Image image = Image::kAccueil, const std::string& titre = "") {
     const std::string d = racine + nom;
     fs::create_directories(d + "/IMAGE");
-    fs::copy_file(Modele(nom.substr(0, 3)), d + "/cours.zq");
+    fs::copy_file(Modele(nom.substr(0, 3), titre), d + "/cours.zq");
     gfx::Img img;
     if (image == Image::kAccueil) {
       img.Create(jeu_.Echelle(192), jeu_.Echelle(144), 24);
@@ -243,6 +248,25 @@ TEST_P(ChoixTest, TitlesKeepTheNumbersOfCoursesWithoutAPicture) {
   // The current course's picture is the selected one; its title shares the one font size.
   EXPECT_EQ(v.GetSelection(), 0);
   ASSERT_NE(v.GetPoliceTitres(), nullptr);
+}
+
+// A title is in its own course's code page: a Greek course's among Latin ones reads in Greek, and
+// a Latin one stays Latin.
+TEST_P(ChoixTest, EachTitleIsShownInItsOwnCoursesAlphabet) {
+  AjouterCours("ANG10001", Image::kAccueil, "Caf\xC3\xA9 in the square");
+  AjouterCours("GRE10001", Image::kAccueil, "\xCE\xA3\xCF\x84\xCE\xBF \xCE\xBA\xCE\xB1\xCF\x86\xCE\xAD");  // Στο καφέ
+  Construire();
+  CVueXCours& v = Ouvrir();
+  ASSERT_EQ(v.GetTitres().size(), 2u);
+  std::vector<std::string> vus;
+  for (int j = 0; j < 2; ++j) {
+    const CFenTexte* f = v.GetFenTexte(ui::UINT(CVueXCours::kPremiereImage + j));
+    ASSERT_NE(f, nullptr) << j;
+    vus.push_back(base::ToUtf8(f->GetTexte().GetCodePage(), f->GetTexteComplet()));
+  }
+  std::sort(vus.begin(), vus.end());
+  EXPECT_NE(vus[0].find("Caf\xC3\xA9 in the square"), std::string::npos) << vus[0];
+  EXPECT_NE(vus[1].find("\xCE\xA3\xCF\x84\xCE\xBF \xCE\xBA\xCE\xB1\xCF\x86\xCE\xAD"), std::string::npos) << vus[1];
 }
 
 TEST_P(ChoixTest, ChoosingACourseReadsItOnTheWorkerAndSwitchesHere) {
