@@ -552,11 +552,16 @@ void CDialogue::LancerEcoute(bool tonalite) {
   if (m_strTemporaire.empty()) {
     std::string dossier = DossierDialogue();
     if (dossier.empty()) {
-      // No learner folder: the takes go to a folder of this run that nothing keeps.
-      const char* tmp = std::getenv("TMPDIR");
-      dossier = base::JoinPath(tmp && *tmp ? tmp : "/tmp", "vls-dialogue-" + std::to_string(::getpid())) + "/";
+      // No learner folder: the takes go to a folder of this run that nothing keeps, made afresh
+      // (a name known beforehand could be another account's folder, or a link to one).
+      static const std::string propre = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string modele = base::JoinPath(tmp && *tmp ? tmp : "/tmp", "vls-dialogue-XXXXXX");
+        return ::mkdtemp(modele.data()) ? modele + "/" : std::string();
+      }();
+      dossier = propre;
     }
-    m_strTemporaire = SessionDialogue(dossier, Parent(dossier)).CreerFichierTemporaire();
+    if (!dossier.empty()) m_strTemporaire = SessionDialogue(dossier, Parent(dossier)).CreerFichierTemporaire();
   }
   if (CRecoAl* r = Reco()) {
     if (r->Ecouter(ThePreferences().GetSeuilAcceptation(), m_strTemporaire)) m_nActivite = kEcoute;

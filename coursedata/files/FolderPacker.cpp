@@ -87,7 +87,7 @@ int FolderPacker::Empaqueter(const std::string& dossier, const std::string& fich
   std::string pack = files::Real(fichier);
   if (pack.empty()) return kPackErreurFichier;
   std::string tmp = pack + ".vlstmp" + std::to_string(::getpid());
-  m_fichier = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  m_fichier = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (m_fichier < 0) return kPackErreurFichier;
   struct stat st;
   ::fstat(m_fichier, &st);
@@ -191,7 +191,7 @@ int FolderPacker::Deballer(const std::string& fichier, const std::string& cible)
           if (S_ISDIR(st.st_mode)) return kDeballerErreurFichier;
           if (S_ISLNK(st.st_mode)) ::unlinkat(cur, n.c_str(), 0);  // replace the link, not its target
         }
-        Fd out(::openat(cur, n.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+        Fd out(::openat(cur, n.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (out.fd < 0) return kDeballerErreurFichier;
         if (!take(4)) return kDeballerEndommage;
         for (uint32_t left = base::GetU32(m_tampon.data()); left > 0;) {

@@ -6,9 +6,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace base {
+
+unsigned NewFileMode() {
+  // Read, not set: umask(2) can only be read by changing it, which would race with other threads
+  // making files.
+  unsigned mask = 022;
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        mask = unsigned(std::strtoul(line + 6, nullptr, 8)) & 0777;
+        break;
+      }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
 
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
@@ -45,7 +64,7 @@ void File::Open(const std::string& path, unsigned flags) {
 
 bool File::TryOpen(const std::string& path, unsigned flags, FileException* error) {
   Close();
-  int fd = ::open(path.c_str(), PosixFlags(flags), 0644);
+  int fd = ::open(path.c_str(), PosixFlags(flags), 0666);
   if (fd < 0) {
     if (error) *error = FileException(FileException::CauseFromErrno(errno), errno, path);
     return false;
@@ -153,9 +172,9 @@ void WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     ::unlink(tmp.c_str());
     FileException::ThrowErrno(err, path);
   };
-  // Keep the mode of the file being replaced, else the usual 0644.
+  // Keep the mode of the file being replaced, else a new file's.
   struct stat st;
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode());
   const char* p = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -194,7 +213,7 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept {
 }
 
 static int OpenLockFile(const std::string& p) {
-  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FileException::ThrowErrno(errno, p);
   return fd;

@@ -60,6 +60,10 @@ class File {
 // Whole-file read; throws FileException.
 Bytes ReadFile(const std::string& path);
 std::string ReadFileText(const std::string& path);
+// The mode a new file gets: 0666 less the process's umask (a class folder shared by a group needs
+// the group's write right where the umask gives it, and a umask of 077 keeps files private).
+// A temporary file that replaces another takes that file's mode instead.
+unsigned NewFileMode();
 // Writes through a temporary file in the same folder, fsync, rename; throws on failure and leaves
 // the old file untouched.
 void WriteFileAtomic(const std::string& path, const void* data, size_t size);

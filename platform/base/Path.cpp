@@ -1,13 +1,16 @@
 #include "platform/base/Path.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace base {
 
@@ -164,17 +167,58 @@ std::string ProgramDir() {
 
 namespace {
 
+// The runtime folder when the session gives none: /tmp/vls-UID, ours alone. Another account may
+// have made that name first (or put a link there), which would let it refuse or watch our starts:
+// then a folder of this run's own, made afresh.
+std::string PrivateRuntimeFolder() {
+  static const std::string folder = [] {
+    const std::string d = "/tmp/vls-" + std::to_string(::getuid());
+    ::mkdir(d.c_str(), 0700);
+    struct stat st;
+    if (::lstat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+      if ((st.st_mode & 077) != 0) ::chmod(d.c_str(), 0700);
+      return d;
+    }
+    std::string own = d + "-XXXXXX";
+    if (::mkdtemp(own.data()) != nullptr) {
+      std::fprintf(stderr, "vls: %s is not this account's own: %s is used instead\n", d.c_str(), own.c_str());
+      return own;
+    }
+    return d;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+// With no HOME every account would otherwise share one folder under /tmp.
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry, *found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return PrivateRuntimeFolder();
+}
+
+namespace {
+
 std::string UserDir(const char* override, const char* xdg, const char* fallback) {
   std::string d;
   if (const char* e = std::getenv(override); e && *e) {
-    d = e;
-  } else if (const char* x = std::getenv(xdg); x && *x) {
+    // A relative folder is taken from where the program starts, once, so that every later path
+    // built on it names the same place.
+    std::error_code ec;
+    d = std::filesystem::absolute(e, ec).string();
+    if (ec) d = e;
+  } else if (const char* x = std::getenv(xdg); x && *x == '/') {
+    // A relative value is no base folder at all and is ignored, as the XDG folders' rules ask.
     d = std::string(x) + "/vls";
   } else if (fallback) {
-    const char* home = std::getenv("HOME");
-    d = std::string(home && *home ? home : "/tmp") + fallback;
+    d = HomeFolder() + fallback;
   } else {
-    d = "/tmp/vls-" + std::to_string(::getuid());
+    d = PrivateRuntimeFolder();
   }
   if (d.back() != '/') d += '/';
   MakeFolders(d);

@@ -35,12 +35,16 @@ bool IsPlainFileName(const std::string& name);
 // The running program's folder, ending in '/'. VLS_PROGRAM_DIR overrides it (tests).
 std::string ProgramDir();
 // Per-user folders, created on first use: VLS_STATE_DIR or $XDG_STATE_HOME/vls,
-// VLS_DATA_DIR or $XDG_DATA_HOME/vls, VLS_CONFIG_DIR or $XDG_CONFIG_HOME/vls,
-// VLS_RUNTIME_DIR or $XDG_RUNTIME_DIR/vls (else /tmp/vls-<uid>). Each ends in '/'.
+// VLS_DATA_DIR or $XDG_DATA_HOME/vls, VLS_CONFIG_DIR or $XDG_CONFIG_HOME/vls (else under the home
+// folder), VLS_RUNTIME_DIR or $XDG_RUNTIME_DIR/vls (else /tmp/vls-<uid>, 0700, when it is this
+// account's own). A relative VLS_ value is taken from the starting folder; a relative XDG value
+// is ignored. Each ends in '/'.
 std::string StateDir();
 std::string DataDir();
 std::string ConfigDir();
 std::string RuntimeDir();
+// $HOME, else the account's home from the user database.
+std::string HomeFolder();
 // mkdir -p; false on failure.
 bool MakeFolders(const std::string& p);
 

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/File.h"
 #include "platform/cfb/Format.h"
 
 namespace cfb {
@@ -70,7 +71,7 @@ Status LockFile(int& fd, const std::string& path, int flags) {
         held.st_ino == named.st_ino)
       return kOk;
     ::close(fd);
-    fd = ::open(path.c_str(), flags, 0644);
+    fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return StatusFromErrno(errno);
   }
   ::close(fd);
@@ -132,7 +133,7 @@ Status Document::Save() {
   int t = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (t < 0) return StatusFromErrno(errno);
   struct stat st;
-  ::fchmod(t, (fd >= 0 && ::fstat(fd, &st) == 0) ? (st.st_mode & 07777) : 0644);
+  ::fchmod(t, (fd >= 0 && ::fstat(fd, &st) == 0) ? (st.st_mode & 07777) : base::NewFileMode());
   Status s = WriteAll(t, image.data(), image.size());
   if (Succeeded(s) && ::fsync(t) != 0) s = errno == EIO ? kWriteFault : StatusFromErrno(errno);
   // The new file is locked before it takes the name, so no other writer slips in between.
@@ -379,7 +380,7 @@ Status OpenFile(const std::string& path, unsigned mode, Ref<Storage>& out) {
 Status CreateFile(const std::string& path, unsigned mode, Ref<Storage>& out) {
   out.Reset();
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return StatusFromErrno(errno);
   if (Status s = detail::LockFile(fd, path, flags); Failed(s)) return s;
   auto doc = std::make_shared<detail::Document>();

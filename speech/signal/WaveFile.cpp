@@ -236,9 +236,9 @@ Pcm16Writer::Pcm16Writer(const std::string& path, uint32_t rate) : path_(path), 
   const int fd = ::mkostemp(tmp_.data(), O_CLOEXEC);
   if (fd < 0) base::FileException::ThrowErrno(errno, path_);
   ::close(fd);
-  // Keep the mode of the file being replaced, else the usual 0644.
+  // Keep the mode of the file being replaced, else a new file's.
   struct stat st;
-  ::chmod(tmp_.c_str(), ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  ::chmod(tmp_.c_str(), ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : base::NewFileMode());
   base::FileException e(base::FileException::none);
   if (!file_.TryOpen(tmp_, base::File::modeWrite, &e)) {
     ::unlink(tmp_.c_str());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "coursedata/base/MessageSink.h"
@@ -40,7 +41,10 @@ class Verrou {
   }
   // One attempt: false when the file cannot be opened or another holds it.
   bool Essayer(const std::string& chemin) {
-    const int fd = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another account's list in a shared class folder may not be ours to write: the lock needs
+    // only to open it, the list itself is replaced through the folder.
+    if (fd < 0 && errno == EACCES) fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat tenu, nomme;
     // The file must still be the one of that name: a writer may have renamed a new one over it.

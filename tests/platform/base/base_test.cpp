@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <pwd.h>
 #include <unistd.h>
 #include <atomic>
 #include <climits>
@@ -19,6 +20,8 @@
 #include "platform/base/Random.h"
 #include "platform/base/Seed.h"
 #include "platform/base/Wildcard.h"
+#include "tests/support/EnvVar.h"
+#include "tests/support/Umask.h"
 
 namespace fs = std::filesystem;
 using namespace base;
@@ -60,6 +63,38 @@ TEST(Path, ExactMatchWinsOverFoldedOne) {
   Touch(t.p / "A.TXT", "big");
   EXPECT_EQ(ResolvePath("A.TXT", t.s()), t.s() + "/A.TXT");
   EXPECT_EQ(ResolvePath("a.txt", t.s()), t.s() + "/a.txt");
+}
+
+// Where a learner's files go may not hang on the folder the program was started from, nor be a
+// folder every account shares.
+TEST(Path, UserFoldersNeverDependOnTheStartingFolderNorFallBackToASharedOne) {
+  TempDir t;
+  testsupport::EnvVar home("HOME", t.s().c_str());
+  testsupport::EnvVar data("VLS_DATA_DIR", nullptr);
+  {
+    testsupport::EnvVar xdg("XDG_DATA_HOME", "rel");
+    EXPECT_EQ(DataDir(), t.s() + "/.local/share/vls/");
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(t.p);
+  {
+    testsupport::EnvVar own("VLS_DATA_DIR", "mine");
+    EXPECT_EQ(DataDir(), t.s() + "/mine/");
+  }
+  fs::current_path(before);
+  {
+    testsupport::EnvVar noHome("HOME", nullptr);
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(HomeFolder(), entry->pw_dir);
+  }
+  testsupport::EnvVar runtime("VLS_RUNTIME_DIR", nullptr), xdgRuntime("XDG_RUNTIME_DIR", "relative");
+  const std::string own = RuntimeDir();
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0) << own;
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, ::getuid());
+  EXPECT_EQ(st.st_mode & 077, 0u) << own;
 }
 
 TEST(Path, NameParts) {
@@ -155,6 +190,27 @@ TEST(File, AtomicWriteReplacesWholeFileOrNothing) {
   size_t n = 0;
   for (auto& e : fs::directory_iterator(t.p)) n += e.is_regular_file();
   EXPECT_EQ(n, 1u);
+}
+
+// A class folder shared by a group needs the group's write right where the umask gives it, and a
+// umask of 077 keeps a learner's files to the learner: a new file's mode is the umask's, a
+// replaced file keeps its own.
+TEST(File, NewFilesTakeTheUmasksModeAndReplacedOnesKeepTheirs) {
+  for (mode_t mask : {mode_t(002), mode_t(022), mode_t(077), mode_t(0)}) {
+    SCOPED_TRACE(mask);
+    testsupport::Umask umask(mask);
+    TempDir t;
+    const unsigned expected = 0666 & ~unsigned(mask);
+    EXPECT_EQ(NewFileMode(), expected);
+    const std::string atomic = t.s() + "/LISTE.TXT", opened = t.s() + "/lock";
+    WriteFileAtomic(atomic, std::string("[Eleve]"));
+    EXPECT_EQ(testsupport::ModeOf(atomic), expected);
+    File(opened, File::modeCreate | File::modeWrite);
+    EXPECT_EQ(testsupport::ModeOf(opened), expected);
+    ::chmod(atomic.c_str(), 0640);
+    WriteFileAtomic(atomic, std::string("[Eleve]\r\n"));
+    EXPECT_EQ(testsupport::ModeOf(atomic), 0640u);
+  }
 }
 
 TEST(File, ExceptionsCarryCauseAndName) {

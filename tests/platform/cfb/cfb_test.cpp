@@ -10,6 +10,7 @@
 #include "platform/cfb/Storage.h"
 #include "platform/cfb/StreamFile.h"
 #include "tests/platform/cfb/CfbTestSupport.h"
+#include "tests/support/Umask.h"
 
 using namespace cfbtest;
 
@@ -113,6 +114,20 @@ TEST(CfbModes, CommitReplacesTheFileWholeAndLeavesNoTemporary) {
   cfb::Ref<cfb::Storage> other;
   EXPECT_EQ(cfb::OpenFile(dir / "f.cfb", kRW, other), cfb::kShareViolation);
   EXPECT_EQ(FileCount(dir.path()), 1u);
+}
+
+TEST(CfbModes, ACreatedFileTakesTheUmasksModeAndACommitKeepsIt) {
+  for (mode_t mask : {mode_t(002), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    testsupport::Umask umask(mask);
+    ScratchDir dir;
+    const std::string path = dir / "course.fup";
+    cfb::Ref<cfb::Storage> root;
+    ASSERT_EQ(cfb::CreateFile(path, kRWC | cfb::transacted, root), cfb::kOk);
+    WriteTree(*root, {{"a", Pattern(100, 1)}});
+    ASSERT_EQ(root->Commit(), cfb::kOk);
+    EXPECT_EQ(testsupport::ModeOf(path), 0666 & ~unsigned(mask));
+  }
 }
 
 TEST(CfbModes, FailedWriteKeepsTheOldFile) {

@@ -11,6 +11,7 @@
 #include "coursedata/base/MessageSink.h"
 #include "platform/base/FileException.h"
 #include "tests/tracking/file/SuiviTemp.h"
+#include "tests/support/Umask.h"
 #include "platform/base/Path.h"
 #include "tracking/names/ListeEleves.h"
 
@@ -100,6 +101,22 @@ TEST_F(Liste, AddingThenFinding) {
   EXPECT_EQ(liste.ChercherEleve("abc"), "");
   EXPECT_TRUE(messages.vus.empty());
   EXPECT_EQ(suivitest::Contenu(d.racine), (std::vector<std::string>{"LISTE.TXT", "SUIVI.SER"}));
+}
+
+// A class's list in a folder its group shares: under the usual umask of such a group (002) the
+// next account of the class may write it too.
+TEST(ListeDeClasse, TheListsFilesTakeTheUmasksMode) {
+  for (mode_t mask : {mode_t(002), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    testsupport::Umask umask(mask);
+    Dossier d{"vls-eleves"};
+    Messages messages;
+    Eleves::ListeEleves liste{d.racine.string()};
+    ASSERT_EQ(liste.AjouterEleve("Ada"), "ADA00\\");
+    for (const char* f : {"LISTE.TXT", "SUIVI.SER"})
+      EXPECT_EQ(testsupport::ModeOf(d / f), 0666 & ~unsigned(mask)) << f;
+    EXPECT_TRUE(messages.vus.empty());
+  }
 }
 
 TEST_F(Liste, StoredCodesAreLookedUpNotMadeAgain) {
