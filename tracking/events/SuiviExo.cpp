@@ -1,5 +1,6 @@
 #include "tracking/events/SuiviExo.h"
 
+#include "platform/base/Clock.h"
 #include "tracking/events/Evenements.h"
 
 void LireListeTextes(CArchive& ar, std::vector<std::string>& liste) {
@@ -126,13 +127,14 @@ std::unique_ptr<SuiviExo> CreerSuiviExo(int type) {
 std::optional<TempsExercice::Duree> TempsExercice::Noter(const Evt::Base& ev) {
   if (auto* debut = dynamic_cast<const Evt::DebutExo*>(&ev)) {
     m_bEnCours = true;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
     m_type = debut->type.Get();
     return std::nullopt;
   }
   if (dynamic_cast<const Evt::FinExo*>(&ev) && m_bEnCours) {
     m_bEnCours = false;
-    return Duree{m_type, COleDateTimeSpan(COleDateTime::Now().Days() - m_debut.Days())};
+    // Elapsed time: a change of summer time or of the clock during the exercise is no time spent.
+    return Duree{m_type, COleDateTimeSpan(double(base::clock().NowMs() - m_debut) / 86400000.0)};
   }
   return std::nullopt;
 }

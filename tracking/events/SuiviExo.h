@@ -109,6 +109,6 @@ class TempsExercice {
   std::optional<Duree> Noter(const Evt::Base& ev);
 
   bool m_bEnCours = false;
-  COleDateTime m_debut;
+  int64_t m_debut = 0;  // monotonic ms
   uint8_t m_type = 0;
 };

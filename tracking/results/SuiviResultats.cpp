@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/base/Clock.h"
+
 namespace {
 
 IPartenairesSuivi* g_partenaires = nullptr;
 
-COleDateTimeSpan Depuis(const COleDateTime& debut) {
-  return COleDateTimeSpan(COleDateTime::Now().Days() - debut.Days());
+// Time spent is the time elapsed, not a difference of wall-clock dates: a change to or from summer
+// time, or the clock set during an activity, would add or take off an hour.
+COleDateTimeSpan Depuis(const std::optional<int64_t>& debutMs) {
+  return COleDateTimeSpan(debutMs ? double(base::clock().NowMs() - *debutMs) / 86400000.0 : 0.0);
 }
 
 void Ajouter(COleDateTimeSpan& temps, const COleDateTimeSpan& duree) { temps.m_span += duree.m_span; }
@@ -40,10 +44,10 @@ void CSuiviDialogue::Vider() {
 void CSuiviDialogue::TraiterEvenement(Evt::Base& ev) {
   if (dynamic_cast<Evt::DebutDialogueComprehension*>(&ev)) {
     m_nMode = comprehension;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
   } else if (dynamic_cast<Evt::DebutDialogue*>(&ev)) {
     m_nMode = dialogue;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
   } else if (auto* q = dynamic_cast<Evt::QuestionDialogue*>(&ev)) {
     m_nQuestion = q->question.Get();
     m_nPosition = q->position.Get();
@@ -131,10 +135,10 @@ void CSuiviPrononciation::Vider() {
 void CSuiviPrononciation::TraiterEvenement(Evt::Base& ev) {
   if (dynamic_cast<Evt::DebutPrononcMots*>(&ev)) {
     m_nMode = mots;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
   } else if (dynamic_cast<Evt::DebutPrononcPhrases*>(&ev)) {
     m_nMode = phrases;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
   } else if (auto* p = dynamic_cast<Evt::Prononc*>(&ev)) {
     if (m_nMode != mots && m_nMode != phrases) return;
     const uint16_t n = p->element.Get();
@@ -192,12 +196,12 @@ int32_t CSuiviPrononciation::GetScore(int genre) const {
 void SuiviVideo::TraiterEvenement(Evt::Base& ev) {
   if (dynamic_cast<Evt::DebutVideoEx*>(&ev)) {
     m_bDansExercice = 1;
-    m_debut = COleDateTime::Now();
+    m_debut = base::clock().NowMs();
   } else if (dynamic_cast<Evt::FinVideoEx*>(&ev)) {
     // Counted from the last start, even when no start came since the last end; before any start
     // there is nothing to count (the start time would be the calendar's origin).
     m_bDansExercice = 0;
-    if (g_partenaires && m_debut.Days() != 0) g_partenaires->AjouterTempsVideo(Depuis(m_debut));
+    if (g_partenaires && m_debut) g_partenaires->AjouterTempsVideo(Depuis(m_debut));
   } else if (auto* q = dynamic_cast<Evt::QuestionVideo*>(&ev)) {
     if (g_partenaires) g_partenaires->AjouterQuestionVideo(q->question.Get(), q->m_pEcran);
   }

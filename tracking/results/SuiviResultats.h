@@ -8,6 +8,7 @@
 // Scores weigh each kind by a fraction of 900 points and use the course sets only. A course
 // without questions, sentences or glossary words scores 0 for the kinds that count them.
 #include <cstdint>
+#include <optional>
 
 #include "platform/archive/DateTime.h"
 #include "platform/archive/Stream.h"
@@ -69,7 +70,7 @@ class CSuiviDialogue {
   int32_t m_nMode = aucun;
   Suivi::SetsDialogue m_cours;
   Suivi::SetsDialogue m_jour;
-  COleDateTime m_debut;
+  std::optional<int64_t> m_debut;  // monotonic ms
   int32_t m_nPosition = 0;
 };
 
@@ -95,12 +96,12 @@ class CSuiviPrononciation {
   int32_t m_nMode = aucun;
   Suivi::SetsPrononciation m_cours;
   Suivi::SetsPrononciation m_jour;
-  COleDateTime m_debut;
+  std::optional<int64_t> m_debut;  // monotonic ms
 };
 
 struct SuiviVideo {
   void TraiterEvenement(Evt::Base& ev);
 
   int32_t m_bDansExercice = 0;
-  COleDateTime m_debut;
+  std::optional<int64_t> m_debut;  // monotonic ms
 };

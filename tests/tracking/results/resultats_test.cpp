@@ -2,9 +2,13 @@
 // result sets, their statistics and scores, and their streams in a real tracking file.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "platform/base/Clock.h"
+#include "tests/support/EnvVar.h"
 #include "tests/tracking/file/SuiviTemp.h"
 #include "tracking/file/FichierSuivi.h"
+#include "tracking/events/SuiviExo.h"
 #include "tracking/results/SuiviResultats.h"
 
 namespace {
@@ -120,6 +124,48 @@ TEST_F(Resultats, TimeOfEachKindAddsUpAndEndEventsEndAnyMode) {
   }
   EXPECT_NEAR(k.GetCours()[1].temps.TotalSeconds(), 60, 1e-3);
   EXPECT_NEAR(k.GetJour()[1].temps.TotalSeconds(), 60, 1e-3);
+}
+
+// A class in Newfoundland as summer time ends and begins: the clocks go back or on an hour 8 s
+// into each activity, which lasts 12 s.
+TEST_F(Resultats, TimeSpentIsTheTimeElapsedWhenTheClocksChange) {
+  for (std::time_t avant : {std::time_t(1825561792), std::time_t(1805002192)}) {  // 2027-11-07, 2027-03-14 01:59:52
+    SCOPED_TRACE(avant);
+    testsupport::EnvVar tz("TZ", "NST3:30NDT,M3.2.0,M11.1.0");
+    ::tzset();
+    base::ManualClock local(0, avant);
+    base::SetClock(&local);
+    CSuiviDialogue dialogue;
+    CSuiviPrononciation prononciation;
+    SuiviVideo video;
+    TempsExercice exercice;
+    p.tempsVideo.clear();
+    Evt::DebutDialogue d;
+    Evt::DebutPrononcMots m;
+    Evt::DebutVideoEx v;
+    Evt::DebutExo2 e;
+    dialogue.TraiterEvenement(d);
+    prononciation.TraiterEvenement(m);
+    video.TraiterEvenement(v);
+    exercice.Noter(e);
+    local.Advance(12000);
+    Evt::FinDialogue fd;
+    Evt::FinPrononcMots fm;
+    Evt::FinVideoEx fv;
+    Evt::FinExo2 fe;
+    dialogue.TraiterEvenement(fd);
+    prononciation.TraiterEvenement(fm);
+    video.TraiterEvenement(fv);
+    const auto duree = exercice.Noter(fe);
+    EXPECT_NEAR(dialogue.GetCours()[1].temps.TotalSeconds(), 12, 1e-3);
+    EXPECT_NEAR(prononciation.GetCours()[0].temps.TotalSeconds(), 12, 1e-3);
+    ASSERT_EQ(p.tempsVideo.size(), 1u);
+    EXPECT_NEAR(p.tempsVideo[0], 12, 1e-3);
+    ASSERT_TRUE(duree);
+    EXPECT_NEAR(duree->duree.TotalSeconds(), 12, 1e-3);
+    base::SetClock(&horloge);
+  }
+  ::tzset();
 }
 
 TEST_F(Resultats, DialogueStatisticsAndScores) {
