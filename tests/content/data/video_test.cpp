@@ -1,6 +1,7 @@
 // Where the course video lies and how many questions its exercise has.
 #include <gtest/gtest.h>
 
+#include "platform/registry/Registry.h"
 #include "ContentFixture.h"
 #include "content/data/VideoCours.h"
 #include "platform/base/FileException.h"
@@ -65,6 +66,7 @@ TEST(CourseVideo, WithoutACourseFolderTheCountIs1AndNothingElseHappens) {
   // Settings from empty hives in a scratch folder: no course is recorded for this configuration.
   TempDir t;
   ::setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+  registry::Registry::ResetDefault();
   ::setenv("VLS_MACHINE_REGISTRY", (t.p / "machine.reg").c_str(), 1);
   ::setenv("VLS_CONFIG_DIR", t.p.c_str(), 1);
   std::string folder = "unchanged";
@@ -74,4 +76,6 @@ TEST(CourseVideo, WithoutACourseFolderTheCountIs1AndNothingElseHappens) {
   EXPECT_EQ(folder, "unchanged");
   EXPECT_THROW(TrouverVideoCours(), base::FileException);
   EXPECT_FALSE(fs::exists(t.p / "user.reg")) << "counting writes no setting";
+  registry::Registry::ResetDefault();
+  for (const char* v : {"VLS_USER_REGISTRY", "VLS_MACHINE_REGISTRY", "VLS_CONFIG_DIR"}) ::unsetenv(v);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "content/compre/DialogueCompre.h"
 #include "content/data/Glossaire.h"
 #include "content/data/Qcm.h"
@@ -243,6 +244,7 @@ class DialogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     SetPoliceFactory(FacesAAvanceFixe());
     for (int i : {9, 11}) TheTablePolices()[i].SetHauteur(16);
     SetRepondeurMessages([this](const MessageMontre& m) {
@@ -287,6 +289,7 @@ class DialogueTest : public ::testing::Test {
     SetEnregistreurSuivi(nullptr);
     SetRepondeurMessages({});
     SetPoliceFactory({});
+    registry::Registry::ResetDefault();
     unsetenv("VLS_USER_REGISTRY");
   }
   void Bureau(gfx::Size taille = {1024, 768}, int bpp = 16) {

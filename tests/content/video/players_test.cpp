@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/registry/Registry.h"
 #include "tests/support/Dossiers.h"
 #include "VideoFixture.h"
 #include "content/video/Video.h"
@@ -22,8 +23,14 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1); }
-  void TearDown() override { unsetenv("VLS_USER_REGISTRY"); }
+  void SetUp() override {
+    setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
+  }
+  void TearDown() override {
+    registry::Registry::ResetDefault();
+    unsetenv("VLS_USER_REGISTRY");
+  }
   TempDir t;
 };
 

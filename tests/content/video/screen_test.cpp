@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "tests/support/Dossiers.h"
 #include "VideoFixture.h"
 #include "content/video/EntreeVideo.h"
@@ -65,6 +66,7 @@ class EcranVideo : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("VLS_USER_REGISTRY", (t.p / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     SetPoliceFactory(FacesAAvanceFixe());
     // The subtitle and translation fonts of the font table, as start-up fills them.
     for (int i : {9, 11}) TheTablePolices()[i].SetHauteur(16);
@@ -97,6 +99,7 @@ class EcranVideo : public ::testing::Test {
     SetEnregistreurSuivi(nullptr);
     SetRepondeurMessages({});
     SetPoliceFactory({});
+    registry::Registry::ResetDefault();
     unsetenv("VLS_USER_REGISTRY");
   }
   void Ouvrir(gfx::Size taille = {1024, 768}, int bpp = 16, const std::string& jeu = "E10") {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "coursedata/config/Preferences.h"
 #include "exercises/dictation/UneDictee.h"
 #include "platform/archive/Archive.h"
@@ -258,6 +259,7 @@ TEST_F(DicteeTest, ArchiveKeepsEverythingButTheSound) {
 TEST_F(DicteeTest, PlayMakesTheSoundOnceAtTheVoiceSpeed) {
   fs::path reg = t.p / "user.reg";
   setenv("VLS_USER_REGISTRY", reg.c_str(), 1);
+  registry::Registry::ResetDefault();
   ThePreferences().SetInt("MAIN", "VoiceSpeed", 0);
   Wav("phrase1.wav");
   CUneDictee d;
@@ -273,6 +275,7 @@ TEST_F(DicteeTest, PlayMakesTheSoundOnceAtTheVoiceSpeed) {
   d.Play();
   EXPECT_EQ(d.GetSon(), son);
   EXPECT_FLOAT_EQ(son->GetFacteurVitesse(), 1.0f);
+  registry::Registry::ResetDefault();
   unsetenv("VLS_USER_REGISTRY");
 }
 

@@ -1,6 +1,7 @@
 // The feedback sounds and the exercise index: sound lists found in a folder, random plays on a
 // virtual sound device with a manual clock, settings that silence them, and the index read from
 // exercise index files written by the tests.
+#include "platform/registry/Registry.h"
 #include "exercises/exos/Exos.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,14 @@ class ExosTest : public ::testing::Test {
     base::SetClock(&clock_);
     CSoundPlayer::Global().SetDevice(&device_);
     setenv("VLS_USER_REGISTRY", (dir_ / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     for (const char* cle : {"Good", "Bad", "Hangman", "IntroEnable"}) ThePreferences().SetBool("MAIN", cle, true);
   }
   void TearDown() override {
     exos_.reset();
     CSoundPlayer::Global().Arreter();
     CSoundPlayer::Global().SetDevice(nullptr);
+    registry::Registry::ResetDefault();
     unsetenv("VLS_USER_REGISTRY");
     SetListeExercice(nullptr);
     base::SetClock(nullptr);

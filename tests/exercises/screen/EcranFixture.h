@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "coursedata/base/BaseConfig.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/enf/ENFReader.h"
@@ -215,6 +216,7 @@ class EcranFixture : public ::testing::Test {
     TheTablePolices().InitialiserInterface(14, 17);
     TheTablePolices().InitialiserCours(14);
     setenv("VLS_USER_REGISTRY", (dir / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     for (const char* cle : {"Good", "Bad", "Hangman"}) ThePreferences().SetBool("MAIN", cle, true);
     ThePreferences().SetBool("MAIN", "TimingEnable", false);
     ThePreferences().SetInt("MAIN", "Timing", 0);
@@ -257,6 +259,7 @@ class EcranFixture : public ::testing::Test {
     CSoundPlayer::Global().SetDevice(nullptr);
     SetConfigEcran(nullptr);
     CurseurGlobal().FinAttente();
+    registry::Registry::ResetDefault();
     unsetenv("VLS_USER_REGISTRY");
     bureau.Fermer();
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "platform/registry/Registry.h"
 #include "coursedata/files/FileUtils.h"
 #include "platform/base/IniFile.h"
 #include "tests/tracking/recorder/SuiviFixture.h"
@@ -105,9 +106,11 @@ class Tuer : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("VLS_USER_REGISTRY", (d / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     ::setenv("VLS_MACHINE_REGISTRY", (d / "machine.reg").c_str(), 1);
   }
   void TearDown() override {
+    registry::Registry::ResetDefault();
     ::unsetenv("VLS_USER_REGISTRY");
     ::unsetenv("VLS_MACHINE_REGISTRY");
   }

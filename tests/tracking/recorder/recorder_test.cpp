@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include "platform/registry/Registry.h"
 #include "coursedata/config/Preferences.h"
 #include "coursedata/course/CourseIndex.h"
 #include "platform/base/File.h"
@@ -37,14 +38,16 @@ constexpr const char* kCours = "ANG10001";
 class Enregistreur : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("VLS_USER_REGISTRY", (d / "user.reg").c_str(), 1);
-    ::setenv("VLS_MACHINE_REGISTRY", (d / "machine.reg").c_str(), 1);
+    ::setenv("VLS_USER_REGISTRY", (reglages / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
+    ::setenv("VLS_MACHINE_REGISTRY", (reglages / "machine.reg").c_str(), 1);
     base::SetClock(&horloge);
     ThePreferences().SetInt("PRO", "TrackingTime", 0);
     ThePreferences().SetInt("PRO", "SaveDialogInTracking", 2);
   }
   void TearDown() override {
     base::SetClock(nullptr);
+    registry::Registry::ResetDefault();
     ::unsetenv("VLS_USER_REGISTRY");
     ::unsetenv("VLS_MACHINE_REGISTRY");
   }
@@ -74,6 +77,7 @@ class Enregistreur : public ::testing::Test {
   }
 
   Dossier d;
+  Dossier reglages{"vls-suivi-reglages"};  // the hives, apart from the data folder the tests look into
   base::ManualClock horloge{0, 1765800000};
   CSuiviDialogue dialogue;
   CSuiviPrononciation prononciation;

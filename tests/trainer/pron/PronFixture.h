@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "content/data/Glossaire.h"
 #include "content/video/XMFilm.h"
 #include "coursedata/config/Preferences.h"
@@ -186,6 +187,7 @@ class PronTest : public ::testing::Test {
     fs::create_directories(dossier / "LOCU");
     fs::create_directories(eleve);
     setenv("VLS_USER_REGISTRY", (racine / "user.reg").c_str(), 1);
+    registry::Registry::ResetDefault();
     SetPoliceFactory(FacesAAvanceFixe());
     TheTablePolices()[14].SetHauteur(40);
     TheTablePolices()[0].SetHauteur(14);
@@ -253,6 +255,7 @@ class PronTest : public ::testing::Test {
     SetEnregistreurSuivi(nullptr);
     SetRepondeurMessages({});
     SetPoliceFactory({});
+    registry::Registry::ResetDefault();
     unsetenv("VLS_USER_REGISTRY");
     std::error_code ec;
     fs::remove_all(racine, ec);
