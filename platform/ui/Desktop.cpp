@@ -651,7 +651,10 @@ void Desktop::HandleInput(const InputEvent& e) {
   unsigned mods = KeyModifiers();
   auto buttonBit = [](int b) -> unsigned { return b == 1 ? MK_LBUTTON : b == 2 ? MK_RBUTTON : MK_MBUTTON; };
   switch (e.kind) {
-    case InputEvent::quit: PostQuit(0); break;
+    case InputEvent::quit:
+      if (quitHook_) quitHook_();
+      else PostQuit(0);
+      break;
     case InputEvent::activate:
       // Focus and minimise events come in pairs and repeats: each change is told once.
       if (e.active == appActive_) break;

@@ -127,6 +127,9 @@ class Desktop {
   // again), a base::clock() time to wait until at most, or -1 to wait as usual.
   using IdleHook = std::function<int64_t()>;
   void SetIdleHook(IdleHook hook) { idleHook_ = std::move(hook); }
+  // What the backend's quit (the window manager's close, an interrupt in the terminal) does; with
+  // none set it ends the loops at once.
+  void SetQuitHook(std::function<void()> hook) { quitHook_ = std::move(hook); }
   // Input handled as if the backend had given it, before the backend's own (script drivers).
   void InjectInput(const InputEvent& e);
 
@@ -216,6 +219,7 @@ class Desktop {
   const Cursor* cursor_ = nullptr;
   std::map<int, MouseHook> hooks_;
   int nextHook_ = 1;
+  std::function<void()> quitHook_;
   IdleHook idleHook_;
   int modalDepth_ = 0;
   std::deque<InputEvent> injected_;

@@ -704,7 +704,11 @@ bool CKestumelApp::Demarrer() {
   }
   InstallerCrochetsSysteme(m_desktop.get(), m_ligne);
   g_surveillant = std::make_unique<SurveillantArret>();
-  if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false)) g_surveillant->SetTimer(kTimerArret, 250);
+  if (g_surveillant->Create(nullptr, {0, 0, 0, 0}, 0, {}, false) && g_surveillant->SetTimer(kTimerArret, 250)) {
+    // The window manager's close ends the program as a termination signal does: through the main
+    // window's close, which stops the screen and saves its work.
+    m_desktop->SetQuitHook([] { CSuiviEleve::SignalerArret(); });
+  }
   // The sounds' end check runs on a timer of the display, which did not exist at the sound start.
   if (m_bSonInitialise) DemarrerMinuterieSon();
   // The palette tables become the display's palette only once the display exists.

@@ -6,7 +6,8 @@
 #    form the recognition front keeps it (16 kHz takes, so the samples are compared as decoded);
 #  - E10, the second learner again: the replay asked on the statistics screen plays the learner's
 #    recordings (SDL's disk audio) and writes no dialogue event;
-#  - L06, click mode: the clicked replies' locutions are played, nothing is recorded.
+#  - L06, click mode: the clicked replies' locutions are played, nothing is recorded;
+#  - E10, the window closed from outside (window manager, interrupt, hang-up): the session kept.
 #   run_dialogue.sh BIN_DIR DEMO_ROOT SCRIPT_DIR OUT_DIR
 set -u
 BIN=$1 DEMO=$2 SCRIPTS=$3 OUT=$4
@@ -15,7 +16,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # allocations in libraries they unload, which the sanitizer cannot name.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 . "$HERE/lib.sh"
-need Xvfb openbox espeak-ng sox python3
+need Xvfb openbox espeak-ng sox python3 xdotool
 mkdir -p "$OUT/takes"
 COURSE=$DEMO/ANG10001
 
@@ -179,5 +180,45 @@ q=$(grep -w QuestionDialogue "$C/events.txt" | sed -n 's/.* question=\([0-9]*\).
 ! grep -qw ReponseDialogue "$C/events.txt" || fail "click: a reply event without recognition"
 [ -z "$(find "$C/data" -name 'Q*R*P*.wav')" ] || fail "click: recordings without recognition"
 find "$C/data" -name script.kvt | grep -q . || fail "click: no saved session"
+
+# ---- E10, the window closed from outside after a reply is heard: by the window manager (openbox's
+# Alt+F4), by an interrupt from the terminal and by its hang-up. Each ends the program as its own
+# close does: the session is saved and the dialogue's end is logged.
+for how in altf4 int hup; do
+  u=$OUT/close-$how
+  fresh_user "close-$how"
+  settings
+  sed "s|@OUT@|$u|g; s|@TAKES@|$T|g" "$SCRIPTS/dialogue-close.txt" > "$u/script.txt"
+  start_x 1024x768 "$([ $how = altf4 ] && echo yes || echo no)"
+  # A job started in the background would have its interrupt ignored; a terminal's is not.
+  # (exec: the job's own process is VLS, not a shell around it.)
+  (VLS_DISPLAY=1024x768x16 exec python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$BIN/VLS" --script "$u/script.txt" >"$u/out.txt" 2>"$u/err.txt") &
+  pid=$!
+  for _ in $(seq 1200); do
+    [ "$(sed -n '/^until Are you paying/,$p' "$u/out.txt" | grep -c '^idle')" -ge 1 ] && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ $how = altf4 ]; then
+    win=$(xdotool search --pid $pid 2>/dev/null | head -1)
+    xdotool windowactivate --sync "$win" 2>/dev/null
+    xdotool key --clearmodifiers alt+F4
+  else
+    kill -"${how^^}" $pid
+  fi
+  for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then
+    fail "close-$how: VLS still runs a minute after the close"
+    kill -KILL $pid
+  fi
+  wait $pid
+  rc=$?
+  stop_x
+  [ $rc -eq 0 ] || fail "close-$how: VLS ended with $rc ($(tail -n 2 "$u/out.txt" "$u/err.txt" | tr '\n' ' '))"
+  find "$u/data" -name script.kvt | grep -q . || fail "close-$how: the session was not saved"
+  events "$u" "$u/events.txt"
+  grep -qw FinDialogue "$u/events.txt" || fail "close-$how: the dialogue's end was not logged"
+done
 
 finish "dialogue runs"

@@ -595,7 +595,7 @@ void CSuiviEleve::ReinitialiserResultats() {
   Valider();
 }
 
-// --- SIGTERM
+// --- termination signals
 
 void CSuiviEleve::InstallerSignalArret() {
   if (g_tubeArret[0] < 0 && ::pipe2(g_tubeArret, O_CLOEXEC | O_NONBLOCK) != 0) g_tubeArret[0] = g_tubeArret[1] = -1;
@@ -604,6 +604,11 @@ void CSuiviEleve::InstallerSignalArret() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &sa, nullptr);
+  // A terminal's interrupt and hang-up too, unless they are ignored (nohup, a background job).
+  for (int signal : {SIGINT, SIGHUP}) {
+    struct sigaction avant {};
+    if (::sigaction(signal, nullptr, &avant) == 0 && avant.sa_handler != SIG_IGN) ::sigaction(signal, &sa, nullptr);
+  }
 }
 
 void CSuiviEleve::SignalerArret() noexcept {

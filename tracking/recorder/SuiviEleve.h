@@ -9,7 +9,8 @@
 // totals and commits at the end of every activity (dialogue, pronunciation, exercise, video
 // exercise), at the latest `kDelaiValidationMs` after the last commit when an event comes or the
 // shell's timer calls `Echeance`, before a tutorial (`Valider`), at the end of a course and at exit.
-// SIGTERM sets a flag (`ArretDemande`) that the shell's loop reads to quit normally.
+// SIGTERM (and a terminal's SIGINT and SIGHUP) sets a flag (`ArretDemande`) that the shell's loop
+// reads to quit normally.
 //
 // No operation lets an exception out: a failure of the file runs the recorder's failure path
 // (error code 5, message 4800, tracking off) and the records committed before stay on disk.
@@ -111,8 +112,9 @@ class CSuiviEleve : public IEnregistreurSuivi, public IPartenairesSuivi {
   // The shell's periodic timer: commits when changes wait since `kDelaiValidationMs`.
   void Echeance();
 
-  // SIGTERM: installs a handler that only sets a flag and writes one byte to a pipe whose read
-  // end `DescripteurArret` gives (for a loop that polls); `ArretDemande` reads the flag.
+  // SIGTERM, SIGINT, SIGHUP: installs a handler that only sets a flag and writes one byte to a
+  // pipe whose read end `DescripteurArret` gives (for a loop that polls); `ArretDemande` reads the
+  // flag.
   static void InstallerSignalArret();
   static void SignalerArret() noexcept;  // async-signal-safe
   static bool ArretDemande() noexcept;
