@@ -47,6 +47,17 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+// A letter or digit key whose layout gives it no Latin letter or digit (a Cyrillic or Greek
+// letter, AZERTY's digit row) is named by its place, so that Ctrl+D stays Ctrl+D whatever the
+// layout.
+int VirtualKey(const SDL_Keysym& key) {
+  if (int vk = VirtualKey(key.sym)) return vk;
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return 'A' + (key.scancode - SDL_SCANCODE_A);
+  if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9) return '1' + (key.scancode - SDL_SCANCODE_1);
+  if (key.scancode == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
 bool DrawsNowhereUnasked() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
@@ -172,7 +183,7 @@ class SdlBackend final : public Backend {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           in.kind = e.type == SDL_KEYDOWN ? InputEvent::keyDown : InputEvent::keyUp;
-          in.vk = VirtualKey(e.key.keysym.sym);
+          in.vk = VirtualKey(e.key.keysym);
           if (in.vk) return in;
           break;
         case SDL_TEXTINPUT:

@@ -80,6 +80,45 @@ TEST_F(SdlTest, TypingAndCompositionsBecomeInputEvents) {
   SDL_SetModState(KMOD_NONE);
 }
 
+// A key is named by its layout's Latin letter or digit where it has one (AZERTY's A key is 'A'),
+// else by its place: the Cyrillic or Greek letters on the D and E keys are still Ctrl+D and
+// Ctrl+E, AZERTY's digit row still the digits.
+TEST_F(SdlTest, KeysWithoutALatinLetterAreNamedByTheirPlace) {
+  struct Cas {
+    SDL_Keycode sym;
+    SDL_Scancode place;
+    int vk;
+  };
+  const Cas cas[] = {
+      {0x432, SDL_SCANCODE_D, 'D'},            // Russian в
+      {0x3B5, SDL_SCANCODE_E, 'E'},            // Greek ε
+      {SDLK_a, SDL_SCANCODE_Q, 'A'},           // AZERTY
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},   // AZERTY's 1 key
+      {SDLK_AMPERSAND, SDL_SCANCODE_0, '0'},
+      {SDLK_F1, SDL_SCANCODE_F1, ui::VK_F1},
+      {0x439, SDL_SCANCODE_SEMICOLON, 0},      // a letter on no Latin letter's place
+      {SDLK_b, SDL_SCANCODE_B, 'B'},
+  };
+  SDL_SetModState(KMOD_LCTRL);
+  for (const Cas& c : cas) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    e.key.keysym.scancode = c.place;
+    Push(e);
+  }
+  for (const Cas& c : cas) {
+    if (c.vk == 0) continue;  // dropped
+    auto a = b->PollInput();
+    ASSERT_TRUE(a) << c.sym;
+    EXPECT_EQ(a->kind, ui::InputEvent::keyDown);
+    EXPECT_EQ(a->vk, c.vk) << c.sym;
+    EXPECT_EQ(a->modifiers, unsigned(ui::MK_CONTROL));
+  }
+  EXPECT_FALSE(b->PollInput());
+  SDL_SetModState(KMOD_NONE);
+}
+
 // The window's focus and minimise events tell the program it is active or not; a screen event
 // tells it the display changed.
 TEST_F(SdlTest, FocusMinimiseAndDisplayEventsBecomeActivationEvents) {
