@@ -170,6 +170,20 @@ int ShowMessageWindowHere(const std::string& title, const std::string& message, 
   SDL_Window* fenetre = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, largeur, hauteur,
                                          SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
   if (!fenetre) return -1;
+  // A screen SDL cannot draw on (an 8-bit X visual) gives the window no surface: SDL's own box,
+  // drawn by the X server, can still be read there.
+  if (!SDL_GetWindowSurface(fenetre)) {
+    SDL_DestroyWindow(fenetre);
+    const SDL_MessageBoxButtonData seul{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                        IDOK, "OK"};
+    const SDL_MessageBoxButtonData deux[2] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+                                              {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
+    const SDL_MessageBoxData boite{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), message.c_str(), n,
+                                   annuler ? deux : &seul, nullptr};
+    int bouton = -1;
+    if (SDL_ShowMessageBox(&boite, &bouton) != 0) return -1;
+    return bouton == IDOK || bouton == IDCANCEL ? bouton : fermeture;
+  }
   int focus = 0, survol = -1, presse = -1;
   Picture image;
   image.w = largeur;

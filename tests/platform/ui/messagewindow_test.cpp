@@ -38,14 +38,14 @@ std::string Sortie(const std::string& commande) {
 // An X server of its own: Xvfb picks a free display and says which.
 class Serveur {
  public:
-  bool Demarrer() {
+  bool Demarrer(const char* ecran = "800x600x24") {
     int tube[2];
     if (::pipe(tube) != 0) return false;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", ecran, "-nolisten", "tcp",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -192,6 +192,39 @@ TEST_F(MessageWindow, TakesTheKeyboardAndFitsTheScreenWithNoWindowManager) {
     EXPECT_GT(largeur, 0) << texte;
     EXPECT_LE(largeur, 800) << "wider than the screen: " << texte;
   }
+}
+
+// An 8-bit screen gives the box's own drawing no surface: the text is still shown, to be read and
+// answered.
+TEST_F(MessageWindow, IsReadOnAnEightBitScreen) {
+  if (!Have("import") || !Have("identify")) GTEST_SKIP() << "ImageMagick missing";
+  Serveur huit;
+  ASSERT_TRUE(huit.Demarrer("800x600x8"));
+  ::setenv("DISPLAY", huit.Affichage().c_str(), 1);
+  const std::string titre = "Message window 8 bits " + std::to_string(::getpid());
+  int couleurs = -1;
+  std::thread reponse([&] {
+    const std::string id = AttendreFenetre(huit.Affichage(), titre);
+    if (id.empty()) {
+      SignalerEnfants(SIGKILL);
+      return;
+    }
+    for (int i = 0; i < 50 && couleurs < 2; ++i) {
+      couleurs = std::atoi(Sortie("DISPLAY=" + huit.Affichage() + " import -window " + id +
+                                  " png:- 2>/dev/null | identify -format %k - 2>/dev/null").c_str());
+      if (couleurs < 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (int i = 0; i < 50 && !Fenetre(huit.Affichage(), titre).empty(); ++i) {
+      std::system(("DISPLAY=" + huit.Affichage() + " xdotool key --window " + id + " Return >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!Fenetre(huit.Affichage(), titre).empty()) SignalerEnfants(SIGKILL);
+  });
+  const int r = ui::ShowMessageWindow(titre, "This screen has too few colours.", ui::MB_OK);
+  reponse.join();
+  ::setenv("DISPLAY", x.Affichage().c_str(), 1);
+  EXPECT_EQ(r, ui::IDOK);
+  EXPECT_GE(couleurs, 2) << "the box is blank";
 }
 
 // The lines of a message at 10 pixels a character, 200 pixels wide.
