@@ -84,17 +84,6 @@ std::string Fenetre(const std::string& affichage, const std::string& titre) {
   return x == std::string::npos ? std::string() : ligne.substr(x, ligne.find(' ', x) - x);
 }
 
-// The window titled `titre` once it shows; empty after a minute without it.
-std::string AttendreFenetre(const std::string& affichage, const std::string& titre) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::string id;
-  while (id.empty() && std::chrono::steady_clock::now() < limite) {
-    id = Fenetre(affichage, titre);
-    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return id;
-}
-
 // `sig` to every process this one started but the X server (the message window's program, or a
 // copy of this process stuck in a fork).
 void SignalerEnfants(int sig) {
@@ -104,6 +93,19 @@ void SignalerEnfants(int sig) {
     long ppid = 0;
     if (stat >> pid >> nom >> etat >> ppid && ppid == ::getpid() && nom != "(Xvfb)") ::kill(std::stol(pid), sig);
   }
+}
+
+// The window titled `titre` once it shows; empty after a minute without it, the window's program
+// then ended so that the call under test comes back.
+std::string AttendreFenetre(const std::string& affichage, const std::string& titre) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string id;
+  while (id.empty() && std::chrono::steady_clock::now() < limite) {
+    id = Fenetre(affichage, titre);
+    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (id.empty()) SignalerEnfants(SIGKILL);
+  return id;
 }
 
 }  // namespace
@@ -137,10 +139,7 @@ TEST_F(MessageWindow, ShowsAndAnswersWhileAnotherThreadWorksTheHeap) {
   std::atomic<bool> vue{false};
   std::thread reponse([&] {
     const std::string id = AttendreFenetre(x.Affichage(), titre);
-    if (id.empty()) {
-      SignalerEnfants(SIGKILL);  // the call below must come back for the test to end
-      return;
-    }
+    if (id.empty()) return;
     vue = true;
     // Escape answers Cancel; the box may take the key only once it is mapped and drawn.
     for (int i = 0; i < 100 && !fin; ++i) {
@@ -171,10 +170,7 @@ TEST_F(MessageWindow, TakesTheKeyboardAndFitsTheScreenWithNoWindowManager) {
     int largeur = -1;
     std::thread reponse([&] {
       const std::string id = AttendreFenetre(x.Affichage(), titre);
-      if (id.empty()) {
-        SignalerEnfants(SIGKILL);
-        return;
-      }
+      if (id.empty()) return;
       const std::string geometrie = Sortie("DISPLAY=" + x.Affichage() + " xwininfo -id " + id);
       if (const size_t p = geometrie.find("Width: "); p != std::string::npos) largeur = std::atoi(geometrie.c_str() + p + 7);
       // To the window that has the focus, as a keyboard types: not sent to the box by name.
@@ -205,10 +201,7 @@ TEST_F(MessageWindow, IsReadOnAnEightBitScreen) {
   int couleurs = -1;
   std::thread reponse([&] {
     const std::string id = AttendreFenetre(huit.Affichage(), titre);
-    if (id.empty()) {
-      SignalerEnfants(SIGKILL);
-      return;
-    }
+    if (id.empty()) return;
     for (int i = 0; i < 50 && couleurs < 2; ++i) {
       couleurs = std::atoi(Sortie("DISPLAY=" + huit.Affichage() + " import -window " + id +
                                   " png:- 2>/dev/null | identify -format %k - 2>/dev/null").c_str());
