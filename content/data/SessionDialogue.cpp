@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/Stream.h"
@@ -125,9 +126,28 @@ bool SessionDialogue::SauverEnregistrement(const std::string& temporaire, int q,
   return true;
 }
 
+namespace {
+
+// When this program started: a temporary take older than that is a run's that ended before it
+// could remove it (killed, the machine switched off).
+const std::filesystem::file_time_type kDebutDuProgramme = std::filesystem::file_time_type::clock::now();
+
+void OublierPrisesLaissees(const std::string& wav) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(wav, ec), fin; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    if (nom.size() == 9 && nom.rfind("kvt", 0) == 0 && it->is_regular_file(ec) &&
+        it->last_write_time(ec) < kDebutDuProgramme && !ec)
+      std::filesystem::remove(it->path(), ec);
+  }
+}
+
+}  // namespace
+
 std::string SessionDialogue::CreerFichierTemporaire() {
   std::string wav = GetDossierWav();
   if (!base::MakeFolders(wav)) return "";
+  OublierPrisesLaissees(wav);
   std::string modele = base::JoinPath(wav, "kvtXXXXXX");
   int fd = ::mkstemp(modele.data());
   if (fd < 0) return "";

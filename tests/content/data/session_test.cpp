@@ -1,6 +1,8 @@
 // The saved dialogue session and the learner's recordings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ContentFixture.h"
 #include "content/data/SessionDialogue.h"
 #include "platform/base/File.h"
@@ -104,6 +106,24 @@ TEST(DialogueSession, TemporaryRecordingsAreCreatedExclusively) {
   EXPECT_TRUE(fs::exists(a));
   EXPECT_EQ(fs::path(a).parent_path(), l.dir / "wav");
   EXPECT_EQ(fs::path(a).filename().string().substr(0, 3), "kvt");
+}
+
+// A run killed during a dialogue leaves its temporary take: the next run's first take removes it,
+// and nothing else of the folder.
+TEST(DialogueSession, TemporaryTakesLeftByAnEarlierRunAreRemoved) {
+  Learner l;
+  const auto avant = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* nom : {"kvtAb12Cd", "Q1R1P1.wav", "kvtnotatake.wav"}) {
+    Write(l.dir / "wav" / nom, "voice");
+    fs::last_write_time(l.dir / "wav" / nom, avant);
+  }
+  const std::string mien = l.s.CreerFichierTemporaire();
+  const std::string autre = l.s.CreerFichierTemporaire();  // this run's own stay
+  EXPECT_FALSE(fs::exists(l.dir / "wav" / "kvtAb12Cd"));
+  EXPECT_TRUE(fs::exists(l.dir / "wav" / "Q1R1P1.wav"));
+  EXPECT_TRUE(fs::exists(l.dir / "wav" / "kvtnotatake.wav"));
+  EXPECT_TRUE(fs::exists(mien));
+  EXPECT_TRUE(fs::exists(autre));
 }
 
 TEST(DialogueSession, The36thRecordingPrunesTheOldest) {
