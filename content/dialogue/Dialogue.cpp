@@ -747,7 +747,11 @@ void CDialogue::AfficherMessage() {
 }
 
 void CDialogue::JouerMessage() {
-  if (m_nPause == kPauseEleve) return;
+  // A reply taken just as the dialogue was paused or interrupted: its message is what resuming plays.
+  if (m_nPause == kPauseEleve || m_nPause == kInterrompu) {
+    s_activitePause = kSonMessage;
+    return;
+  }
   if (RetenirSiOccupe(ui::WM_COMMAND, kCmdJouerMessage, 0)) return;
   ArreterActivite();
   if (m_pSonMessage) {
@@ -883,6 +887,8 @@ void CDialogue::ArreterActivite() {
     case kEcoute:
       // Waiting for a click for want of a microphone, nothing listens and the panel keeps its note.
       if (CRecoAl* r = Reco(); r && !m_bSansMicro) r->Arreter();
+      // The answer of a take stopped here may still be on its way: it is not taken.
+      m_bIgnorer = true;
       break;
     case kSonLocution:
       if (m_pSonLocution) m_pSonLocution->Arreter();

@@ -756,6 +756,75 @@ TEST_F(DialogueTest, PauseStopsAndResumesWhereTheDialogueWas) {
   EXPECT_TRUE(JusquEcoute());
 }
 
+// The program loses the focus just as a take ends and gets it back later: the dialogue waits,
+// interrupted, and comes back where it was, whenever the engine's answer came.
+enum class Depart {
+  kReponseEnRoute,  // the answer is posted, not handled: the take is stopped with the dialogue
+  kReponsePrise,    // the answer is handled, its message still due
+  kMessageJoue,     // its message plays
+};
+
+struct CasDepart {
+  const char* nom;
+  Depart moment;
+  bool reponseGardee;  // the reply heard goes on; else the take is dropped and the question heard again
+};
+
+class DepartTest : public DialogueTest, public ::testing::WithParamInterface<CasDepart> {};
+
+TEST_P(DepartTest, LeavingTheProgramAsATakeEndsComesBackWhereTheDialogueWas) {
+  const CasDepart& c = GetParam();
+  Bureau();
+  Ouvrir();
+  ASSERT_TRUE(JusquEcoute());
+  asr::ScriptedTake p;
+  p.reply = 1;  // one locution: its message, then question 2
+  p.score = 7;
+  moteur->Donner(p);
+  if (c.moment == Depart::kReponsePrise) {
+    ui::MSG m;
+    while (ecran->GetChemin().empty() && bureau.desk->TakeMessage(m)) bureau.desk->DispatchMessage(m);
+    ASSERT_EQ(ecran->GetChemin().size(), 1u);
+  } else if (c.moment == Depart::kMessageJoue) {
+    bureau.desk->ProcessPending();
+    ASSERT_EQ(ecran->GetActivite(), CDialogue::kSonMessage);
+  }
+  ecran->Arreter();  // the main window's deactivation
+  Attendre(3000);
+  // Away, nothing goes on and nothing listens.
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kInterrompu);
+  EXPECT_EQ(ecran->GetQuestion(), 1);
+  EXPECT_FALSE(moteur->IsEnAttente());
+  EXPECT_EQ(ecran->GetChemin().size(), c.reponseGardee ? 1u : 0u);
+  EXPECT_EQ(ecran->GetFenTexte(CDialogue::kFenMessage)->GetTexteComplet().find("Here is your tea."),
+            c.reponseGardee ? 0u : std::string::npos);
+  ecran->Demarrer();  // and activation
+  bureau.desk->ProcessPending();
+  EXPECT_EQ(ecran->GetEtatPause(), CDialogue::kEnMarche);
+  if (!c.reponseGardee) {
+    // Question 1 is listened for again from its first locution; the next take answers it.
+    ASSERT_TRUE(JusquEcoute());
+    EXPECT_EQ(ecran->GetQuestion(), 1);
+    EXPECT_EQ(ecran->GetReponse(), 0);
+    EXPECT_EQ(ecran->GetPas(), 1);
+    EXPECT_TRUE(suivi.DeType(kReponse).empty());
+    Prise(1, 7);
+  }
+  ASSERT_TRUE(JusquEcoute(8000));
+  EXPECT_EQ(ecran->GetQuestion(), 2);
+  EXPECT_EQ(ecran->GetChemin(), (std::vector<CInfoNoeud>{{1, 1}}));
+  EXPECT_EQ(suivi.DeType(kReponse).size(), 1u);
+  EXPECT_EQ(Lire(Wav() / "Q1R1P1.wav"), c.reponseGardee ? "take 1" : "take 2");
+  EXPECT_EQ(principale.Compte(CDialogue::kCmdCours), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DepartTest,
+                         ::testing::Values(CasDepart{"AnswerOnItsWay", Depart::kReponseEnRoute, false},
+                                           CasDepart{"AnswerTaken", Depart::kReponsePrise, true},
+                                           CasDepart{"MessagePlaying", Depart::kMessageJoue, true}),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
 TEST_F(DialogueTest, ThePauseButtonShowsGoOnWhilePausedAndPauseWhileRunning) {
   Bureau();
   Ouvrir();
