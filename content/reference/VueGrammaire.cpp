@@ -63,6 +63,13 @@ gfx::Size CVueGrammaire::TailleTexteGrammaire() {
 CVueGramDico* CVueGrammaire::Livre() const { return LivreDe(this); }
 
 gfx::Rect CVueGrammaire::ZoneGauche() const { return PageGaucheDans(this); }
+
+// The rule across the middle third of the left page, 30 pixels above its bottom, in an item.
+gfx::Rect CVueGrammaire::TraitDePage() const {
+  const gfx::Rect g = ZoneGauche();
+  const int epaisseur = std::max(1, GetLargeurEcranPolices() / 300);
+  return {g.left + g.Width() / 3, g.bottom - 30, g.left + 2 * g.Width() / 3, g.bottom - 30 + epaisseur};
+}
 gfx::Rect CVueGrammaire::ZoneDroite() const { return PageDroiteDans(this); }
 
 void CVueGrammaire::Serialize(archive::Archive& ar) {
@@ -291,8 +298,11 @@ void CVueGrammaire::AfficherPageItem() {
                                               IsTraductionVisible() ? 5 : 7, 1, 1, 0, 1))
     f->SetTexte(GetTitreItem(m_nItem, false), nullptr, 0, true, nullptr, true);
   // Status line.
+  // Under the page's rule: a status font whose line is taller than the rule's 30 pixels would
+  // otherwise put the rule through the text.
   const int hauteurStatut = 2 * m_policeStatut.GetAscent() + m_policeStatut.GetDescent() + m_policeStatut.GetExternalLeading();
-  if (CFenTexte* f = m_fenetres.CreerFenTexte({g.left, g.bottom - hauteurStatut, g.right, g.bottom}, kStatut, this,
+  const int hautStatut = std::max(g.bottom - hauteurStatut, TraitDePage().bottom);
+  if (CFenTexte* f = m_fenetres.CreerFenTexte({g.left, hautStatut, g.right, g.bottom}, kStatut, this,
                                               false, 1, 1, 0, 0))
     f->SetTexte("", &m_policeStatut, 0, false, nullptr, true);
   // Text.
@@ -517,10 +527,7 @@ void CVueGrammaire::DessinerZone(const gfx::Rect* r) {
   const gfx::Rect avant = m_pDC->GetClipBox().Offset(m_pDC->GetOrigin());
   m_pDC->SetClip(zone.Offset(m_origine).Offset(m_pDC->GetOrigin()));
   if (m_nMode == 1) {
-    const gfx::Rect g = ZoneGauche().Offset(m_origine);
-    const int epaisseur = std::max(1, GetLargeurEcranPolices() / 300);
-    const int y = g.bottom - 30;
-    m_pDC->FillSolidRect({g.left + g.Width() / 3, y, g.left + 2 * g.Width() / 3, y + epaisseur}, kNoir);
+    m_pDC->FillSolidRect(TraitDePage().Offset(m_origine), kNoir);
   }
   m_rtf.Dessiner(m_pDC, m_origine.x, m_origine.y, &zone, nullptr);
   m_pDC->SetClip(avant);

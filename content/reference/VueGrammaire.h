@@ -69,6 +69,9 @@ class CVueGrammaire : public CVueSprite {
   CFenTexte* GetFenetreId(ui::UINT id) const;
   static gfx::Size TailleTexteGrammaire();
 
+  // The rule across the left page of an item (view coordinates).
+  gfx::Rect TraitDePage() const;
+
  protected:
   void OnTimer(ui::UINT id) override;
   void OnLButtonDown(ui::UINT flags, gfx::Point p) override;

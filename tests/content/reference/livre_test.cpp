@@ -270,7 +270,8 @@ TEST_F(GrammaireTest, AnItemTurnsByItselfAfterItsSound) {
 }
 
 // The line that says the item's pages turn by themselves stands on one line across the left
-// page: the French one, longer than the page at 640 x 480, lost its end ("Cliquez pour ...").
+// page (the French one, longer than the page at 640 x 480, lost its end: "Cliquez pour ..."),
+// under the page's rule (the rule ran through it).
 TEST_F(GrammaireTest, TheTurningPagesLineFitsTheLeftPage) {
   struct Jeu {
     const char* set;
@@ -295,6 +296,9 @@ TEST_F(GrammaireTest, TheTurningPagesLineFitsTheLeftPage) {
       const std::string texte = statut->GetTexteComplet();
       EXPECT_EQ(texte, ChargerChaine(CVueGrammaire::kTexteEnCours));
       EXPECT_LE(statut->GetPolice().Largeur(texte), statut->GetRectInParent().Width()) << texte;
+      const gfx::Rect place = statut->GetRectInParent();
+      EXPECT_GE(place.top, gr->TraitDePage().bottom);
+      EXPECT_LE(statut->GetPolice().GetAscent() + statut->GetPolice().GetDescent(), place.Height());
     }
   }
 }
