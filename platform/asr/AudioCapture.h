@@ -22,6 +22,9 @@ class IAudioCapture {
   // True when the last Open failed on a take that exists but cannot be read, rather than for want
   // of an input.
   virtual bool TakeUnreadable() const { return false; }
+  // True when a live input went away during the take (a microphone unplugged, the sound server
+  // gone): what was read is no take.
+  virtual bool InputLost() const { return false; }
   // The samples of the next take without using it up, for a level meter; false when the input is
   // live or has no next take.
   virtual bool PeekNext(int /*rate*/, std::vector<int16_t>* /*samples*/) { return false; }

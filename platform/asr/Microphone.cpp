@@ -28,6 +28,10 @@ Device& TheDevice() {
   return d;
 }
 
+// Under the device's lock: SDL stops a device it lost (unplugged, its sound server gone) and
+// sends nothing more, which would otherwise read as a quiet room for ever.
+bool Lost(const Device& d) { return d.id != 0 && SDL_GetAudioDeviceStatus(d.id) == SDL_AUDIO_STOPPED; }
+
 // A take on the running device: what arrives while it is open, at the rate it asked for.
 class Reader : public IAudioCapture {
  public:
@@ -43,6 +47,7 @@ class Reader : public IAudioCapture {
     m_rate = rate > 0 ? rate : kMicrophoneRate;
     m_phase = 0;
     m_buffer.clear();
+    m_lost = false;
     d.readers.insert(this);
     m_open = true;
     return true;
@@ -53,9 +58,11 @@ class Reader : public IAudioCapture {
     d.cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return !m_buffer.empty() || !d.id; });
     samples->insert(samples->end(), m_buffer.begin(), m_buffer.end());
     m_buffer.clear();
-    return m_open && d.id != 0;
+    if (m_open && Lost(d)) m_lost = true;
+    return m_open && d.id != 0 && !m_lost;
   }
   bool IsFinite() const override { return false; }
+  bool InputLost() const override { return m_lost; }
   std::unique_ptr<IAudioCapture> MeterReader() override { return std::make_unique<Reader>(); }
   void Close() override {
     Device& d = TheDevice();
@@ -78,6 +85,7 @@ class Reader : public IAudioCapture {
   int m_rate = kMicrophoneRate;
   double m_phase = 0;
   bool m_open = false;
+  bool m_lost = false;
   std::vector<int16_t> m_buffer;
 };
 
@@ -95,7 +103,15 @@ bool g_sdl = false;
 
 bool OpenMicrophone(std::string* error) {
   Device& d = TheDevice();
-  if (d.id) return true;
+  SDL_AudioDeviceID lost = 0;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.id && !Lost(d)) return true;
+    lost = d.id;
+    d.id = 0;
+  }
+  // A device lost is closed before another is looked for.
+  if (lost) SDL_CloseAudioDevice(lost);
   if (!g_sdl) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = SDL_GetError();
@@ -139,7 +155,7 @@ void CloseMicrophone() {
 bool IsMicrophoneOpen() {
   Device& d = TheDevice();
   std::lock_guard<std::mutex> lock(d.mutex);
-  return d.id != 0;
+  return d.id != 0 && !Lost(d);
 }
 
 std::unique_ptr<IAudioCapture> CreateMicrophoneCapture() { return std::make_unique<Reader>(); }

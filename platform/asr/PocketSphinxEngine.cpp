@@ -287,7 +287,18 @@ void PocketSphinxEngine::Worker(unsigned generation) {
         take.size() > size_t(12 * kRate))
       break;
   }
+  const bool lost = m_capture->InputLost();
   m_capture->Close();
+  if (lost) {
+    // The microphone went away during the take: no take, and no microphone until one is found.
+    std::fprintf(stderr, "asr: the recording device was lost during the take\n");
+    m_error = kAsrErrNoDevice;
+    Queue(generation, [](PocketSphinxEngine* e) {
+      if (e->m_events) e->m_events->RecordingError(kAsrErrNoDevice);
+    });
+    FinishTake(kAsrErrNoDevice);
+    return;
+  }
   // Silence is judged on the take as recorded: after the container's gain, room noise would look
   // like speech.
   const SpeechFinding finding = FindSpeech(take, kRate, m_noiseLevel);

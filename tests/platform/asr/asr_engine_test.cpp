@@ -788,6 +788,58 @@ TEST_F(AsrEngineTest, NoInputGivesARecordingErrorAndItsNotification) {
   EXPECT_EQ(events_.seen, std::vector<std::string>{"RecordingError"});
 }
 
+// A live input that gives the first part of a take, then goes away (a microphone unplugged, the
+// sound server gone).
+class EntreePerdue : public asr::IAudioCapture {
+ public:
+  explicit EntreePerdue(std::vector<int16_t> debut) : debut_(std::move(debut)) {}
+  bool Open(int, std::string*) override {
+    donne_ = perdue_ = false;
+    return true;
+  }
+  bool Read(std::vector<int16_t>* samples, int) override {
+    if (donne_) {
+      perdue_ = true;
+      return false;
+    }
+    samples->insert(samples->end(), debut_.begin(), debut_.end());
+    donne_ = true;
+    return true;
+  }
+  bool IsFinite() const override { return false; }
+  void Close() override {}
+  bool InputLost() const override { return perdue_; }
+
+ private:
+  std::vector<int16_t> debut_;
+  bool donne_ = false, perdue_ = false;
+};
+
+// What was read before the microphone went away is no take: the answer is "no microphone", not a
+// refused or accepted reply, and the learner is told.
+TEST_F(AsrEngineTest, AMicrophoneLostDuringATakeIsNoMicrophoneNotAReply) {
+  std::vector<int16_t> debut;
+  std::string error;
+  ASSERT_TRUE(asr::ReadWaveMono(Take("en-us", 1), asr::PsRecogniser::kRate, &debut, &error)) << error;
+  debut.resize(debut.size() * 2 / 3);
+  asr::PocketSphinxEngine engine("test", std::make_unique<EntreePerdue>(debut));
+  EventLog evenements;
+  evenements.engine = &engine;
+  engine.Advise(&evenements);
+  ASSERT_EQ(engine.Init("", "", &host_, 1125), asr::kAsrOk);
+  ASSERT_EQ(engine.SetCourse(source_.get()), asr::kAsrOk);
+  ASSERT_EQ(engine.LoadQuestion(1), asr::kAsrOk);
+  ASSERT_EQ(engine.Listen(1, ""), asr::kAsrOk);
+  uint32_t code = 0;
+  ASSERT_TRUE(host_.WaitNotification(60000, &code));
+  EXPECT_EQ(code, asr::kAsrErrNoDevice);
+  host_.RunPending();
+  EXPECT_EQ(evenements.seen, (std::vector<std::string>{"RecordingStarted", "RecordingError"}));
+  int16_t reply = 3, score = 7;
+  EXPECT_NE(engine.GetResult(&reply, &score, nullptr), asr::kAsrOk);
+  EXPECT_EQ(score, 0);
+}
+
 TEST(AsrFactory, KindsAndLanguages) {
   struct Case {
     int kind;
