@@ -207,8 +207,8 @@ namespace {
 std::string UserDir(const char* override, const char* xdg, const char* fallback) {
   std::string d;
   if (const char* e = std::getenv(override); e && *e) {
-    // A relative folder is taken from where the program starts, once, so that every later path
-    // built on it names the same place.
+    // A relative folder is made absolute here, so that the paths built on it do not take it
+    // against another base (the tracking's relative folders are taken against the data folder).
     std::error_code ec;
     d = std::filesystem::absolute(e, ec).string();
     if (ec) d = e;

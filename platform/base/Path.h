@@ -37,7 +37,7 @@ std::string ProgramDir();
 // Per-user folders, created on first use: VLS_STATE_DIR or $XDG_STATE_HOME/vls,
 // VLS_DATA_DIR or $XDG_DATA_HOME/vls, VLS_CONFIG_DIR or $XDG_CONFIG_HOME/vls (else under the home
 // folder), VLS_RUNTIME_DIR or $XDG_RUNTIME_DIR/vls (else /tmp/vls-<uid>, 0700, when it is this
-// account's own). A relative VLS_ value is taken from the starting folder; a relative XDG value
+// account's own). A relative VLS_ value is taken from the current folder; a relative XDG value
 // is ignored. Each ends in '/'.
 std::string StateDir();
 std::string DataDir();
