@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/Stream.h"
@@ -128,6 +129,9 @@ bool SessionDialogue::SauverEnregistrement(const std::string& temporaire, int q,
 
 namespace {
 
+// A temporary take: "kvt" and six characters of mkstemp's.
+constexpr std::string_view kModelePrise = "kvtXXXXXX";
+
 // When this program started: a temporary take older than that is a run's that ended before it
 // could remove it (killed, the machine switched off).
 const std::filesystem::file_time_type kDebutDuProgramme = std::filesystem::file_time_type::clock::now();
@@ -136,8 +140,8 @@ void OublierPrisesLaissees(const std::string& wav) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(wav, ec), fin; !ec && it != fin; it.increment(ec)) {
     const std::string nom = it->path().filename().string();
-    if (nom.size() == 9 && nom.rfind("kvt", 0) == 0 && it->is_regular_file(ec) &&
-        it->last_write_time(ec) < kDebutDuProgramme && !ec)
+    if (nom.size() == kModelePrise.size() && nom.rfind(kModelePrise.substr(0, 3), 0) == 0 &&
+        it->is_regular_file(ec) && it->last_write_time(ec) < kDebutDuProgramme && !ec)
       std::filesystem::remove(it->path(), ec);
   }
 }
@@ -148,7 +152,7 @@ std::string SessionDialogue::CreerFichierTemporaire() {
   std::string wav = GetDossierWav();
   if (!base::MakeFolders(wav)) return "";
   OublierPrisesLaissees(wav);
-  std::string modele = base::JoinPath(wav, "kvtXXXXXX");
+  std::string modele = base::JoinPath(wav, std::string(kModelePrise));
   int fd = ::mkstemp(modele.data());
   if (fd < 0) return "";
   ::close(fd);

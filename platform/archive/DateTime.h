@@ -50,6 +50,7 @@ class TimeSpan {
   explicit TimeSpan(double days, DateTime::Status status = DateTime::valid) : m_span(days), m_status(status) {}
   TimeSpan(long days, int hours, int minutes, int seconds)
       : m_span(double(days) + (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0) {}
+  static TimeSpan FromMs(int64_t ms) { return TimeSpan(double(ms) / 86400000.0); }
   double Days() const { return m_span; }
   double TotalSeconds() const { return m_span * 86400.0; }
   bool operator==(const TimeSpan& o) const { return m_status == o.m_status && m_span == o.m_span; }

@@ -134,7 +134,7 @@ std::optional<TempsExercice::Duree> TempsExercice::Noter(const Evt::Base& ev) {
   if (dynamic_cast<const Evt::FinExo*>(&ev) && m_bEnCours) {
     m_bEnCours = false;
     // Elapsed time: a change of summer time or of the clock during the exercise is no time spent.
-    return Duree{m_type, COleDateTimeSpan(double(base::clock().NowMs() - m_debut) / 86400000.0)};
+    return Duree{m_type, COleDateTimeSpan::FromMs(base::clock().NowMs() - m_debut)};
   }
   return std::nullopt;
 }

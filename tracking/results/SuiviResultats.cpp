@@ -11,7 +11,7 @@ IPartenairesSuivi* g_partenaires = nullptr;
 // Time spent is the time elapsed, not a difference of wall-clock dates: a change to or from summer
 // time, or the clock set during an activity, would add or take off an hour.
 COleDateTimeSpan Depuis(const std::optional<int64_t>& debutMs) {
-  return COleDateTimeSpan(debutMs ? double(base::clock().NowMs() - *debutMs) / 86400000.0 : 0.0);
+  return debutMs ? COleDateTimeSpan::FromMs(base::clock().NowMs() - *debutMs) : COleDateTimeSpan();
 }
 
 void Ajouter(COleDateTimeSpan& temps, const COleDateTimeSpan& duree) { temps.m_span += duree.m_span; }
